@@ -1,0 +1,93 @@
+#include "util/token_stream.h"
+
+#include <cstring>
+
+#include "util/crc32.h"
+
+bool Read_Checked_Block(Stream_Cursor& cursor, Stream_Cursor& content) {
+    Stream_Cursor reader = cursor;
+    uint32_t stored_crc = Read_Uint(reader);
+    if (reader.Failed || reader.Remaining() < 4) return false;
+    const uint8_t* checked = reader.Position;
+    uint32_t length = Load_Uint(checked);
+    if (length < 4 || length > reader.Remaining()) return false;
+    if (Compute_CRC32(checked, length) != stored_crc) return false;
+    reader.Skip(4);
+    content = reader.Take(length - 4);
+    cursor = reader;
+    return true;
+}
+
+bool Read_Placed_Object_Block(Stream_Cursor& cursor, Stream_Cursor& content) {
+    Stream_Cursor reader = cursor;
+    if (!reader.Skip(8)) return false;
+    if (!Read_Checked_Block(reader, content)) return false;
+    cursor = reader;
+    return true;
+}
+
+void Token_Stream::Write_Bytes(const void* data, size_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size) Data.insert(Data.end(), bytes, bytes + size);
+}
+
+void Token_Stream::Write_Int(int32_t value) {
+    uint8_t bytes[4];
+    Store_Int(bytes, value);
+    Write_Bytes(bytes, 4);
+}
+
+void Token_Stream::Write_Float(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    Write_Int(int32_t(bits));
+}
+
+void Token_Stream::Write_Double(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    Write_Int(int32_t(uint32_t(bits)));
+    Write_Int(int32_t(uint32_t(bits >> 32)));
+}
+
+void Token_Stream::Write_Colour(int32_t red, int32_t green, int32_t blue) {
+    Write_Int(red);
+    Write_Int(green);
+    Write_Int(blue);
+}
+
+void Token_Stream::Write_String(const char* text) {
+    if (!text) text = "";
+    Write_Bytes(text, std::strlen(text) + 1);
+}
+
+size_t Token_Stream::Begin_Checked_Block() {
+    size_t mark = Data.size();
+    Write_Int(0);  // CRC, filled in at the end
+    Write_Int(0);  // length, likewise
+    return mark;
+}
+
+void Token_Stream::End_Checked_Block(size_t mark) {
+    uint8_t* length_field = Data.data() + mark + 4;
+    uint32_t length = uint32_t(Data.size() - (mark + 4));
+    Store_Uint(length_field, length);
+    Store_Uint(Data.data() + mark, Compute_CRC32(length_field, length));
+}
+
+size_t Token_Stream::Begin_Section(int32_t token) {
+    Write_Int(token);
+    return Begin_Checked_Block();
+}
+
+void Token_Stream::End_Section(size_t mark) {
+    Write_Int(TOKEN_CLOSE_BLOCK);
+    End_Checked_Block(mark);
+}
+
+size_t Token_Stream::Begin_Placed_Object(int32_t token) {
+    Write_Int(token);
+    Write_Int(TOKEN_UNCHECKED);
+    Write_Int(TOKEN_UNCHECKED);
+    return Begin_Checked_Block();
+}
