@@ -1,0 +1,138 @@
+// Number parsing over a character range, with std::from_chars underneath for exact rounding.
+#include "platform/number_parse.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool Is_Space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int Digit_Value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Whether the text at p (before end) starts with word, ignoring case.
+bool Starts_With_Word(const char* p, const char* end, const char* word) {
+    for (; *word; ++word, ++p)
+        if (p == end || Lower(*p) != *word) return false;
+    return true;
+}
+
+// Decides between overflow and underflow for a number from_chars refused as out of range: the
+// order of magnitude of its first significant digit, in units of the digit base (10 or 16),
+// counting the exponent (a power of 10, or of 2 for hexadecimal text).
+bool Overflows(const char* p, const char* end, bool hexadecimal) {
+    long long integer_digits = 0, leading_fraction_zeros = 0;
+    bool seen_significant = false;
+    while (p != end && Digit_Value(*p) < (hexadecimal ? 16 : 10)) {
+        if (*p != '0' || seen_significant) {
+            seen_significant = true;
+            ++integer_digits;
+        }
+        ++p;
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        while (p != end && Digit_Value(*p) < (hexadecimal ? 16 : 10)) {
+            if (*p == '0' && !seen_significant) ++leading_fraction_zeros;
+            else seen_significant = true;
+            ++p;
+        }
+    }
+    long long exponent = 0;
+    if (p != end && Lower(*p) == (hexadecimal ? 'p' : 'e')) {
+        ++p;
+        bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        while (p != end && *p >= '0' && *p <= '9') {
+            if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        if (negative) exponent = -exponent;
+    }
+    long long magnitude = integer_digits > 0 ? integer_digits : -leading_fraction_zeros;
+    if (hexadecimal) magnitude *= 4;
+    return magnitude + exponent > 0;
+}
+
+}  // namespace
+
+int32_t Clamp_To_Int32(int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+const char* Parse_Integer(const char* begin, const char* end, int base, int64_t* value) {
+    const char* p = begin;
+    while (p != end && Is_Space(*p)) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* digits = p;
+    if ((base == 0 || base == 16) && end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' &&
+        p + 2 != end && Digit_Value(p[2]) < 16) {
+        base = 16;
+        digits = p + 2;
+    } else if (base == 0) {
+        base = (p != end && *p == '0') ? 8 : 10;
+    }
+    uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t magnitude = 0;
+    bool saturated = false;
+    const char* q = digits;
+    for (; q != end && Digit_Value(*q) < base; ++q) {
+        uint64_t digit = Digit_Value(*q);
+        if (saturated || magnitude > (limit - digit) / base) {
+            saturated = true;
+            continue;
+        }
+        magnitude = magnitude * base + digit;
+    }
+    if (q == digits) return begin;
+    if (saturated) magnitude = limit;
+    *value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return q;
+}
+
+const char* Parse_Double(const char* begin, const char* end, double* value) {
+    const char* p = begin;
+    while (p != end && Is_Space(*p)) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    double result;
+    const char* stop;
+    if (Starts_With_Word(p, end, "inf")) {
+        result = std::numeric_limits<double>::infinity();
+        stop = p + (Starts_With_Word(p, end, "infinity") ? 8 : 3);
+    } else if (Starts_With_Word(p, end, "nan")) {
+        result = std::numeric_limits<double>::quiet_NaN();
+        stop = p + 3;
+        // "nan(chars)": the optional payload of alphanumerics and underscores.
+        if (stop != end && *stop == '(') {
+            const char* q = stop + 1;
+            while (q != end && (Digit_Value(*q) < 36 || *q == '_')) ++q;
+            if (q != end && *q == ')') stop = q + 1;
+        }
+    } else {
+        bool hexadecimal = end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' && p + 2 != end &&
+                           (Digit_Value(p[2]) < 16 || (p[2] == '.' && p + 3 != end && Digit_Value(p[3]) < 16));
+        const char* digits = hexadecimal ? p + 2 : p;
+        // from_chars accepts no sign of its own here: a sign after the prefix is not a number.
+        if (digits != end && (*digits == '-' || *digits == '+')) return begin;
+        auto parsed = std::from_chars(digits, end, result,
+                                      hexadecimal ? std::chars_format::hex : std::chars_format::general);
+        if (parsed.ec == std::errc::invalid_argument) return begin;
+        if (parsed.ec == std::errc::result_out_of_range)
+            result = Overflows(digits, parsed.ptr, hexadecimal) ? std::numeric_limits<double>::infinity() : 0.0;
+        stop = parsed.ptr;
+    }
+    *value = negative ? -result : result;
+    return stop;
+}

@@ -1,0 +1,87 @@
+// The number parser against strtoll and strtod (the process runs in the "C" locale).
+#include "platform/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+void Expect_Integer_Like_Strtoll(const std::string& text, int base) {
+    char* c_end;
+    long long expected = std::strtoll(text.c_str(), &c_end, base);
+    int64_t value = -12345;
+    const char* end = Parse_Integer(text.data(), text.data() + text.size(), base, &value);
+    EXPECT_EQ(end - text.data(), c_end - text.c_str()) << '"' << text << "\" base " << base;
+    if (c_end != text.c_str()) EXPECT_EQ(value, expected) << '"' << text << "\" base " << base;
+    else EXPECT_EQ(value, -12345) << "untouched when nothing is read";
+}
+
+TEST(NumberParse, IntegersAsScanfPercentI) {
+    const char* texts[] = {"0", "42", "-42", "+7", "  \t 19 rest", "0x1F", "0X1f", "-0x10", "017", "08",
+                           "0x", "0xg", "- 5", "", "abc", "99999999999999999999", "-99999999999999999999",
+                           "0777777", "12abc", "0x7fffffffffffffff", "-9223372036854775808", "\n-3"};
+    for (const char* text : texts)
+        for (int base : {0, 10, 16, 8}) Expect_Integer_Like_Strtoll(text, base);
+}
+
+TEST(NumberParse, StopsAtTheEndOfTheRange) {
+    const char text[] = "12345";
+    int64_t value = 0;
+    EXPECT_EQ(Parse_Integer(text, text + 3, 10, &value), text + 3);
+    EXPECT_EQ(value, 123);
+    double real = 0;
+    const char number[] = "1.25e3";
+    EXPECT_EQ(Parse_Double(number, number + 4, &real), number + 4);
+    EXPECT_EQ(real, 1.25);
+}
+
+TEST(NumberParse, ClampsToInt32) {
+    EXPECT_EQ(Clamp_To_Int32(5000000000LL), 2147483647);
+    EXPECT_EQ(Clamp_To_Int32(-5000000000LL), -2147483647 - 1);
+    EXPECT_EQ(Clamp_To_Int32(-5), -5);
+}
+
+void Expect_Double_Like_Strtod(const std::string& text) {
+    char* c_end;
+    double expected = std::strtod(text.c_str(), &c_end);
+    double value = -12345;
+    const char* end = Parse_Double(text.data(), text.data() + text.size(), &value);
+    ASSERT_EQ(end - text.data(), c_end - text.c_str()) << '"' << text << '"';
+    if (c_end == text.c_str()) {
+        EXPECT_EQ(value, -12345);
+    } else if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(value)) << text;
+    } else {
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << '"' << text << "\": " << value << " vs " << expected;
+    }
+}
+
+TEST(NumberParse, DoublesAsStrtod) {
+    const char* texts[] = {"0", "-0", "1.5", "  -2.25x", "+.5", ".5", "5.", ".", "-.", "1e10", "1E-5", "1e", "1e+",
+                           "1.5e+3;", "0x1p3", "0x1.8p1", "-0x.8", "0x", "0xg", "inf", "-Infinity", "INFINITE",
+                           "nan", "NaN(123)", "nan(", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308",
+                           "123456789012345678901234567890", "0.000000000000000000000000000001e330",
+                           "100000e-330", "abc", "", "- 1", "12,5", "0.1;0.2;0.3;"};
+    for (const char* text : texts) Expect_Double_Like_Strtod(text);
+}
+
+TEST(NumberParse, RandomDoublesRoundTripAsStrtod) {
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 5000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, i % 2 ? "%.17g" : "%.6e", value);
+        Expect_Double_Like_Strtod(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
