@@ -1,0 +1,16 @@
+// A point, direction or velocity of the world in double precision; y is up.
+#pragma once
+
+struct Vector_3D {
+    double x = 0, y = 0, z = 0;
+
+    Vector_3D() = default;
+    Vector_3D(double x, double y, double z) : x(x), y(y), z(z) {}
+
+    double Length() const;
+    // Multiplies the three values in place.
+    void Scale(double factor);
+};
+
+// a - b.
+Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b);
