@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/rounding.h"
+
 double Inverse_Sqrt(double x) { return 1.0 / std::sqrt(x); }
 
 double IEEE_Remainder(double a, double b) { return std::remainder(a, b); }
@@ -37,6 +39,23 @@ int Clip_Rect(Int_Rect& rect, const Int_Rect& bounds) {
     if (rect.right > bounds.right) rect.right = bounds.right;
     if (rect.bottom > bounds.bottom) rect.bottom = bounds.bottom;
     return 1;
+}
+
+uint32_t Set_FPU_Rounding(uint32_t mode) {
+    constexpr uint32_t ROUNDING_FIELD = 0x0C00;
+    constexpr uint32_t TOWARD_MINUS_INFINITY = 0x0400;
+    static uint32_t control_word = 0x027F;  // the start word: all exceptions masked, to nearest
+    uint32_t previous = control_word;
+    // The software mode may have been changed directly since; the word follows it.
+    uint32_t field = previous & ROUNDING_FIELD;
+    if (field == 0 || field == TOWARD_MINUS_INFINITY) {
+        bool down = Get_Rounding_Mode() == Rounding_Mode::Toward_Minus_Infinity;
+        previous = (previous & ~ROUNDING_FIELD) | (down ? TOWARD_MINUS_INFINITY : 0);
+    }
+    control_word = (previous & ~ROUNDING_FIELD) | (mode & ROUNDING_FIELD);
+    Set_Rounding_Mode((mode & ROUNDING_FIELD) == TOWARD_MINUS_INFINITY ? Rounding_Mode::Toward_Minus_Infinity
+                                                                      : Rounding_Mode::Nearest_Even);
+    return previous;
 }
 
 uint8_t Touch_Memory(const void* address, uint32_t count) {

@@ -1,6 +1,6 @@
 // Small numeric helpers of the engine: inverse square root, IEEE remainder and wrapped
-// ranges, the sign, integer logarithm, rectangle clipping, the FPU rounding control word and
-// a cache warm-up read.
+// ranges, the sign, integer logarithm, rectangle clipping, the rounding control word and a
+// cache warm-up read.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,12 @@ struct Int_Rect {
 // Clips rect to bounds: -1 (rect unchanged) when both corners lie beyond the same edge, 0
 // (unchanged) when both lie inside, else 1 with the edges beyond the bounds clamped.
 int Clip_Rect(Int_Rect& rect, const Int_Rect& bounds);
+
+// The x87 control word of the rounding in force: replaces its rounding field (bits 10-11,
+// mask 0x0C00) with those bits of mode and answers the previous word, so that a caller can
+// restore it. The hardware is never touched: the field sets the process-wide software
+// rounding mode (0x0000 to nearest, 0x0400 toward minus infinity; the engine uses no other).
+uint32_t Set_FPU_Rounding(uint32_t mode);
 
 // Reads one byte at address and every 32 bytes after it (count / 32 reads, at least one) so
 // that the block is in the cache before use; answers the last byte read.

@@ -1,5 +1,7 @@
 #include "util/numeric.h"
 
+#include "platform/rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -84,4 +86,19 @@ TEST(Numeric, TouchMemoryReadsEvery32Bytes) {
     EXPECT_EQ(Touch_Memory(bytes.data(), 100), 64) << "reads at 0, 32, 64";
     EXPECT_EQ(Touch_Memory(bytes.data() + 5, 10), 5) << "at least one read";
     EXPECT_EQ(Touch_Memory(bytes.data() + 7, 0), 7);
+}
+
+TEST(Numeric, FpuRoundingSetsTheSoftwareModeAndRestores) {
+    uint32_t start = Set_FPU_Rounding(0x0400);
+    EXPECT_EQ(start & 0x0C00, 0u) << "the program starts rounding to nearest";
+    EXPECT_EQ(Round_To_Int(2.7), 2);
+    EXPECT_EQ(Round_To_Int(-2.3), -3);
+    uint32_t down = Set_FPU_Rounding(0x300);  // the brushes' "nearest"
+    EXPECT_EQ(down, (start & ~0x0C00u) | 0x0400);
+    EXPECT_EQ(Round_To_Int(2.5), 2) << "ties to even";
+    EXPECT_EQ(Round_To_Int(2.7), 3);
+    EXPECT_EQ(Set_FPU_Rounding(down), start);
+    EXPECT_EQ(Round_To_Int(2.7), 2);
+    Set_FPU_Rounding(start);
+    EXPECT_EQ(Get_Rounding_Mode(), Rounding_Mode::Nearest_Even);
 }
