@@ -42,5 +42,8 @@ bool write_object_file(const char* path, const Compile_Result* result, std::stri
 // Steps of compile_file.
 std::string listing_path(const std::string& source_path);
 Module_Context* parse_file(const char* source_path);
+// Resets the compiler and starts the module of a source file: its path is module string 0,
+// followed by the eight placeholder strings.
+Module_Context* begin_module(const char* source_path);
 void reset_compiler();
 Object_Image* make_object_image(Module_Context* module);

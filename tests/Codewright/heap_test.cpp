@@ -1,0 +1,65 @@
+// The compiler heap: zero-filled blocks, single frees, its ceiling and its lifetime.
+#include "Codewright/compiler_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Heap_Test : public ::testing::Test {
+protected:
+  void TearDown() override { compiler_heap_destroy(); }
+};
+
+TEST_F(Heap_Test, BlocksAreZeroFilledAndTheHeapIsCreatedOnDemand) {
+  compiler_heap_destroy();
+  EXPECT_FALSE(compiler_heap_exists());
+  auto* block = static_cast<unsigned char*>(compiler_alloc(64));
+  EXPECT_TRUE(compiler_heap_exists());
+  for (int n = 0; n < 64; ++n) EXPECT_EQ(block[n], 0);
+  EXPECT_EQ(compiler_heap_destroy(), 1);
+  EXPECT_EQ(compiler_heap_destroy(), 0) << "no heap left";
+}
+
+TEST_F(Heap_Test, FreeReturnsTheBytes) {
+  compiler_heap_create();
+  size_t before = compiler_heap_used();
+  void* block = compiler_alloc(1000);
+  EXPECT_GT(compiler_heap_used(), before + 999);
+  compiler_free(block);
+  EXPECT_EQ(compiler_heap_used(), before);
+  compiler_free(nullptr);
+}
+
+TEST_F(Heap_Test, StrdupNeedsAHeap) {
+  compiler_heap_destroy();
+  EXPECT_EQ(compiler_strdup("abc"), nullptr);
+  compiler_heap_create();
+  char* copy = compiler_strdup("abc");
+  EXPECT_STREQ(copy, "abc");
+  EXPECT_EQ(compiler_strdup(nullptr), nullptr);
+}
+
+TEST_F(Heap_Test, CeilingThrowsInsteadOfReturningNull) {
+  compiler_heap_create();
+  EXPECT_THROW(compiler_alloc(COMPILER_HEAP_MAXIMUM_SIZE), Compiler_Heap_Exhausted);
+  size_t allocated = 0;
+  try {
+    for (;;) {
+      compiler_alloc(100000);
+      allocated += 100000;
+    }
+  } catch (const Compiler_Heap_Exhausted&) {
+  }
+  EXPECT_LE(allocated, COMPILER_HEAP_MAXIMUM_SIZE);
+  EXPECT_GT(allocated, COMPILER_HEAP_MAXIMUM_SIZE - 200000);
+  compiler_heap_open_reserve();
+  EXPECT_NE(compiler_alloc(1000), nullptr) << "the reserve takes the closing message";
+  compiler_heap_destroy();
+  compiler_heap_create();
+  EXPECT_THROW(compiler_alloc(COMPILER_HEAP_MAXIMUM_SIZE), Compiler_Heap_Exhausted)
+      << "a new heap has the plain ceiling again";
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "Codewright/IDENTIFIER.h"
+
+#include "Codewright/EVAL.h"
+#include "Codewright/METACODE.h"
+#include "Codewright/TYPEDEFS.h"
+#include "Codewright/compiler_heap.h"
+#include "Codewright/compiler_position.h"
+#include "Codewright/front_end.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Identifier_State {
+  Identifier_List locals{};
+  int32_t local_bytes = 0;
+  Identifier_Record* parameter_scope = nullptr;
+  Identifier_List declarators{};
+  Identifier_List pending{};
+  int32_t parameter_bytes = 0;
+  Param_List_Entry* registry = nullptr;  // newest first
+  int32_t next_param_list_id = 1;
+};
+
+Identifier_State state;
+
+Identifier_Record* new_record(const char* name, int32_t type, Storage_Class storage_class) {
+  auto* record = compiler_new<Identifier_Record>();
+  record->name = compiler_strdup(name);
+  record->type = type;
+  record->storage_class = storage_class;
+  return record;
+}
+
+Identifier_Record* find_in(Identifier_Record* first, const char* name) {
+  for (Identifier_Record* record = first; record; record = record->next)
+    if (std::strcmp(record->name, name) == 0) return record;
+  return nullptr;
+}
+
+void free_records(Identifier_Record* first) {
+  while (first) {
+    Identifier_Record* next = first->next;
+    compiler_free(first->name);
+    compiler_free(first);
+    first = next;
+  }
+}
+
+int32_t count_functions_named(const Module_Context* module, const char* name) {
+  int32_t count = 0;
+  for (const Function_Entry* entry = module->functions; entry; entry = entry->next)
+    if (std::strcmp(entry->name, name) == 0) count++;
+  return count;
+}
+
+}  // namespace
+
+Identifier_Record* add_identifier(Identifier_Record* record) {
+  Module_Context* module = current_module();
+  switch (record->storage_class) {
+    case STORAGE_EXTERN:
+      record->offset = module->import_count++;
+      break;
+    case STORAGE_FILE:
+      record->offset = module->data_size;
+      module->data_size += type_sizeof(record->type);
+      break;
+    case STORAGE_STATIC:
+      record->offset = module->sdata_size;
+      module->sdata_size += type_sizeof(record->type);
+      break;
+    case STORAGE_LOCAL:
+      state.local_bytes += type_sizeof(record->type);
+      record->offset = state.local_bytes;
+      append_identifier(&state.locals, record);
+      return record;
+    default:
+      compiler_message(compiler_line, 17, "IDENTIFIER: add_identifier()");
+      return record;
+  }
+  append_identifier(&module->variables, record);
+  return record;
+}
+
+void append_identifier(Identifier_List* list, Identifier_Record* record) {
+  if (record->type == int32_t(QMTYPE_VOID)) compiler_message(compiler_line, 22, record->name);
+  record->next = nullptr;
+  if (list->last)
+    list->last->next = record;
+  else
+    list->first = record;
+  list->last = record;
+}
+
+Identifier_Record* find_identifier(const char* name) {
+  if (Identifier_Record* local = find_in(state.locals.first, name)) return local;
+  if (Identifier_Record* parameter = find_in(state.parameter_scope, name)) return parameter;
+  if (Module_Context* module = current_module()) return find_in(module->variables.first, name);
+  return nullptr;
+}
+
+Identifier_Record* add_declarator(const char* name, int32_t type) {
+  Identifier_Record* record = new_record(name, type, STORAGE_EXTERN);
+  // Queued records are linked without the void check: it belongs to the list they end up in.
+  if (state.declarators.last)
+    state.declarators.last->next = record;
+  else
+    state.declarators.first = record;
+  state.declarators.last = record;
+  return record;
+}
+
+Identifier_Record* pop_declarator() {
+  Identifier_Record* record = state.declarators.first;
+  if (!record) return nullptr;
+  state.declarators.first = record->next;
+  if (!state.declarators.first) state.declarators.last = nullptr;
+  record->next = nullptr;
+  return record;
+}
+
+void discard_declarators() {
+  free_records(state.declarators.first);
+  state.declarators = {};
+}
+
+// Arguments are staged in call order, so the first argument lies deepest below the callee's
+// frame. Each parameter's offset is the distance from the frame down to its first byte: a new
+// parameter sits nearest the frame, and every earlier one moves down by its size.
+Identifier_Record* add_parameter(const char* name, int32_t type) {
+  Identifier_Record* record = new_record(name, type, STORAGE_PARAMETER);
+  int32_t size = type_sizeof(type);
+  state.parameter_bytes += size;
+  for (Identifier_Record* earlier = state.pending.first; earlier; earlier = earlier->next)
+    earlier->offset += size;
+  record->offset = size;
+  if (state.pending.last)
+    state.pending.last->next = record;
+  else
+    state.pending.first = record;
+  state.pending.last = record;
+  return record;
+}
+
+Identifier_Record* find_pending_param(const char* name) {
+  return find_in(state.pending.first, name);
+}
+
+Identifier_Record* pending_params() { return state.pending.first; }
+
+void free_pending_params() {
+  if (state.parameter_scope == state.pending.first) state.parameter_scope = nullptr;
+  free_records(state.pending.first);
+  state.pending = {};
+  state.parameter_bytes = 0;
+}
+
+int32_t register_param_list() {
+  if (!state.registry) state.registry = compiler_new<Param_List_Entry>();  // id 0: no parameters
+  if (!state.pending.first) return 0;
+  auto* entry = compiler_new<Param_List_Entry>();
+  entry->id = state.next_param_list_id++;
+  entry->byte_total = state.parameter_bytes;
+  entry->parameters = state.pending.first;
+  entry->next = state.registry;
+  state.registry = entry;
+  state.pending = {};
+  return entry->id;
+}
+
+Identifier_Record* param_list(int32_t id) {
+  for (Param_List_Entry* entry = state.registry; entry; entry = entry->next)
+    if (entry->id == id) return entry->parameters;
+  return nullptr;
+}
+
+bool param_lists_equal(const Identifier_Record* a, const Identifier_Record* b) {
+  for (; a && b; a = a->next, b = b->next)
+    if (a->type != b->type) return false;
+  return !a && !b;
+}
+
+void set_parameter_scope(Identifier_Record* parameters) { state.parameter_scope = parameters; }
+
+void reset_locals() {
+  state.locals = {};
+  state.local_bytes = 0;
+  state.parameter_scope = nullptr;
+  state.parameter_bytes = 0;
+}
+
+int32_t locals_size() { return state.local_bytes; }
+
+Function_Entry* declare_function(const Function_Entry* entry) {
+  Module_Context* module = current_module();
+  auto* function = compiler_new<Function_Entry>();
+  *function = *entry;
+  function->name = compiler_strdup(entry->name);
+  add_module_string(module, function->name);
+  function->id = module->function_count++;
+  function->overload = static_cast<uint8_t>(count_functions_named(module, function->name));
+  function->no_prelink = find_define("__NO_PRE_LINK__") ? 1 : 0;
+  function->next = module->functions;
+  module->functions = function;
+  return function;
+}
+
+Function_Entry* find_function(const char* name, int32_t return_type,
+                              const Identifier_Record* parameters) {
+  for (Function_Entry* entry = current_module()->functions; entry; entry = entry->next)
+    if (std::strcmp(entry->name, name) == 0 && entry->return_type == return_type &&
+        param_lists_equal(param_list(entry->param_list_id), parameters))
+      return entry;
+  return nullptr;
+}
+
+bool args_match_params(const Argument_List* arguments, const Identifier_Record* parameters) {
+  const Argument_Entry* argument = arguments ? arguments->first : nullptr;
+  for (; argument && parameters; argument = argument->next, parameters = parameters->next)
+    if (argument->operand.type != parameters->type) return false;
+  return !argument && !parameters;
+}
+
+Function_Entry* find_function_for_call(const char* name, const Argument_List* arguments) {
+  for (Function_Entry* entry = current_module()->functions; entry; entry = entry->next)
+    if (std::strcmp(entry->name, name) == 0 &&
+        args_match_params(arguments, param_list(entry->param_list_id))) {
+      entry->referenced = 1;
+      return entry;
+    }
+  return nullptr;
+}
+
+Expr_Operand compile_call(const char* name, const Argument_List* arguments) {
+  Expr_Operand result{};
+  Function_Entry* function = find_function_for_call(name, arguments);
+  if (!function) {
+    compiler_message(compiler_line, 5);
+    make_accumulator(&result, 0);
+    result.type = int32_t(QMTYPE_VOID);
+    return result;
+  }
+  Code_Block* block = expression_block();
+  for (const Argument_Entry* argument = arguments ? arguments->first : nullptr; argument;
+       argument = argument->next)
+    emit_qarg(block, argument->operand);
+  emit_egosub(block, function);
+  emit_stack(block, arguments ? -arguments->total_bytes : 0);
+  if (function->return_type >= int32_t(QMTYPE_INT) && function->return_type < int32_t(BASE_USER_TYPE)) {
+    int n = first_free_accumulator();
+    emit_fpost(block, n);
+    make_accumulator(&result, n);
+  } else {
+    make_accumulator(&result, 0);
+  }
+  result.type = function->return_type;
+  return result;
+}
+
+Argument_List* add_argument(Argument_List* list, const Expr_Operand& operand) {
+  if (!list) list = compiler_new<Argument_List>();
+  auto* entry = compiler_new<Argument_Entry>();
+  entry->operand = operand;
+  if (list->last)
+    list->last->next = entry;
+  else
+    list->first = entry;
+  list->last = entry;
+  list->total_bytes += type_sizeof(operand.type);
+  return list;
+}
+
+int32_t add_module_string(Module_Context* module, const char* text) {
+  std::string kept(text);
+  if (kept.size() > MODULE_STRING_MAX_LENGTH) {
+    char report[96];
+    std::snprintf(report, sizeof report, "String longer than %d characters: \"%.24s...\"",
+                  MODULE_STRING_MAX_LENGTH, text);
+    compiler_message(compiler_line, 17, report);
+    kept.resize(MODULE_STRING_MAX_LENGTH);
+  }
+  for (const Module_String* entry = module->strings; entry; entry = entry->next)
+    if (kept == entry->text) return entry->index;
+  auto* entry = compiler_new<Module_String>();
+  entry->text = compiler_strdup(kept.c_str());
+  entry->index = module->string_count++;
+  entry->next = module->strings;
+  module->strings = entry;
+  module->string_bytes += static_cast<int32_t>(kept.size()) + 1;
+  return entry->index;
+}
+
+int32_t add_module_string(const char* text) { return add_module_string(current_module(), text); }
+
+const char* module_string(const Module_Context* module, int32_t index) {
+  for (const Module_String* entry = module->strings; entry; entry = entry->next)
+    if (entry->index == index) return entry->text;
+  return nullptr;
+}
+
+const char* module_string(int32_t index) { return module_string(current_module(), index); }
+
+int32_t find_string(const Module_Context* module, const char* text) {
+  for (const Module_String* entry = module->strings; entry; entry = entry->next)
+    if (std::strcmp(entry->text, text) == 0) return entry->index;
+  return 0;
+}
+
+void reset_identifiers() { state = Identifier_State{}; }

@@ -1,0 +1,400 @@
+#include "Codewright/METACODE.h"
+
+#include "Codewright/FILECTL.h"
+#include "Codewright/IDENTIFIER.h"
+#include "Codewright/TYPEDEFS.h"
+#include "Codewright/compiler_heap.h"
+#include "Codewright/compiler_position.h"
+#include "aisystem/instruction.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Codegen_State {
+  Module_Context* module = nullptr;
+  int32_t code_bytes = 0;       // sizes of all instructions appended in this file
+  int32_t copied_bytes = 0;     // code copied into the image
+  uint32_t last_lineno = 0;     // position of the last LINENO (module << 16 | line)
+};
+
+Codegen_State state;
+bool debug_flag = false;  // belongs to the build, not to one file
+
+uint32_t position_word(const Code_Block* block) {
+  return uint32_t(block->module) << 16 | block->line;
+}
+
+Meta_Element* new_element(int32_t kind, int32_t size) {
+  auto* element = compiler_new<Meta_Element>();
+  element->kind = kind;
+  element->size = size;
+  return element;
+}
+
+void append_instruction(Code_Block* block, Instruction* instruction) {
+  instruction->address = state.code_bytes;
+  if (block->last)
+    block->last->next = instruction;
+  else
+    block->first = instruction;
+  block->last = instruction;
+  state.code_bytes += instruction->size;
+  block->size += instruction->size;
+  block->instruction_count++;
+}
+
+Instruction* new_instruction(const Code_Block* block, uint32_t word,
+                             std::initializer_list<Meta_Element*> operands) {
+  auto* instruction = compiler_new<Instruction>();
+  instruction->word = word;
+  instruction->position = position_word(block);
+  instruction->size = 4;
+  int n = 0;
+  for (Meta_Element* operand : operands) {
+    instruction->operands[n++] = operand;
+    instruction->size += operand->size;
+  }
+  return instruction;
+}
+
+void emit_lineno(Code_Block* block) {
+  if (!debug_flag) return;
+  uint32_t position = position_word(block);
+  if (position == state.last_lineno) return;
+  Instruction* lineno = new_instruction(
+      block, make_instruction(int32_t(Opcode::LINENO), 0, 0), {make_line_operand(position)});
+  append_instruction(block, lineno);
+  state.last_lineno = position;
+}
+
+Instruction* emit(Code_Block* block, Opcode opcode, int32_t variant,
+                  std::initializer_list<Meta_Element*> operands) {
+  Instruction* instruction =
+      new_instruction(block, make_instruction(int32_t(opcode), 0, variant), operands);
+  emit_lineno(block);
+  append_instruction(block, instruction);
+  return instruction;
+}
+
+Instruction* emit_word(Code_Block* block, uint32_t word,
+                       std::initializer_list<Meta_Element*> operands) {
+  Instruction* instruction = new_instruction(block, word, operands);
+  emit_lineno(block);
+  append_instruction(block, instruction);
+  return instruction;
+}
+
+// The type a returned value carries in its operand.
+int32_t returned_type(const Meta_Element* value) {
+  uint32_t word = Get_U32(value->encoding);
+  return value->kind == META_CONSTANT ? int32_t(word) : int32_t(Descriptor_Type(word));
+}
+
+uint32_t opcode_of(const Instruction* instruction) { return Instruction_Opcode(instruction->word); }
+
+const Function_Entry* function_with_id(const Module_Context* module, int32_t id) {
+  for (const Function_Entry* entry = module->functions; entry; entry = entry->next)
+    if (entry->id == id) return entry;
+  return nullptr;
+}
+
+}  // namespace
+
+Module_Context* new_module() {
+  if (!state.module) state.module = compiler_new<Module_Context>();
+  return state.module;
+}
+
+Module_Context* take_module() {
+  Module_Context* module = state.module;
+  if (module) module->messages = compiler_messages();
+  state.module = nullptr;
+  return module;
+}
+
+Module_Context* current_module() { return state.module; }
+
+uint32_t make_instruction(int32_t opcode, int32_t extra, int32_t variant) {
+  return Make_Instruction_Word(Opcode(opcode), uint32_t(variant), uint32_t(extra));
+}
+
+Meta_Element* make_meta_element(const Expr_Operand& operand) {
+  if (operand.kind == OPERAND_CONSTANT) {
+    uint32_t size = Typed_Constant_Size(uint32_t(operand.type));
+    if (operand.type == int32_t(QMTYPE_C_FUNCTION)) size = 0;  // the compiler emits ids 1..4
+    if (size == 0) {
+      compiler_message(compiler_line, 9, "METACODE", "make_meta_element()");
+      Meta_Element* element = new_element(META_CONSTANT, 4);
+      Put_U32(element->encoding, uint32_t(operand.type));
+      return element;
+    }
+    Meta_Element* element = new_element(META_CONSTANT, int32_t(size));
+    Put_U32(element->encoding, uint32_t(operand.type));
+    for (uint32_t word = 0; 4 + 4 * word < size; ++word)
+      Put_U32(element->encoding + 4 + 4 * word, operand.value[word]);
+    return element;
+  }
+  if (operand.offset < 0 || operand.offset > 0xFFFF) {
+    char report[96];
+    std::snprintf(report, sizeof report, "Operand offset %d does not fit in 16 bits",
+                  operand.offset);
+    compiler_message(compiler_line, 17, report);
+  }
+  Meta_Element* element = new_element(META_MEMORY, int32_t(MEMORY_OPERAND_SIZE));
+  Put_Memory_Operand(element->encoding, uint32_t(operand.segment), uint32_t(operand.type),
+                     uint32_t(operand.offset), operand.displacement);
+  return element;
+}
+
+Meta_Element* make_int_operand(int32_t value) {
+  Meta_Element* element = new_element(META_INTEGER, int32_t(WORD_OPERAND_SIZE));
+  Put_U32(element->encoding, uint32_t(value));
+  return element;
+}
+
+Meta_Element* make_line_operand(uint32_t position) {
+  Meta_Element* element = new_element(META_POSITION, int32_t(LINE_WORD_SIZE));
+  Put_U32(element->encoding, position);
+  return element;
+}
+
+Meta_Element* make_register_operand(int32_t accumulator, bool result_to_left, bool swapped) {
+  Meta_Element* element = new_element(META_REGISTER, int32_t(REGISTER_BYTE_SIZE));
+  element->encoding[0] = uint8_t((accumulator & REGISTER_NUMBER_MASK) |
+                                 (result_to_left ? REGISTER_STORE_TO_OPERAND : 0) |
+                                 (swapped ? REGISTER_CONSTANT_LEFT : 0));
+  return element;
+}
+
+Meta_Element* make_function_operand(const Function_Entry* function) {
+  Meta_Element* element = new_element(META_FUNCTION, int32_t(WORD_OPERAND_SIZE));
+  Put_U32(element->encoding, uint32_t(function->id));
+  return element;
+}
+
+int32_t meta_int_value(const Meta_Element* element) { return Get_I32(element->encoding); }
+
+void set_meta_int_value(Meta_Element* element, int32_t value) {
+  Put_U32(element->encoding, uint32_t(value));
+}
+
+void set_jump_target(Instruction* jump, int32_t target) {
+  set_meta_int_value(jump->operands[0], target);
+}
+
+int32_t operand_variant(const Expr_Operand& operand) {
+  return operand.kind == OPERAND_CONSTANT ? int32_t(VARIANT_VC) : int32_t(VARIANT_VV);
+}
+
+bool both_variable(const Expr_Operand& left, const Expr_Operand& right) {
+  return left.kind != OPERAND_CONSTANT && right.kind != OPERAND_CONSTANT;
+}
+
+Instruction* emit_egosub(Code_Block* block, const Function_Entry* callee) {
+  return emit(block, Opcode::EGOSUB, 0, {make_function_operand(callee)});
+}
+
+Instruction* emit_fretacc(Code_Block* block, const Expr_Operand& value, int32_t bytes) {
+  return emit(block, Opcode::FRETACC, operand_variant(value),
+              {make_int_operand(bytes), make_meta_element(value)});
+}
+
+Instruction* emit_fret(Code_Block* block, int32_t bytes) {
+  return emit(block, Opcode::FRET, 0, {make_int_operand(bytes)});
+}
+
+Instruction* emit_fpost(Code_Block* block, int32_t accumulator) {
+  return emit(block, Opcode::FPOST, 0, {make_register_operand(accumulator, false, false)});
+}
+
+Instruction* emit_qarg(Code_Block* block, const Expr_Operand& value) {
+  return emit(block, Opcode::QARG, operand_variant(value), {make_meta_element(value)});
+}
+
+Instruction* emit_stack(Code_Block* block, int32_t bytes) {
+  if (bytes == 0) return nullptr;
+  return emit(block, Opcode::STACK, 0, {make_int_operand(bytes)});
+}
+
+Instruction* emit_jz(Code_Block* block, const Expr_Operand& condition, int32_t target) {
+  return emit(block, Opcode::JZ, operand_variant(condition),
+              {make_int_operand(target), make_meta_element(condition)});
+}
+
+Instruction* emit_jnz(Code_Block* block, const Expr_Operand& condition, int32_t target) {
+  return emit(block, Opcode::JNZ, operand_variant(condition),
+              {make_int_operand(target), make_meta_element(condition)});
+}
+
+Instruction* emit_jmp(Code_Block* block, int32_t target) {
+  return emit(block, Opcode::JMP, 0, {make_int_operand(target)});
+}
+
+Instruction* emit_switch(Code_Block* block, const Expr_Operand& value) {
+  return emit(block, Opcode::SWITCH, operand_variant(value), {make_meta_element(value)});
+}
+
+Instruction* emit_case(Code_Block* block, const Expr_Operand& value, int32_t target) {
+  return emit(block, Opcode::CASE, operand_variant(value),
+              {make_int_operand(target), make_meta_element(value)});
+}
+
+Instruction* emit_deswitch(Code_Block* block) { return emit(block, Opcode::DESWITCH, 0, {}); }
+
+Instruction* emit_binary(Code_Block* block, uint32_t word, const Expr_Operand& left,
+                         const Expr_Operand& right, int32_t accumulator, bool result_to_left,
+                         bool swapped) {
+  return emit_word(block, word,
+                   {make_register_operand(accumulator, result_to_left, swapped),
+                    make_meta_element(left), make_meta_element(right)});
+}
+
+Instruction* emit_move(Code_Block* block, uint32_t word, const Expr_Operand& destination,
+                       const Expr_Operand& source) {
+  return emit_word(block, word, {make_meta_element(destination), make_meta_element(source)});
+}
+
+void init_statement(Code_Block* block) {
+  *block = Code_Block{};
+  block->line = uint16_t(compiler_line);
+  block->module = uint16_t(compiler_module);
+}
+
+Code_Block* new_statement() {
+  auto* block = compiler_new<Code_Block>();
+  init_statement(block);
+  return block;
+}
+
+Code_Block* join_statements(Code_Block* block, Code_Block* other) {
+  if (!block->first) {
+    block->first = other->first;
+    block->last = other->last;
+  } else if (other->first) {
+    block->last->next = other->first;
+    block->last = other->last;
+  }
+  block->instruction_count += other->instruction_count;
+  block->size += other->size;
+  return other;
+}
+
+void add_statement(Code_Block* body) {
+  Module_Context* module = current_module();
+  auto* block = compiler_new<Code_Block>();
+  *block = *body;
+  block->next = nullptr;
+  if (module->last_block) {
+    block->address = module->last_block->address + module->last_block->size;
+    module->code_size += block->size;
+    module->block_count++;
+    module->last_block->next = block;
+    module->last_block = block;
+  } else {
+    module->first_block = module->last_block = block;
+    module->code_size = block->size;
+    module->block_count = 1;
+    block->address = 0;
+  }
+  body->address = block->address;
+  int32_t address = block->address;
+  for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
+    instruction->address = address;
+    address += instruction->size;
+  }
+}
+
+void check_return_ok(Code_Block* body, int32_t return_type) {
+  int value_returns = 0;
+  for (const Instruction* instruction = body->first; instruction;
+       instruction = instruction->next) {
+    int32_t line = int32_t(instruction->position & 0xFFFF);
+    if (opcode_of(instruction) == uint32_t(Opcode::FRETACC)) {
+      value_returns++;
+      if (return_type == int32_t(QMTYPE_VOID)) compiler_message(line, 23);
+      if (returned_type(instruction->operands[1]) != return_type) compiler_message(line, 24);
+    } else if (opcode_of(instruction) == uint32_t(Opcode::FRET) &&
+               return_type != int32_t(QMTYPE_VOID)) {
+      compiler_message(line, 25);
+    }
+  }
+  if (value_returns == 0 && return_type != int32_t(QMTYPE_VOID))
+    compiler_message(compiler_line, 25);
+  emit_fret(body, -locals_size());
+}
+
+bool close_state_body(Code_Block* body) {
+  for (const Instruction* instruction = body->first; instruction; instruction = instruction->next)
+    if (opcode_of(instruction) == uint32_t(Opcode::FRETACC)) return false;
+  emit_fret(body, -locals_size());
+  return true;
+}
+
+Module_State* define_state(uint32_t key, int32_t entry, int32_t value) {
+  if (key > 0x3FFFFF) return nullptr;
+  auto* record = compiler_new<Module_State>();
+  record->key = (key >> 16) << 16 | (key & 0xFF);
+  record->entry = entry;
+  record->value = value;
+  current_module()->states[key >> 16] = record;
+  return record;
+}
+
+Module_State* get_state(int32_t number) {
+  if (number < 0 || number >= MODULE_STATE_SLOTS || !current_module()) return nullptr;
+  return current_module()->states[number];
+}
+
+void append_case_clause(Case_List* list, const Case_Clause* clause) {
+  auto* copy = compiler_new<Case_Clause>();
+  *copy = *clause;
+  copy->next = nullptr;
+  if (list->last)
+    list->last->next = copy;
+  else
+    list->first = copy;
+  list->last = copy;
+}
+
+void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
+  for (Code_Block* block = module->first_block; block; block = block->next)
+    for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
+      if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) {
+        Meta_Element* operand = instruction->operands[0];
+        const Function_Entry* callee = function_with_id(module, meta_int_value(operand));
+        if (!callee) {
+          compiler_message(compiler_line, 17, "METACODE: Prelink()");
+        } else if (callee->defined == 1) {
+          instruction->word = make_instruction(int32_t(Opcode::GOSUB), 0, 0);
+          operand->kind = META_INTEGER;  // now a relative code offset
+          set_meta_int_value(operand,
+                             callee->address - (instruction->address + instruction->size));
+        }
+      }
+      out_code(instruction, code, code_size);
+    }
+}
+
+void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size) {
+  std::size_t at = std::size_t(instruction->address);
+  if (instruction->address < 0 || at + std::size_t(instruction->size) > code_size) {
+    compiler_message(compiler_line, 9, "METACODE", "out_code()");
+    return;
+  }
+  Put_U32(code + at, instruction->word);
+  at += 4;
+  for (const Meta_Element* operand : instruction->operands) {
+    if (!operand) continue;
+    std::memcpy(code + at, operand->encoding, std::size_t(operand->size));
+    at += std::size_t(operand->size);
+  }
+  state.copied_bytes += instruction->size;
+}
+
+void reset_codegen() { state = Codegen_State{}; }
+
+bool debug_information() { return debug_flag; }
+
+void compiler_set_debug(bool flag) { debug_flag = flag; }
