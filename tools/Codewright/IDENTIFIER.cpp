@@ -87,12 +87,7 @@ Identifier_Record* add_identifier(Identifier_Record* record) {
 
 void append_identifier(Identifier_List* list, Identifier_Record* record) {
   if (record->type == int32_t(QMTYPE_VOID)) compiler_message(compiler_line, 22, record->name);
-  record->next = nullptr;
-  if (list->last)
-    list->last->next = record;
-  else
-    list->first = record;
-  list->last = record;
+  append_to_list(*list, record);
 }
 
 Identifier_Record* find_identifier(const char* name) {
@@ -105,11 +100,7 @@ Identifier_Record* find_identifier(const char* name) {
 Identifier_Record* add_declarator(const char* name, int32_t type) {
   Identifier_Record* record = new_record(name, type, STORAGE_EXTERN);
   // Queued records are linked without the void check: it belongs to the list they end up in.
-  if (state.declarators.last)
-    state.declarators.last->next = record;
-  else
-    state.declarators.first = record;
-  state.declarators.last = record;
+  append_to_list(state.declarators, record);
   return record;
 }
 
@@ -137,11 +128,7 @@ Identifier_Record* add_parameter(const char* name, int32_t type) {
   for (Identifier_Record* earlier = state.pending.first; earlier; earlier = earlier->next)
     earlier->offset += size;
   record->offset = size;
-  if (state.pending.last)
-    state.pending.last->next = record;
-  else
-    state.pending.first = record;
-  state.pending.last = record;
+  append_to_list(state.pending, record);
   return record;
 }
 
@@ -264,11 +251,7 @@ Argument_List* add_argument(Argument_List* list, const Expr_Operand& operand) {
   if (!list) list = compiler_new<Argument_List>();
   auto* entry = compiler_new<Argument_Entry>();
   entry->operand = operand;
-  if (list->last)
-    list->last->next = entry;
-  else
-    list->first = entry;
-  list->last = entry;
+  append_to_list(*list, entry);
   list->total_bytes += type_sizeof(operand.type);
   return list;
 }

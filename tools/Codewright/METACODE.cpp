@@ -35,11 +35,7 @@ Meta_Element* new_element(int32_t kind, int32_t size) {
 
 void append_instruction(Code_Block* block, Instruction* instruction) {
   instruction->address = state.code_bytes;
-  if (block->last)
-    block->last->next = instruction;
-  else
-    block->first = instruction;
-  block->last = instruction;
+  append_to_list(*block, instruction);
   state.code_bytes += instruction->size;
   block->size += instruction->size;
   block->instruction_count++;
@@ -350,12 +346,7 @@ Module_State* get_state(int32_t number) {
 void append_case_clause(Case_List* list, const Case_Clause* clause) {
   auto* copy = compiler_new<Case_Clause>();
   *copy = *clause;
-  copy->next = nullptr;
-  if (list->last)
-    list->last->next = copy;
-  else
-    list->first = copy;
-  list->last = copy;
+  append_to_list(*list, copy);
 }
 
 void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {

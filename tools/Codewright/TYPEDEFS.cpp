@@ -170,11 +170,7 @@ Message_List* record_message(int32_t severity, int32_t line, int32_t code, const
   Message_List* list = state.messages;
   list->count++;
   if (severity > list->highest_severity) list->highest_severity = severity;
-  if (list->last)
-    list->last->next = message;
-  else
-    list->first = message;
-  list->last = message;
+  append_to_list(*list, message);
   if (severity >= SEVERITY_FATAL) state.fatal = true;
   return list;
 }

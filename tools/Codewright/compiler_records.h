@@ -209,3 +209,14 @@ struct Module_Context {
   Code_Block* last_block;
   int32_t import_count;
 };
+
+// Links an item after the last one of a {first, last} list.
+template <class List, class Item>
+void append_to_list(List& list, Item* item) {
+  item->next = nullptr;
+  if (list.last)
+    list.last->next = item;
+  else
+    list.first = item;
+  list.last = item;
+}
