@@ -1,13 +1,19 @@
-// The headless backend: records every message box (and, later, every dialog, chooser and popup)
-// in a transcript, answers them from the session, and keeps the last presented frame so that it
-// can be written to a PNG file. In a batch build the transcript lines also go to standard error.
+// The headless backend (tests, batch builds, scripted runs): plays back a session script as
+// input (menu commands, keys, mouse, frames, actions on dialog controls), answers message boxes,
+// file choosers and dialogs from it, and records every box, chooser, dialog and popup in a
+// transcript. What the session leaves unanswered takes its default and is reported. The last
+// presented frame is kept for PNG capture. In a batch build the transcript lines also go to
+// standard error.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/headless/session_script.h"
 #include "platform/ui/ui_backend.h"
 
 // One message box as it was shown and answered.
@@ -29,16 +35,24 @@ struct Headless_Frame {
 
 class Headless_Ui : public Ui_Backend {
 public:
-    int Message_Box(HWND owner, const char* text, const char* caption, UINT type) override;
-    void Message_Beep(UINT type) override;
-    void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) override;
+    Headless_Ui();
+    ~Headless_Ui() override;
 
-    // The next message box takes this answer (one of its buttons; any other id counts as no
-    // answer and the box takes its default).
-    void Answer_Next_Box(int answer) { Box_Answers.push_back(answer); }
+    // The session: steps are appended after those already waiting.
+    bool Load_Session(const std::string& script, std::string& error);
+    bool Load_Session_File(const std::string& path, std::string& error);
+    void Add_Step(const Session_Step& step) { Steps.push_back(step); }
+    // Shorthands for tests: the next message box, chooser or dialog takes this answer.
+    void Answer_Next_Box(int answer);
+    void Answer_Next_Chooser(const std::string& path);
+    void Cancel_Next_Chooser();
+    bool Session_Finished() const { return Steps.empty(); }
 
     // Copies every transcript line to standard error as it is written (batch builds).
     void Set_Echo_To_Stderr(bool echo) { Echo = echo; }
+    // Also appends every line to this file (scripted runs of the programs); false when it
+    // cannot be opened.
+    bool Set_Transcript_File(const std::string& path);
 
     const std::vector<std::string>& Transcript() const { return Lines; }
     std::string Transcript_Text() const;  // the lines, each ending in a newline
@@ -46,6 +60,10 @@ public:
     int Beeps() const { return Beep_Count; }
     const Headless_Frame& Last_Frame() const { return Frame; }
     int Frames_Presented() const { return Present_Count; }
+    // The frames the program has run (Peek_Message calls).
+    long long Frames_Run() const { return Frame_Count; }
+    // The virtual time the session has advanced with "wait", in milliseconds.
+    long long Virtual_Time_Ms() const { return Virtual_Ms; }
 
     // Writes the last presented frame as an 8-bit RGB PNG; false when there is none or the
     // file cannot be written (the target is replaced only after a complete write).
@@ -54,15 +72,42 @@ public:
     // Adds a line to the transcript (and standard error in batch builds).
     void Note(const std::string& line);
 
+    int Message_Box(HWND owner, const char* text, const char* caption, UINT type) override;
+    void Message_Beep(UINT type) override;
+    void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) override;
+    std::optional<std::string> Choose_File(const File_Chooser_Request& request) override;
+    void Window_Changed(Ui_Window& window, Window_Change change) override;
+    void Window_Destroyed(Ui_Window& window) override;
+    void Pump(bool wait) override;
+    void Modal_Step(Ui_Dialog& dialog) override;
+
 private:
+    bool Window_Step(const Session_Step& step);
+    bool Dialog_Step(const Session_Step& step, Ui_Dialog* dialog);
+    bool Side_Step(const Session_Step& step);
+    Ui_Dialog* Action_Target(Ui_Dialog* modal) const;
+    void Log_Dialog(Ui_Dialog& dialog);
+    void Report_Unused(const Session_Step& step, const char* why);
+
+    std::deque<Session_Step> Steps;
     std::vector<std::string> Lines;
     std::vector<Headless_Box> Box_Log;
-    std::deque<int> Box_Answers;
+    std::set<const Ui_Dialog*> Closing_By_Default;
     Headless_Frame Frame;
+    std::FILE* Transcript_File = nullptr;
+    int Selected_Template = 0;  // "dialog ID"
+    long long Frames_To_Skip = 0;
+    long long Frame_Count = 0;
+    long long Virtual_Ms = 0;
     int Present_Count = 0;
     int Beep_Count = 0;
     bool Echo = false;
+    bool Session_Ended = false;
 };
 
-// The message box's type as a transcript shows it: "MB_YESNO|MB_ICONQUESTION".
-std::string Describe_Box_Type(UINT type);
+// Installs a headless backend for a scripted run when the environment variable names a
+// session script (its transcript goes to the file named by `transcript_variable`, else to
+// standard error), or for a batch build; false, with the reason on standard error, when the
+// script cannot be read. Answers whether a headless backend was installed in `installed`.
+bool Install_Headless_Session_From_Environment(const char* session_variable, const char* transcript_variable,
+                                               bool batch_mode, bool& installed);
