@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/keyboard.h"
 #include "platform/present.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/file_chooser.h"
@@ -232,7 +233,7 @@ LRESULT Main_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
             Log(std::string(message == WM_KEYDOWN ? "key down " : "key up ") + Virtual_Key_Name(static_cast<int>(wparam)) +
-                " lparam " + Number(static_cast<std::uint32_t>(lparam)) + " held " + Number(Is_Key_Down(static_cast<int>(wparam))));
+                " lparam " + Number(static_cast<std::uint32_t>(lparam)) + " held " + Number(Is_Key_Down(static_cast<uint8_t>(wparam))));
             return 0;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:

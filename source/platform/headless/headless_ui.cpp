@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/clock.h"
 #include "platform/headless/png_565.h"
 #include "platform/headless/transcript_format.h"
 #include "platform/ui/dialog.h"
@@ -316,7 +317,7 @@ bool Headless_Ui::Side_Step(const Session_Step& step) {
             if (!Action_Target(nullptr) || Action_Target(nullptr)->Template_Id != Selected_Template)
                 Report_Unused(step, "no such dialog is open");
             return true;
-        case Step_Kind::Wait: Virtual_Ms += step.a; return true;
+        case Step_Kind::Wait: Advance_Virtual_Clock(static_cast<uint32_t>(step.a)); return true;
         case Step_Kind::Capture:
             if (!Save_Frame_Png(step.text)) Note("capture " + Quoted(step.text) + " failed: no frame, or the file cannot be written");
             return true;
@@ -429,6 +430,7 @@ bool Install_Headless_Session_From_Environment(const char* session_variable, con
         } else {
             ui->Set_Echo_To_Stderr(true);
         }
+        Use_Virtual_Clock(0);
     }
     Install_Ui_Backend(std::move(ui));
     installed = true;

@@ -62,8 +62,6 @@ public:
     int Frames_Presented() const { return Present_Count; }
     // The frames the program has run (Peek_Message calls).
     long long Frames_Run() const { return Frame_Count; }
-    // The virtual time the session has advanced with "wait", in milliseconds.
-    long long Virtual_Time_Ms() const { return Virtual_Ms; }
 
     // Writes the last presented frame as an 8-bit RGB PNG; false when there is none or the
     // file cannot be written (the target is replaced only after a complete write).
@@ -98,7 +96,6 @@ private:
     int Selected_Template = 0;  // "dialog ID"
     long long Frames_To_Skip = 0;
     long long Frame_Count = 0;
-    long long Virtual_Ms = 0;
     int Present_Count = 0;
     int Beep_Count = 0;
     bool Echo = false;
@@ -107,7 +104,7 @@ private:
 
 // Installs a headless backend for a scripted run when the environment variable names a
 // session script (its transcript goes to the file named by `transcript_variable`, else to
-// standard error), or for a batch build; false, with the reason on standard error, when the
+// standard error; the clock becomes virtual, moved by the script's "wait"), or for a batch build; false, with the reason on standard error, when the
 // script cannot be read. Answers whether a headless backend was installed in `installed`.
 bool Install_Headless_Session_From_Environment(const char* session_variable, const char* transcript_variable,
                                                bool batch_mode, bool& installed);

@@ -1,31 +1,24 @@
 #include "platform/ui/input_events.h"
 
-#include <cstring>
-
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/virtual_keys.h"
 
 namespace {
 
-struct Input_State {
-    unsigned char keys[256] = {};
+struct Button_State {
     bool left = false, right = false, middle = false;
 };
 
-Input_State& Input() {
-    static Input_State state;
+Button_State& Buttons() {
+    static Button_State state;
     return state;
 }
 
 void Set_Key(int code, bool down) {
-    unsigned char& key = Input().keys[code & 0xFF];
-    if (down) {
-        if (!(key & 0x80)) key ^= 0x01;  // the toggle bit flips at each press
-        key |= 0x80;
-    } else {
-        key &= 0x7F;
-    }
+    if (down)
+        Set_Key_Down(static_cast<uint8_t>(code));
+    else
+        Set_Key_Up(static_cast<uint8_t>(code));
 }
 
 LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)); }
@@ -34,7 +27,7 @@ LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<unsigned>(x), static_
 
 void Input_Key(HWND window, int virtual_key, bool down) {
     if (virtual_key <= 0 || virtual_key > 0xFF) return;
-    bool was_down = (Input().keys[virtual_key] & 0x80) != 0;
+    bool was_down = Is_Key_Down(static_cast<uint8_t>(virtual_key));
     Set_Key(virtual_key, down);
     switch (virtual_key) {
         case VK_SHIFT: Set_Key(VK_LSHIFT, down); break;
@@ -42,21 +35,21 @@ void Input_Key(HWND window, int virtual_key, bool down) {
         case VK_MENU: Set_Key(VK_LMENU, down); break;
         default: break;
     }
-    LPARAM flags = 1;
-    if (was_down) flags |= LPARAM(1) << 30;
-    if (!down) flags |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    std::uint32_t flags = 1;  // repeat count
+    if (was_down) flags |= 1u << 30;
+    if (!down) flags |= (1u << 30) | (1u << 31);
     Queue_Input_Message(window, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtual_key),
-                        static_cast<LPARAM>(static_cast<std::uint32_t>(flags)));
+                        static_cast<LPARAM>(flags));
 }
 
 WPARAM Current_Mouse_Flags() {
-    const Input_State& state = Input();
+    const Button_State& state = Buttons();
     WPARAM flags = 0;
     if (state.left) flags |= MK_LBUTTON;
     if (state.right) flags |= MK_RBUTTON;
     if (state.middle) flags |= MK_MBUTTON;
-    if (state.keys[VK_SHIFT] & 0x80) flags |= MK_SHIFT;
-    if (state.keys[VK_CONTROL] & 0x80) flags |= MK_CONTROL;
+    if (Is_Key_Down(VK_SHIFT)) flags |= MK_SHIFT;
+    if (Is_Key_Down(VK_CONTROL)) flags |= MK_CONTROL;
     return flags;
 }
 
@@ -65,7 +58,7 @@ void Input_Mouse_Move(HWND window, int x, int y) {
 }
 
 void Input_Mouse_Button(HWND window, Mouse_Button button, bool down, int x, int y) {
-    Input_State& state = Input();
+    Button_State& state = Buttons();
     UINT message = 0;
     switch (button) {
         case Mouse_Button::Left:
@@ -93,13 +86,7 @@ void Input_Activate_App(HWND window, bool active) {
 }
 
 void Input_Release_All() {
-    Input_State& state = Input();
-    for (auto& key : state.keys) key &= 0x7F;
-    state.left = state.right = state.middle = false;
-}
-
-void Get_Keyboard_State(unsigned char state[256]) { std::memcpy(state, Input().keys, 256); }
-
-bool Is_Key_Down(int virtual_key) {
-    return virtual_key >= 0 && virtual_key <= 0xFF && (Input().keys[virtual_key] & 0x80) != 0;
+    // Keys up, toggles kept: losing the focus does not switch Caps Lock.
+    for (int code = 1; code < 256; ++code) Set_Key_Up(static_cast<uint8_t>(code));
+    Buttons() = Button_State();
 }

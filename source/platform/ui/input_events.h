@@ -1,8 +1,9 @@
 // Keyboard and mouse input as the backends deliver it: each call updates the 256-byte key state
-// (bit 0x80 while a key is down) and the held mouse buttons, and queues the Win32 message with
-// its packed parameters for the window.
+// of keyboard.h and the held mouse buttons, and queues the Win32 message with its packed
+// parameters for the window.
 #pragma once
 
+#include "platform/keyboard.h"
 #include "platform/ui/ui_types.h"
 
 enum class Mouse_Button { Left, Right, Middle };
@@ -19,8 +20,5 @@ void Input_Activate_App(HWND window, bool active);
 // Releases every key and button (focus lost) without queueing messages.
 void Input_Release_All();
 
-// The key state a backend wrote, as GetKeyboardState gives it; Is_Key_Down reads one code.
-void Get_Keyboard_State(unsigned char state[256]);
-bool Is_Key_Down(int virtual_key);
 // The MK_ flags of the buttons and modifier keys down now.
 WPARAM Current_Mouse_Flags();
