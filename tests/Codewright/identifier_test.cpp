@@ -155,6 +155,29 @@ TEST_F(Identifier_Test, CallsStageArgumentsAndPostTheResult) {
             "FPOST.VC.0 r1");
 }
 
+TEST_F(Identifier_Test, PendingResultsSurviveTheCall) {
+  // The callee computes in the same accumulators: a pending sum is staged below the
+  // arguments and copied back before the product reads it.
+  prototype("f", QMTYPE_INT, {QMTYPE_INT});
+  prototype("g", QMTYPE_VECTOR, {});
+  Expr_Operand i = Compiler_Test::declare("i", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand v = Compiler_Test::declare("v", QMTYPE_VECTOR, STORAGE_FILE);
+  Expr_Operand sum = binary_expression("+", i, i);
+  Expr_Operand vectors = binary_expression("+", v, v);
+  Expr_Operand call = compile_call("f", add_argument(nullptr, i));
+  Expr_Operand product = binary_expression("*", sum, call);
+  EXPECT_EQ(block_text(take_expression_block(product)),
+            "ADD.VV.0 r1,LOS(0)+0:1,LOS(0)+0:1; ADD.VV.8 r2,LOS(4)+0:3,LOS(4)+0:3; "
+            "QARG.VV.0 ACC(1)+0:1; QARG.VV.0 ACC(2)+0:3; QARG.VV.0 LOS(0)+0:1; "
+            "EGOSUB.VC.0 fn0; STACK.VC.0 #-4; "
+            "MOV.VV.0 ACC(1)+0:1,STK(16)+0:1; MOV.VV.8 ACC(2)+0:3,STK(12)+0:3; "
+            "STACK.VC.0 #-16; FPOST.VC.0 r3; MUL.VV.0 r1,ACC(1)+0:1,ACC(3)+0:1");
+  (void)vectors;
+  EXPECT_EQ(block_text(take_expression_block(compile_call("g", nullptr))),
+            "EGOSUB.VC.0 fn1; FPOST.VC.0 r1")
+      << "nothing to keep at the start of an expression";
+}
+
 TEST_F(Identifier_Test, VoidCallWithoutArgumentsLeavesAccumulatorZero) {
   prototype("v", QMTYPE_VOID, {});
   Expr_Operand result = compile_call("v", nullptr);

@@ -205,6 +205,7 @@ const Operator_Row* find_operator(const char* text) {
 struct Eval_State {
   Code_Block* block = nullptr;
   bool in_use[ACCUMULATOR_COUNT] = {true};
+  int32_t type[ACCUMULATOR_COUNT] = {};
 };
 
 Eval_State state;
@@ -255,9 +256,7 @@ Expr_Operand binary_expression(const char* operator_text, Expr_Operand left, Exp
     Expr_Operand folded = left;
     if (fold(row->opcode, folded, right)) return folded;
     // Nothing to fold to: the machine computes it, with the left value in an accumulator.
-    Expr_Operand held;
-    make_accumulator(&held, first_free_accumulator());
-    held.type = left.type;
+    Expr_Operand held = typed_accumulator(first_free_accumulator(), left.type);
     emit_move(block,
               make_instruction(int32_t(Opcode::MOV), type_pair(left.type, left.type),
                                int32_t(VARIANT_VC)),
@@ -267,9 +266,7 @@ Expr_Operand binary_expression(const char* operator_text, Expr_Operand left, Exp
   int32_t variant = both_variable(left, right) ? int32_t(VARIANT_VV) : int32_t(VARIANT_VC);
   free_accumulator(left);
   free_accumulator(right);
-  Expr_Operand result;
-  make_accumulator(&result, first_free_accumulator());
-  result.type = left.type;
+  Expr_Operand result = typed_accumulator(first_free_accumulator(), left.type);
   emit_binary(block, make_instruction(int32_t(row->opcode), pair, variant), left, right,
               result.offset, false, swapped);
   return result;
@@ -355,6 +352,24 @@ int32_t first_free_accumulator() {
 
 bool accumulator_in_use(int32_t n) {
   return n >= 0 && n < ACCUMULATOR_COUNT && state.in_use[n];
+}
+
+Expr_Operand typed_accumulator(int32_t n, int32_t type) {
+  Expr_Operand accumulator;
+  make_accumulator(&accumulator, n);
+  accumulator.type = type;
+  state.type[accumulator.offset] = type;
+  return accumulator;
+}
+
+int32_t live_accumulators(Expr_Operand out[ACCUMULATOR_COUNT]) {
+  int32_t count = 0;
+  for (int32_t n = 1; n < ACCUMULATOR_COUNT; ++n)
+    if (state.in_use[n]) {
+      make_accumulator(&out[count], n);
+      out[count++].type = state.type[n];
+    }
+  return count;
 }
 
 Code_Block* expression_block() {

@@ -42,6 +42,11 @@ void make_accumulator(Expr_Operand* out, int32_t n);
 void free_accumulator(const Expr_Operand& operand);
 int32_t first_free_accumulator();
 bool accumulator_in_use(int32_t n);
+// Accumulator n, made used, holding a value of the type.
+Expr_Operand typed_accumulator(int32_t n, int32_t type);
+// The accumulators 1 to 15 that hold pending results of the current expression, lowest
+// first, with the types of their values; answers how many.
+int32_t live_accumulators(Expr_Operand out[ACCUMULATOR_COUNT]);
 
 // The block collecting the current expression's code, created on first need.
 Code_Block* expression_block();

@@ -6,6 +6,7 @@
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
+#include "aisystem/instruction.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,35 @@ int32_t count_functions_named(const Module_Context* module, const char* name) {
   for (const Function_Entry* entry = module->functions; entry; entry = entry->next)
     if (std::strcmp(entry->name, name) == 0) count++;
   return count;
+}
+
+// A called script function runs on the caller's accumulators, so pending results of the
+// expression are staged below the arguments before the call and copied back after it.
+int32_t save_accumulators(Code_Block* block, const Expr_Operand* live, int32_t count) {
+  int32_t bytes = 0;
+  for (int32_t n = 0; n < count; ++n) {
+    emit_qarg(block, live[n]);
+    bytes += type_sizeof(live[n].type);
+  }
+  return bytes;
+}
+
+void restore_accumulators(Code_Block* block, const Expr_Operand* live, int32_t count,
+                          int32_t saved_bytes) {
+  int32_t depth = saved_bytes;  // the first saved value lies deepest below the stack top
+  for (int32_t n = 0; n < count; ++n) {
+    Expr_Operand saved{};
+    saved.kind = OPERAND_VARIABLE;
+    saved.segment = STK;
+    saved.offset = depth;
+    saved.type = live[n].type;
+    depth -= type_sizeof(live[n].type);
+    int32_t pair = type_pair(saved.type, saved.type);
+    if (pair == TYPE_PAIR_OTHER) pair = TYPE_PAIR_SAME_TYPE;
+    emit_move(block, make_instruction(int32_t(Opcode::MOV), pair, int32_t(VARIANT_VV)), live[n],
+              saved);
+  }
+  emit_stack(block, -saved_bytes);
 }
 
 }  // namespace
@@ -231,19 +261,23 @@ Expr_Operand compile_call(const char* name, const Argument_List* arguments) {
     return result;
   }
   Code_Block* block = expression_block();
+  Expr_Operand live[ACCUMULATOR_COUNT];
+  int32_t live_count = live_accumulators(live);
+  int32_t saved_bytes = save_accumulators(block, live, live_count);
   for (const Argument_Entry* argument = arguments ? arguments->first : nullptr; argument;
        argument = argument->next)
     emit_qarg(block, argument->operand);
   emit_egosub(block, function);
   emit_stack(block, arguments ? -arguments->total_bytes : 0);
-  if (function->return_type >= int32_t(QMTYPE_INT) && function->return_type < int32_t(BASE_USER_TYPE)) {
-    int n = first_free_accumulator();
-    emit_fpost(block, n);
-    make_accumulator(&result, n);
+  restore_accumulators(block, live, live_count, saved_bytes);
+  if (function->return_type >= int32_t(QMTYPE_INT) &&
+      function->return_type < int32_t(BASE_USER_TYPE)) {
+    result = typed_accumulator(first_free_accumulator(), function->return_type);
+    emit_fpost(block, result.offset);
   } else {
     make_accumulator(&result, 0);
+    result.type = function->return_type;
   }
-  result.type = function->return_type;
   return result;
 }
 
