@@ -210,6 +210,7 @@ Object_Image* make_object_image(Module_Context* module) {
   } else {
     compiler_message(compiler_line, 17, error.c_str());
   }
+  module->messages = compiler_messages();  // the listing shows what the layout raised too
   list_module(module);
   return image;
 }
