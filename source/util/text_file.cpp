@@ -1,0 +1,197 @@
+#include "util/text_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/number_parse.h"
+#include "util/fileio.h"
+#include "platform/data_files.h"
+
+namespace {
+
+const char Empty_Text[1] = {0};
+
+enum class Size_Modifier { Char, Short, Int, Long, Long_Long };
+
+void Store_Signed(va_list& args, Size_Modifier size, int64_t value) {
+    switch (size) {
+    case Size_Modifier::Char: *va_arg(args, signed char*) = static_cast<signed char>(value); break;
+    case Size_Modifier::Short: *va_arg(args, short*) = static_cast<short>(value); break;
+    case Size_Modifier::Long: *va_arg(args, long*) = static_cast<long>(value); break;
+    case Size_Modifier::Long_Long: *va_arg(args, long long*) = static_cast<long long>(value); break;
+    default: *va_arg(args, int*) = Clamp_To_Int32(value); break;
+    }
+}
+
+void Store_Unsigned(va_list& args, Size_Modifier size, int64_t value) {
+    switch (size) {
+    case Size_Modifier::Char: *va_arg(args, unsigned char*) = static_cast<unsigned char>(value); break;
+    case Size_Modifier::Short: *va_arg(args, unsigned short*) = static_cast<unsigned short>(value); break;
+    case Size_Modifier::Long: *va_arg(args, unsigned long*) = static_cast<unsigned long>(value); break;
+    case Size_Modifier::Long_Long: *va_arg(args, unsigned long long*) = static_cast<unsigned long long>(value); break;
+    default: *va_arg(args, unsigned*) = static_cast<unsigned>(value); break;
+    }
+}
+
+}  // namespace
+
+bool Text_File::Open(const char* name) { return Open_In(Path_Name, name); }
+
+bool Text_File::Open_In(const char* directory, const char* name) {
+    Owned.clear();
+    Start = Cursor = End = nullptr;
+    if (!name || !Read_Data_File(directory, name, Owned)) return false;
+    if (Owned.empty()) {
+        Attach(Empty_Text, 0);
+    } else {
+        Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
+    }
+    return true;
+}
+
+void Text_File::Open_Text(std::string text) {
+    Owned.assign(text.begin(), text.end());
+    if (Owned.empty()) Attach(Empty_Text, 0);
+    else Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
+}
+
+void Text_File::Attach(const char* text, size_t size) {
+    Start = Cursor = text ? text : Empty_Text;
+    End = Start + (text ? size : 0);
+}
+
+int Text_File::Scan(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int stored = 0;
+    bool converted = false;  // a conversion was attempted on available input
+    const char* begin_position = Cursor;
+    auto input_failure = [&]() { return converted ? stored : -1; };
+    for (const char* f = format; *f; ++f) {
+        if (Is_Text_Space(static_cast<unsigned char>(*f))) {
+            while (Cursor != End && Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+            continue;
+        }
+        if (*f != '%' || f[1] == '%') {
+            if (*f == '%') ++f;
+            if (Cursor == End) {
+                va_end(args);
+                return input_failure();
+            }
+            if (*Cursor != *f) break;
+            ++Cursor;
+            continue;
+        }
+        ++f;
+        bool suppress = false;
+        if (*f == '*') {
+            suppress = true;
+            ++f;
+        }
+        size_t width = 0;
+        while (*f >= '0' && *f <= '9') width = width * 10 + static_cast<size_t>(*f++ - '0');
+        Size_Modifier size = Size_Modifier::Int;
+        if (*f == 'h') {
+            size = f[1] == 'h' ? (++f, Size_Modifier::Char) : Size_Modifier::Short;
+            ++f;
+        } else if (*f == 'l') {
+            size = f[1] == 'l' ? (++f, Size_Modifier::Long_Long) : Size_Modifier::Long;
+            ++f;
+        } else if (*f == 'L' || *f == 'j' || *f == 'z') {
+            size = Size_Modifier::Long_Long;
+            ++f;
+        }
+        char conversion = *f;
+        if (conversion == 0) break;
+        if (conversion == 'n') {
+            if (!suppress) *va_arg(args, int*) = static_cast<int>(Cursor - begin_position);
+            continue;
+        }
+        if (conversion != 'c')
+            while (Cursor != End && Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+        if (Cursor == End) {
+            va_end(args);
+            return input_failure();
+        }
+        converted = true;
+        const char* limit = width && width < static_cast<size_t>(End - Cursor) ? Cursor + width : End;
+        bool ok = true;
+        switch (conversion) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            int base = conversion == 'i' ? 0 : conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+            int64_t value = 0;
+            const char* after = Parse_Integer(Cursor, limit, base, &value);
+            if (after == Cursor) {
+                ok = false;
+                break;
+            }
+            Cursor = after;
+            if (suppress) break;
+            if (conversion == 'd' || conversion == 'i') Store_Signed(args, size, value);
+            else Store_Unsigned(args, size, value);
+            ++stored;
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a': {
+            double value = 0;
+            const char* after = Parse_Double(Cursor, limit, &value);
+            if (after == Cursor) {
+                ok = false;
+                break;
+            }
+            Cursor = after;
+            if (suppress) break;
+            if (size == Size_Modifier::Long || size == Size_Modifier::Long_Long) *va_arg(args, double*) = value;
+            else *va_arg(args, float*) = static_cast<float>(value);
+            ++stored;
+            break;
+        }
+        case 's': {
+            if (!width && !suppress) {
+                ok = false;
+                break;
+            }
+            const char* word = Cursor;
+            while (Cursor != limit && !Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+            if (suppress) break;
+            char* out = va_arg(args, char*);
+            std::memcpy(out, word, static_cast<size_t>(Cursor - word));
+            out[Cursor - word] = 0;
+            ++stored;
+            break;
+        }
+        case 'c': {
+            size_t count = width ? width : 1;
+            if (static_cast<size_t>(End - Cursor) < count) {
+                Cursor = End;
+                ok = false;
+                break;
+            }
+            if (!suppress) {
+                std::memcpy(va_arg(args, char*), Cursor, count);
+                ++stored;
+            }
+            Cursor += count;
+            break;
+        }
+        default:
+            ok = false;
+            break;
+        }
+        if (!ok) break;
+    }
+    va_end(args);
+    return stored;
+}

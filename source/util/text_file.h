@@ -1,0 +1,63 @@
+// An open text definition file: its bytes in memory and a read position, with the character
+// reads the keyword tokenizer needs and the formatted reads ("%d", "%f", "%lf;%lf;%lf;", "%s")
+// that readers use between keywords. Nothing reads past the end; the end of the file is EOF.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Text_File {
+public:
+    Text_File() = default;
+    // Reads over text held by the caller, which must outlive the reads (no copy is made).
+    Text_File(const char* text, size_t size) { Attach(text, size); }
+    Text_File(const Text_File&) = delete;
+    Text_File& operator=(const Text_File&) = delete;
+
+    // Reads the file name inside the current data directory (Set_Path_Name), or inside
+    // directory (null: the working directory). False when the name is refused or the file is
+    // missing or unreadable; the file is then empty.
+    bool Open(const char* name);
+    bool Open_In(const char* directory, const char* name);
+    // Takes a copy of text (tests and in-memory documents).
+    void Open_Text(std::string text);
+    // Reads over caller-held text, as the constructor does.
+    void Attach(const char* text, size_t size);
+
+    bool Is_Open() const { return Start != nullptr; }
+    bool At_End() const { return Cursor == End; }
+    size_t Position() const { return static_cast<size_t>(Cursor - Start); }
+    size_t Size() const { return static_cast<size_t>(End - Start); }
+
+    // The next byte (0..255) and advance, or EOF at the end.
+    int Get() { return Cursor == End ? -1 : static_cast<unsigned char>(*Cursor++); }
+    int Peek() const { return Cursor == End ? -1 : static_cast<unsigned char>(*Cursor); }
+    // Moves back one byte (never before the start).
+    void Unget() {
+        if (Cursor != Start) --Cursor;
+    }
+
+    // A subset of fscanf over the file: white space in the format skips any white space; other
+    // characters must match exactly; conversions %d %i %u %x %o %f %e %g (with l for double,
+    // h and hh for short and char integers), %s and %c, each with an optional width and * to
+    // read without storing. %s needs a width ("%127s": at most 127 characters and a NUL) and
+    // fails without one. Answers the number of values stored, or EOF when the file ended
+    // before the first conversion.
+    int Scan(const char* format, ...) __attribute__((format(scanf, 2, 3)));
+
+    // Direct access for the tokenizer's scanning loops.
+    const char* Read_Position() const { return Cursor; }
+    const char* End_Position() const { return End; }
+    void Set_Read_Position(const char* position) { Cursor = position; }
+
+private:
+    std::vector<uint8_t> Owned;
+    const char* Start = nullptr;
+    const char* Cursor = nullptr;
+    const char* End = nullptr;
+};
+
+// The white space of the C locale: space, tab, newline, vertical tab, form feed, return.
+inline bool Is_Text_Space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

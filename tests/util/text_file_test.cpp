@@ -1,0 +1,92 @@
+// The formatted reads that readers use between keywords.
+#include "util/text_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextFileScan, TriplesWithSeparators) {
+    Text_File file;
+    file.Open_Text("  1.5;2;-3e1; rest");
+    double x = 0, y = 0, z = 0;
+    EXPECT_EQ(file.Scan("%lf;%lf;%lf;", &x, &y, &z), 3);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_EQ(z, -30.0);
+    char word[16];
+    EXPECT_EQ(file.Scan("%15s", word), 1);
+    EXPECT_STREQ(word, "rest");
+    EXPECT_EQ(file.Scan("%15s", word), -1) << "end of file before the first conversion";
+}
+
+TEST(TextFileScan, IntegersAndFailures) {
+    Text_File file;
+    file.Open_Text("0x10 017 -8 12abc x 7");
+    int a = 0, b = 0, c = 0, d = 0;
+    EXPECT_EQ(file.Scan("%i %i %d", &a, &b, &c), 3);
+    EXPECT_EQ(a, 16);
+    EXPECT_EQ(b, 15);
+    EXPECT_EQ(c, -8);
+    EXPECT_EQ(file.Scan("%d", &d), 1);
+    EXPECT_EQ(d, 12);
+    d = 99;
+    EXPECT_EQ(file.Scan("%d", &d), 0) << "letters are no number";
+    EXPECT_EQ(d, 99);
+    char word[8];
+    EXPECT_EQ(file.Scan("%7s", word), 1);
+    EXPECT_STREQ(word, "abc");
+    EXPECT_EQ(file.Scan("%*s %d", &d), 1);
+    EXPECT_EQ(d, 7);
+}
+
+TEST(TextFileScan, FloatsWidthsLiteralsAndCharacters) {
+    Text_File file;
+    file.Open_Text("2.25 123456 ab;cd 99999999999");
+    float f = 0;
+    int whole = 0, rest = 0;
+    EXPECT_EQ(file.Scan("%f %3d%d", &f, &whole, &rest), 3);
+    EXPECT_EQ(f, 2.25f);
+    EXPECT_EQ(whole, 123);
+    EXPECT_EQ(rest, 456);
+    char two[2];
+    EXPECT_EQ(file.Scan(" %2c;", two), 1);
+    EXPECT_EQ(std::string(two, 2), "ab");
+    char word[4];
+    EXPECT_EQ(file.Scan("%3s", word), 1);
+    EXPECT_STREQ(word, "cd");
+    int big = 0;
+    EXPECT_EQ(file.Scan("%d", &big), 1);
+    EXPECT_EQ(big, 2147483647) << "beyond the int range the value is clamped";
+}
+
+TEST(TextFileScan, LiteralMismatchStopsAndWordNeedsAWidth) {
+    Text_File file;
+    file.Open_Text("1,2 word");
+    int a = 0, b = 0;
+    EXPECT_EQ(file.Scan("%d;%d", &a, &b), 1);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(file.Peek(), ',');
+    file.Get();
+    int used = 0;
+    EXPECT_EQ(file.Scan("%d%n", &b, &used), 1);
+    EXPECT_EQ(used, 1);
+    char word[8];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+    EXPECT_EQ(file.Scan("%s", word), 0) << "a word without a width could overrun the buffer";
+#pragma GCC diagnostic pop
+}
+
+TEST(TextFile, CharacterReadsStopAtTheEnds) {
+    Text_File file("ab", 2);
+    file.Unget();
+    EXPECT_EQ(file.Get(), 'a');
+    EXPECT_EQ(file.Get(), 'b');
+    EXPECT_EQ(file.Get(), -1);
+    EXPECT_TRUE(file.At_End());
+    file.Unget();
+    EXPECT_EQ(file.Peek(), 'b');
+}
+
+}  // namespace
