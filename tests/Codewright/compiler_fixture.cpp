@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdio>
 
-std::string operand_text(const Meta_Element* element) {
+std::string meta_element_summary(const Meta_Element* element) {
   char text[96];
   const uint8_t* e = element->encoding;
   auto f = [&](int at) { return std::bit_cast<float>(Get_U32(e + at)); };
@@ -39,7 +39,7 @@ std::string operand_text(const Meta_Element* element) {
   return text;
 }
 
-std::string instruction_text(const Instruction* instruction) {
+std::string instruction_summary(const Instruction* instruction) {
   const char* name = Opcode_Name(Instruction_Opcode(instruction->word));
   std::string text = name ? name : "?";
   text += Instruction_Variant(instruction->word) ? ".VV." : ".VC.";
@@ -47,17 +47,17 @@ std::string instruction_text(const Instruction* instruction) {
   const char* separator = " ";
   for (const Meta_Element* operand : instruction->operands)
     if (operand) {
-      text += separator + operand_text(operand);
+      text += separator + meta_element_summary(operand);
       separator = ",";
     }
   return text;
 }
 
-std::string block_text(const Code_Block* block) {
+std::string block_summary(const Code_Block* block) {
   std::string text;
   for (const Instruction* i = block ? block->first : nullptr; i; i = i->next) {
     if (!text.empty()) text += "; ";
-    text += instruction_text(i);
+    text += instruction_summary(i);
   }
   return text;
 }

@@ -18,14 +18,14 @@
 #include <vector>
 
 // Declares a variable as a declaration of that storage class does.
-inline Expr_Operand declare_variable(const char* name, int32_t type, Storage_Class storage_class) {
+inline Expr_Operand declare_test_variable(const char* name, int32_t type, Storage_Class storage_class) {
   Identifier_Record* record = add_declarator(name, type);
   pop_declarator();
   record->storage_class = storage_class;
   return variable_operand(add_identifier(record));
 }
 
-class Compiler_Test : public ::testing::Test {
+class Compiler_Core_Test : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(compiler_reset());
@@ -38,7 +38,7 @@ protected:
   }
 
   static Expr_Operand declare(const char* name, int32_t type, Storage_Class storage_class) {
-    return declare_variable(name, type, storage_class);
+    return declare_test_variable(name, type, storage_class);
   }
 
   static std::vector<int32_t> message_codes() {
@@ -52,8 +52,8 @@ protected:
 // One operand as text: "#5" integer, "i:7" "f:2.5" "v:(1,2,3)" "s:9" constants,
 // "LOS(4)+0:1" memory (segment(index)+displacement:type), "r1" register with ">" for
 // result-to-left and "s" for swapped, "fn0" function, "@0:12" position.
-std::string operand_text(const Meta_Element* element);
+std::string meta_element_summary(const Meta_Element* element);
 // "ADD.VV.0 r1,LOS(0)+0:1,LOS(4)+0:1": opcode, variant, type pair, operands.
-std::string instruction_text(const Instruction* instruction);
+std::string instruction_summary(const Instruction* instruction);
 // The instructions of a block, separated by "; ".
-std::string block_text(const Code_Block* block);
+std::string block_summary(const Code_Block* block);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Eval_Test = Compiler_Test;
+using Eval_Test = Compiler_Core_Test;
 
 uint32_t fbits(float value) { return std::bit_cast<uint32_t>(value); }
 
@@ -32,7 +32,7 @@ TEST_F(Eval_Test, SameTypeCopyOfAnotherTypeIsMarkedTen) {
   Expr_Operand s = declare("s", QMTYPE_STRING, STORAGE_FILE);
   Expr_Operand t = declare("t", QMTYPE_STRING, STORAGE_FILE);
   assign_expression(s, ASSIGN_COPY, t);
-  EXPECT_EQ(block_text(take_expression_block({})), "MOV.VV.10 LOS(0)+0:4,LOS(4)+0:4");
+  EXPECT_EQ(block_summary(take_expression_block({})), "MOV.VV.10 LOS(0)+0:4,LOS(4)+0:4");
 }
 
 struct Fold_Case {
@@ -95,7 +95,7 @@ TEST_F(Eval_Test, FoldedExpressions) {
     int words = c.type == QMTYPE_VECTOR ? 3 : 1;
     for (int w = 0; w < words; ++w) EXPECT_EQ(result.value[w], c.value[w]) << c.text << " " << w;
   }
-  EXPECT_EQ(block_text(take_expression_block({})), "") << "folding emits nothing";
+  EXPECT_EQ(block_summary(take_expression_block({})), "") << "folding emits nothing";
   EXPECT_TRUE(message_codes().empty());
 }
 
@@ -110,19 +110,19 @@ TEST_F(Eval_Test, VecOfIntegerLiteralsHoldsFloats) {
 TEST_F(Eval_Test, ConstantDivisionByZeroIsLeftToRunTime) {
   Expr_Operand result = binary_expression("/", int_constant(7), int_constant(0));
   EXPECT_EQ(result.kind, OPERAND_ACCUMULATOR);
-  EXPECT_EQ(block_text(take_expression_block(result)),
+  EXPECT_EQ(block_summary(take_expression_block(result)),
             "MOV.VC.0 ACC(1)+0:1,i:7; DIV.VC.0 r1,ACC(1)+0:1,i:0");
   result = binary_expression("/", int_constant(7), float_constant(0.5f));
-  EXPECT_EQ(block_text(take_expression_block(result)),
+  EXPECT_EQ(block_summary(take_expression_block(result)),
             "MOV.VC.0 ACC(1)+0:1,i:7; DIV.VC.1 r1,ACC(1)+0:1,f:0.5")
       << "an int divided by a float below 1 in magnitude divides by zero";
   EXPECT_TRUE(message_codes().empty());
 }
 
-class Eval_Code_Test : public Compiler_Test {
+class Eval_Code_Test : public Compiler_Core_Test {
 protected:
   void SetUp() override {
-    Compiler_Test::SetUp();
+    Compiler_Core_Test::SetUp();
     i = declare("i", QMTYPE_INT, STORAGE_FILE);       // LOS 0
     j = declare("j", QMTYPE_INT, STORAGE_FILE);       // LOS 4
     f = declare("f", QMTYPE_FLOAT, STORAGE_FILE);     // LOS 8
@@ -189,7 +189,7 @@ TEST_F(Eval_Code_Test, GeneratedInstructionSequences) {
   for (const Code_Case& c : cases) {
     SetUp();  // a fresh module for every case
     Expr_Operand result = c.build();
-    EXPECT_EQ(block_text(take_expression_block(result)), c.code) << c.text;
+    EXPECT_EQ(block_summary(take_expression_block(result)), c.code) << c.text;
     EXPECT_EQ(message_codes(), c.messages) << c.text;
   }
 }
@@ -206,7 +206,7 @@ TEST_F(Eval_Code_Test, ReadOnlyTargetIsReportedAndStillAssigned) {
   constant_target.read_only = 1;
   assign_expression(constant_target, ASSIGN_COPY, j);
   EXPECT_EQ(message_codes(), std::vector<int32_t>{26});
-  EXPECT_EQ(block_text(take_expression_block({})), "MOV.VV.0 LOS(0)+0:1,LOS(4)+0:1");
+  EXPECT_EQ(block_summary(take_expression_block({})), "MOV.VV.0 LOS(0)+0:1,LOS(4)+0:1");
 }
 
 TEST_F(Eval_Code_Test, AccumulatorsAreFreedWhenTheExpressionIsHandedOver) {
@@ -218,7 +218,7 @@ TEST_F(Eval_Code_Test, AccumulatorsAreFreedWhenTheExpressionIsHandedOver) {
   Expr_Operand sum = binary_expression("+", i, j);
   Expr_Operand difference = binary_expression("-", i, j);
   Expr_Operand result = binary_expression("*", sum, difference);
-  EXPECT_EQ(block_text(take_expression_block(result)),
+  EXPECT_EQ(block_summary(take_expression_block(result)),
             "ADD.VV.0 r1,LOS(0)+0:1,LOS(4)+0:1; SUB.VV.0 r2,LOS(0)+0:1,LOS(4)+0:1; "
             "MUL.VV.0 r1,ACC(1)+0:1,ACC(2)+0:1");
   EXPECT_TRUE(accumulator_in_use(0));

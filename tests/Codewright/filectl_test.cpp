@@ -10,7 +10,7 @@
 
 namespace {
 
-using Filectl_Test = Compiler_Test;
+using Filectl_Test = Compiler_Core_Test;
 
 // Little-endian builder of the expected bytes.
 struct Bytes {
@@ -33,9 +33,9 @@ struct Bytes {
 // state : 1 { counter = twice(counter); }
 Module_Context* build_small_program() {
   begin_module("prog.c");
-  Expr_Operand counter = declare_variable("counter", QMTYPE_INT, STORAGE_FILE);
-  declare_variable("speed", QMTYPE_FLOAT, STORAGE_STATIC);
-  declare_variable("shared", QMTYPE_INT, STORAGE_EXTERN);
+  Expr_Operand counter = declare_test_variable("counter", QMTYPE_INT, STORAGE_FILE);
+  declare_test_variable("speed", QMTYPE_FLOAT, STORAGE_STATIC);
+  declare_test_variable("shared", QMTYPE_INT, STORAGE_EXTERN);
 
   // int twice(int a) { return a * 2; }
   add_parameter("a", QMTYPE_INT);

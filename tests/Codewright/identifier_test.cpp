@@ -5,7 +5,7 @@
 
 namespace {
 
-using Identifier_Test = Compiler_Test;
+using Identifier_Test = Compiler_Core_Test;
 
 Function_Entry* declare(const char* name, int32_t return_type, int32_t param_list_id) {
   Function_Entry entry{};
@@ -25,11 +25,11 @@ Function_Entry* prototype(const char* name, int32_t return_type, std::vector<uin
 }
 
 TEST_F(Identifier_Test, FileScopeVariablesGetSegmentOffsets) {
-  Expr_Operand a = Compiler_Test::declare("a", QMTYPE_INT, STORAGE_FILE);
-  Expr_Operand b = Compiler_Test::declare("b", QMTYPE_VECTOR, STORAGE_FILE);
-  Expr_Operand c = Compiler_Test::declare("c", QMTYPE_INT, STORAGE_STATIC);
-  Expr_Operand x = Compiler_Test::declare("x", QMTYPE_FLOAT, STORAGE_EXTERN);
-  Expr_Operand y = Compiler_Test::declare("y", QMTYPE_INT, STORAGE_EXTERN);
+  Expr_Operand a = Compiler_Core_Test::declare("a", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand b = Compiler_Core_Test::declare("b", QMTYPE_VECTOR, STORAGE_FILE);
+  Expr_Operand c = Compiler_Core_Test::declare("c", QMTYPE_INT, STORAGE_STATIC);
+  Expr_Operand x = Compiler_Core_Test::declare("x", QMTYPE_FLOAT, STORAGE_EXTERN);
+  Expr_Operand y = Compiler_Core_Test::declare("y", QMTYPE_INT, STORAGE_EXTERN);
   EXPECT_EQ(a.offset, 0);
   EXPECT_EQ(b.offset, 4);
   EXPECT_EQ(c.offset, 0);
@@ -45,9 +45,9 @@ TEST_F(Identifier_Test, FileScopeVariablesGetSegmentOffsets) {
 }
 
 TEST_F(Identifier_Test, LocalsHideFileScopeAndCountTheirBytes) {
-  Compiler_Test::declare("n", QMTYPE_INT, STORAGE_FILE);
-  Expr_Operand local = Compiler_Test::declare("n", QMTYPE_VECTOR, STORAGE_LOCAL);
-  Compiler_Test::declare("m", QMTYPE_INT, STORAGE_LOCAL);
+  Compiler_Core_Test::declare("n", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand local = Compiler_Core_Test::declare("n", QMTYPE_VECTOR, STORAGE_LOCAL);
+  Compiler_Core_Test::declare("m", QMTYPE_INT, STORAGE_LOCAL);
   EXPECT_EQ(local.offset, 12);
   EXPECT_EQ(locals_size(), 16);
   EXPECT_EQ(find_identifier("n")->storage_class, STORAGE_LOCAL);
@@ -57,7 +57,7 @@ TEST_F(Identifier_Test, LocalsHideFileScopeAndCountTheirBytes) {
 }
 
 TEST_F(Identifier_Test, VoidVariableAndUnknownStorageClassAreReported) {
-  Compiler_Test::declare("nothing", QMTYPE_VOID, STORAGE_FILE);
+  Compiler_Core_Test::declare("nothing", QMTYPE_VOID, STORAGE_FILE);
   EXPECT_EQ(message_codes(), (std::vector<int32_t>{9, 22}));
   EXPECT_STREQ(compiler_messages()->last->text, "Variable \"nothing\" declared as type \"void\"");
   Identifier_Record* odd = add_declarator("odd", QMTYPE_INT);
@@ -110,7 +110,7 @@ TEST_F(Identifier_Test, OverloadsAreNumberedInDeclarationOrder) {
   EXPECT_EQ(g->id, 2);
   EXPECT_EQ(current_module()->function_count, 3);
 
-  Expr_Operand x = Compiler_Test::declare("x", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand x = Compiler_Core_Test::declare("x", QMTYPE_INT, STORAGE_FILE);
   EXPECT_EQ(find_function_for_call("f", add_argument(nullptr, int_constant(1))), f_int);
   EXPECT_EQ(find_function_for_call("f", add_argument(nullptr, float_constant(1.0f))), f_float);
   EXPECT_EQ(find_function_for_call("f", add_argument(nullptr, x)), f_int);
@@ -142,7 +142,7 @@ TEST_F(Identifier_Test, NoPrelinkFollowsTheDefineTable) {
 
 TEST_F(Identifier_Test, CallsStageArgumentsAndPostTheResult) {
   prototype("h", QMTYPE_FLOAT, {QMTYPE_INT, QMTYPE_VECTOR});
-  Expr_Operand n = Compiler_Test::declare("n", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand n = Compiler_Core_Test::declare("n", QMTYPE_INT, STORAGE_FILE);
   Argument_List* arguments = add_argument(nullptr, n);
   add_argument(arguments, vector_constant(1, 2, 3));
   EXPECT_EQ(arguments->total_bytes, 16);
@@ -150,7 +150,7 @@ TEST_F(Identifier_Test, CallsStageArgumentsAndPostTheResult) {
   EXPECT_EQ(result.kind, OPERAND_ACCUMULATOR);
   EXPECT_EQ(result.offset, 1);
   EXPECT_EQ(result.type, int32_t(QMTYPE_FLOAT));
-  EXPECT_EQ(block_text(take_expression_block(result)),
+  EXPECT_EQ(block_summary(take_expression_block(result)),
             "QARG.VV.0 LOS(0)+0:1; QARG.VC.0 v:(1,2,3); EGOSUB.VC.0 fn0; STACK.VC.0 #-16; "
             "FPOST.VC.0 r1");
 }
@@ -160,20 +160,20 @@ TEST_F(Identifier_Test, PendingResultsSurviveTheCall) {
   // arguments and copied back before the product reads it.
   prototype("f", QMTYPE_INT, {QMTYPE_INT});
   prototype("g", QMTYPE_VECTOR, {});
-  Expr_Operand i = Compiler_Test::declare("i", QMTYPE_INT, STORAGE_FILE);
-  Expr_Operand v = Compiler_Test::declare("v", QMTYPE_VECTOR, STORAGE_FILE);
+  Expr_Operand i = Compiler_Core_Test::declare("i", QMTYPE_INT, STORAGE_FILE);
+  Expr_Operand v = Compiler_Core_Test::declare("v", QMTYPE_VECTOR, STORAGE_FILE);
   Expr_Operand sum = binary_expression("+", i, i);
   Expr_Operand vectors = binary_expression("+", v, v);
   Expr_Operand call = compile_call("f", add_argument(nullptr, i));
   Expr_Operand product = binary_expression("*", sum, call);
-  EXPECT_EQ(block_text(take_expression_block(product)),
+  EXPECT_EQ(block_summary(take_expression_block(product)),
             "ADD.VV.0 r1,LOS(0)+0:1,LOS(0)+0:1; ADD.VV.8 r2,LOS(4)+0:3,LOS(4)+0:3; "
             "QARG.VV.0 ACC(1)+0:1; QARG.VV.0 ACC(2)+0:3; QARG.VV.0 LOS(0)+0:1; "
             "EGOSUB.VC.0 fn0; STACK.VC.0 #-4; "
             "MOV.VV.0 ACC(1)+0:1,STK(16)+0:1; MOV.VV.8 ACC(2)+0:3,STK(12)+0:3; "
             "STACK.VC.0 #-16; FPOST.VC.0 r3; MUL.VV.0 r1,ACC(1)+0:1,ACC(3)+0:1");
   (void)vectors;
-  EXPECT_EQ(block_text(take_expression_block(compile_call("g", nullptr))),
+  EXPECT_EQ(block_summary(take_expression_block(compile_call("g", nullptr))),
             "EGOSUB.VC.0 fn1; FPOST.VC.0 r1")
       << "nothing to keep at the start of an expression";
 }
@@ -182,7 +182,7 @@ TEST_F(Identifier_Test, VoidCallWithoutArgumentsLeavesAccumulatorZero) {
   prototype("v", QMTYPE_VOID, {});
   Expr_Operand result = compile_call("v", nullptr);
   EXPECT_EQ(result.offset, 0);
-  EXPECT_EQ(block_text(take_expression_block(result)), "EGOSUB.VC.0 fn0");
+  EXPECT_EQ(block_summary(take_expression_block(result)), "EGOSUB.VC.0 fn0");
 }
 
 TEST_F(Identifier_Test, CallOfUnknownFunctionIsFatal) {

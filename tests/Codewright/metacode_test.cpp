@@ -3,7 +3,7 @@
 
 namespace {
 
-using Metacode_Test = Compiler_Test;
+using Metacode_Test = Compiler_Core_Test;
 
 Function_Entry* function(const char* name, int32_t return_type) {
   Function_Entry entry{};
@@ -40,7 +40,7 @@ TEST_F(Metacode_Test, EmittersAndTheirSizes) {
   for (const Case& c : cases) {
     ASSERT_NE(c.instruction, nullptr) << c.text;
     EXPECT_EQ(c.instruction->size, c.size) << c.text;
-    EXPECT_EQ(instruction_text(c.instruction), c.text);
+    EXPECT_EQ(instruction_summary(c.instruction), c.text);
     EXPECT_EQ(c.instruction->address, total) << c.text;
     total += c.size;
   }
@@ -48,7 +48,7 @@ TEST_F(Metacode_Test, EmittersAndTheirSizes) {
   EXPECT_EQ(b->instruction_count, int32_t(std::size(cases)));
   EXPECT_EQ(emit_stack(b, 0), nullptr) << "STACK of 0 bytes emits nothing";
   set_jump_target(cases[10].instruction, 77);
-  EXPECT_EQ(instruction_text(cases[10].instruction), "JMP.VC.0 #77");
+  EXPECT_EQ(instruction_summary(cases[10].instruction), "JMP.VC.0 #77");
 }
 
 TEST_F(Metacode_Test, MemoryOperandEncoding) {
@@ -90,13 +90,13 @@ TEST_F(Metacode_Test, LineNumbersInDebugMode) {
   compiler_module = 9;  // an included file
   Code_Block* included = new_statement();
   emit_fret(included, 0);
-  EXPECT_EQ(block_text(first), "LINENO.VC.0 @0:1; FRET.VC.0 #0; FRET.VC.0 #0");
-  EXPECT_EQ(block_text(second), "LINENO.VC.0 @0:2; FRET.VC.0 #0");
-  EXPECT_EQ(block_text(included), "LINENO.VC.0 @9:2; FRET.VC.0 #0");
+  EXPECT_EQ(block_summary(first), "LINENO.VC.0 @0:1; FRET.VC.0 #0; FRET.VC.0 #0");
+  EXPECT_EQ(block_summary(second), "LINENO.VC.0 @0:2; FRET.VC.0 #0");
+  EXPECT_EQ(block_summary(included), "LINENO.VC.0 @9:2; FRET.VC.0 #0");
   compiler_set_debug(false);
   Code_Block* plain = new_statement();
   emit_fret(plain, 0);
-  EXPECT_EQ(block_text(plain), "FRET.VC.0 #0");
+  EXPECT_EQ(block_summary(plain), "FRET.VC.0 #0");
 }
 
 TEST_F(Metacode_Test, JoinAndAddStatements) {
@@ -110,7 +110,7 @@ TEST_F(Metacode_Test, JoinAndAddStatements) {
   join_statements(body, a);
   join_statements(body, empty);
   join_statements(body, b);
-  EXPECT_EQ(block_text(body), "FRET.VC.0 #1; JMP.VC.0 #0; DESWITCH.VC.0");
+  EXPECT_EQ(block_summary(body), "FRET.VC.0 #1; JMP.VC.0 #0; DESWITCH.VC.0");
   EXPECT_EQ(body->size, 20);
   add_statement(body);
   Code_Block* second = new_statement();
@@ -150,14 +150,14 @@ TEST_F(Metacode_Test, ReturnChecks) {
     c.body(body);
     check_return_ok(body, c.return_type);
     EXPECT_EQ(message_codes(), c.messages) << c.text;
-    EXPECT_EQ(instruction_text(body->last), "FRET.VC.0 #-12") << c.text;
+    EXPECT_EQ(instruction_summary(body->last), "FRET.VC.0 #-12") << c.text;
   }
 }
 
 TEST_F(Metacode_Test, StateBodies) {
   Code_Block* good = new_statement();
   EXPECT_TRUE(close_state_body(good));
-  EXPECT_EQ(block_text(good), "FRET.VC.0 #0");
+  EXPECT_EQ(block_summary(good), "FRET.VC.0 #0");
   Code_Block* returning = new_statement();
   emit_fretacc(returning, int_constant(1), 0);
   EXPECT_FALSE(close_state_body(returning));
@@ -209,7 +209,7 @@ TEST_F(Metacode_Test, PrelinkBindsCallsOfFunctionsDefinedHere) {
   Module_Context* module = take_module();
   std::vector<uint8_t> code(size_t(module->code_size));
   Prelink(module, code.data(), code.size());
-  EXPECT_EQ(block_text(module->first_block),
+  EXPECT_EQ(block_summary(module->first_block),
             "GOSUB.VC.0 #24; EGOSUB.VC.0 fn1; EGOSUB.VC.0 fn9; FRET.VC.0 #0");
   EXPECT_EQ(message_codes(), std::vector<int32_t>{17});
   EXPECT_STREQ(compiler_messages()->first->text, "METACODE: Prelink()");

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Typedefs_Test = Compiler_Test;
+using Typedefs_Test = Compiler_Core_Test;
 
 // The message table transcribed a second time, row by row, to catch a changed text.
 const Compiler_Message_Row Expected_Messages[] = {
