@@ -229,9 +229,23 @@ TEST_F(Eval_Code_Test, AccumulatorNumbersStayInRange) {
   make_accumulator(&out, 16);
   EXPECT_EQ(message_codes(), std::vector<int32_t>{9});
   EXPECT_EQ(out.offset, 0);
-  // With every accumulator taken the first free one is 1.
+  // With every accumulator holding a pending result none can be reused: the compile stops.
   for (int n = 1; n < ACCUMULATOR_COUNT; ++n) make_accumulator(&out, n);
   EXPECT_EQ(first_free_accumulator(), 1);
+  EXPECT_EQ(message_codes(), (std::vector<int32_t>{9, 9}));
+  EXPECT_TRUE(compiler_fatal());
+}
+
+TEST_F(Eval_Code_Test, FifteenPendingResultsStillCompile) {
+  // (i+j) * ((i+j) * (... (i+j) ...)) keeps one sum pending per level.
+  std::vector<Expr_Operand> sums;
+  for (int level = 0; level < 15; ++level) sums.push_back(binary_expression("+", i, j));
+  Expr_Operand product = sums.back();
+  for (int level = 13; level >= 0; --level) product = binary_expression("*", sums[level], product);
+  EXPECT_TRUE(message_codes().empty());
+  EXPECT_EQ(product.offset, 1);
+  EXPECT_EQ(first_free_accumulator(), 2) << "the product freed all but its own";
+  EXPECT_TRUE(message_codes().empty());
 }
 
 TEST_F(Eval_Code_Test, ScalarsAreIntFloatAndString) {

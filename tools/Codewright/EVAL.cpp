@@ -347,6 +347,8 @@ void free_accumulator(const Expr_Operand& operand) {
 int32_t first_free_accumulator() {
   for (int n = 1; n < ACCUMULATOR_COUNT; ++n)
     if (!state.in_use[n]) return n;
+  // Fifteen pending results: reusing one would compute a wrong value, so the compile stops.
+  compiler_message(compiler_line, 9, "EVAL", "make_accumulator()");
   return 1;
 }
 
