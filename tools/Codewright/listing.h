@@ -1,0 +1,20 @@
+// The listing written beside every compiled source (extension "txt"): the compile's messages
+// and, when it did not fail, the module's code block by block, instruction by instruction,
+// followed by the entry addresses of its states. list_module (front_end.h) writes all of it
+// to Listing_File (FILECTL.h); nothing reads it back.
+#pragma once
+
+#include <cstdint>
+
+#include "Codewright/compiler_records.h"
+
+// Formats one piece (at most 255 characters) and writes it while Listing_File is open.
+void listing_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The message part; true when the compile failed (highest severity 2 or more).
+bool list_messages(const Message_List* messages);
+void list_statement(const Code_Block* block);
+void list_instruction(const Instruction* instruction);
+void list_operand(const Meta_Element* operand);
+void list_operands(const Instruction* instruction);
+const char* variant_name(uint32_t variant);

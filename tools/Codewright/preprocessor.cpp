@@ -1,0 +1,111 @@
+// Include-directory list and define table of the preprocessor.
+#include "Codewright/preprocessor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Codewright/EVAL.h"
+#include "Codewright/IDENTIFIER.h"
+
+namespace {
+
+// Oldest first; searched from the back so that the newest directory wins.
+std::vector<std::string> Include_Dirs;
+
+// The define table owns its names; `entry.next` links newest first so that the records read
+// like the list the rest of the compiler expects.
+struct Define_Slot {
+  std::string name;
+  Define_Entry entry{};
+};
+std::vector<std::unique_ptr<Define_Slot>> Define_Slots;
+Define_Entry* Define_Head = nullptr;
+
+void relink_defines() {
+  Define_Head = nullptr;
+  for (auto& slot : Define_Slots) {
+    slot->entry.name = slot->name.data();
+    slot->entry.next = Define_Head;
+    Define_Head = &slot->entry;
+  }
+}
+
+// The file part of an include name: what follows a drive and the last "/" or "\".
+std::string file_part(const char* name) {
+  const char* start = name;
+  if (name[0] != '\0' && name[1] == ':') start = name + 2;
+  for (const char* p = start; *p; ++p)
+    if (*p == '/' || *p == '\\') start = p + 1;
+  return start;
+}
+
+}  // namespace
+
+void add_include_dir(const char* directory) {
+  for (const std::string& d : Include_Dirs)
+    if (d == directory) return;
+  Include_Dirs.emplace_back(directory);
+}
+
+void free_include_dirs() { Include_Dirs.clear(); }
+
+bool find_include_file(const char* name, std::string& path) {
+  std::string file = file_part(name);
+  if (file.empty()) return false;
+  for (auto d = Include_Dirs.rbegin(); d != Include_Dirs.rend(); ++d) {
+    std::string candidate = *d;
+    if (!candidate.empty() && candidate.back() != '/' && candidate.back() != '\\')
+      candidate += '/';
+    candidate += file;
+    if (candidate.size() > size_t(MODULE_STRING_MAX_LENGTH)) continue;
+    std::string host = candidate;
+    for (char& c : host)
+      if (c == '\\') c = '/';
+    if (FILE* f = std::fopen(host.c_str(), "rb")) {
+      std::fclose(f);
+      path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+Define_Entry* find_define(const char* name) {
+  for (Define_Entry* e = Define_Head; e; e = e->next)
+    if (std::strcmp(e->name, name) == 0) return e;
+  return nullptr;
+}
+
+void set_define(const char* name, const Expr_Operand& value) {
+  for (auto& slot : Define_Slots)
+    if (slot->name == name) {
+      slot->entry.value = value;
+      return;
+    }
+  auto slot = std::make_unique<Define_Slot>();
+  slot->name = name;
+  slot->entry.value = value;
+  Define_Slots.push_back(std::move(slot));
+  relink_defines();
+}
+
+void define_symbol(const char* name) {
+  if (find_define(name)) return;
+  set_define(name, int_constant(0));
+}
+
+void undefine_symbol(const char* name) {
+  for (auto it = Define_Slots.begin(); it != Define_Slots.end(); ++it)
+    if ((*it)->name == name) {
+      Define_Slots.erase(it);
+      relink_defines();
+      return;
+    }
+}
+
+void free_defines() {
+  Define_Slots.clear();
+  Define_Head = nullptr;
+}

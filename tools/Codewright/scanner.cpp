@@ -1,0 +1,446 @@
+// Hand-written longest-match scanner with two start states (normal text and the name after
+// `#include`). Each source file is read whole, so a token never straddles a buffer refill and a
+// string literal can look ahead for its closing quote.
+#include "Codewright/scanner.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Codewright/grammar_tokens.h"
+#include "Codewright/preprocessor.h"
+#include "Codewright/IDENTIFIER.h"
+#include "Codewright/TYPEDEFS.h"
+#include "Codewright/compiler_heap.h"
+#include "Codewright/compiler_position.h"
+
+namespace {
+
+struct Source_Text {
+  std::string text;
+  size_t pos = 0;
+};
+
+struct Include_Frame {
+  int module = 0;
+  Source_Text source;
+  int32_t line = 1;
+};
+
+enum class Start_State { normal, include_name };
+
+struct Scanner {
+  Source_Text current;
+  std::vector<Include_Frame> stack;  // the main file is not on it
+  Start_State state = Start_State::normal;
+  int depth = 0;       // open #ifdef / #ifndef
+  int skip_level = 0;  // 0, or the depth at which skipping began
+  int braces = 0;
+  // A string literal that failed from `string_fail_from` failed at `string_fail_at`; any quote
+  // between them (the second half of an escape in that scan) fails the same way.
+  size_t string_fail_from = 0;
+  size_t string_fail_at = 0;
+};
+
+Scanner S;
+
+void read_all(FILE* f, std::string& out) {
+  out.clear();
+  if (!f) return;
+  char chunk[8192];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  // Text mode: a CR LF pair reads as one newline.
+  size_t w = 0;
+  for (size_t r = 0; r < out.size(); ++r) {
+    if (out[r] == '\r' && r + 1 < out.size() && out[r + 1] == '\n') continue;
+    out[w++] = out[r];
+  }
+  out.resize(w);
+}
+
+bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_hex(unsigned char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+struct Keyword {
+  const char* text;
+  int token;
+  bool positioned;  // the token carries the source position word
+};
+
+// ORDER: a keyword wins over an identifier of the same length.
+const Keyword Keywords[] = {
+    {"define", DEFINE, false},     {"ifdef", IFDEF, false},       {"ifndef", IFNDEF, false},
+    {"undef", UNDEF, false},       {"extern", EXTERN, false},     {"static", STATIC, false},
+    {"int", INT, false},           {"float", FLOAT, false},       {"fvector", FVECTOR, false},
+    {"void", VOID, false},         {"string", STRING, false},     {"VEC", VEC, false},
+    {"break", BREAK, true},        {"case", CASE, true},          {"continue", CONTINUE, true},
+    {"default", DEFAULT, true},    {"do", DO, true},              {"else", ELSE, true},
+    {"for", FOR, true},            {"if", IF, true},              {"return", RETURN, true},
+    {"switch", SWITCH, true},      {"while", WHILE, true},        {"typedef", TYPEDEF, false},
+    {"struct", STRUCT, false},     {"override", OVERRIDE, false}, {"state", STATE, false},
+};
+
+const Keyword* find_keyword(const char* p, size_t n) {
+  if (n < 2 || n > 8) return nullptr;
+  for (const Keyword& k : Keywords)
+    if (k.text[0] == p[0] && std::strlen(k.text) == n && std::memcmp(k.text, p, n) == 0) return &k;
+  return nullptr;
+}
+
+void set_constant(int type, uint32_t value) {
+  yylval.operand = Expr_Operand{};
+  yylval.operand.kind = OPERAND_CONSTANT;
+  yylval.operand.type = type;
+  yylval.operand.value[0] = value;
+}
+
+// Decimal digits as the C library's 32-bit conversion reads them: saturates at INT32_MAX.
+uint32_t decimal_value(const char* p, const char* end) {
+  uint64_t v = 0;
+  for (; p < end; ++p) {
+    v = v * 10 + uint64_t(*p - '0');
+    if (v > 0x7FFFFFFF) return 0x7FFFFFFF;
+  }
+  return uint32_t(v);
+}
+
+uint32_t hex_value(const char* p, const char* end) {
+  uint32_t v = 0;
+  for (; p < end; ++p) {
+    unsigned c = (unsigned char)*p;
+    unsigned d = is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+    v = v * 16 + d;  // modulo 2 to the 32nd
+  }
+  return v;
+}
+
+void count_newlines(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (*p == '\n') ++compiler_line;
+}
+
+// End of a string literal starting at the quote `q`, or npos when none closes it.
+size_t string_end(const std::string& t, size_t q) {
+  if (q > S.string_fail_from && q < S.string_fail_at) return std::string::npos;
+  size_t i = q + 1;
+  while (i < t.size()) {
+    char c = t[i];
+    if (c == '"') return i + 1;
+    if (c == '\\') {
+      if (i + 1 >= t.size() || t[i + 1] == '\n') break;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  S.string_fail_from = q;
+  S.string_fail_at = i;
+  return std::string::npos;
+}
+
+bool pop_include_file() {
+  if (S.stack.empty()) return false;
+  Include_Frame& f = S.stack.back();
+  S.current = std::move(f.source);
+  compiler_line = f.line;
+  compiler_module = f.module;
+  S.stack.pop_back();
+  S.string_fail_from = S.string_fail_at = 0;
+  set_message_file_name(module_string(compiler_module));
+  return true;
+}
+
+void push_include_file(const std::string& name) {
+  if (int(S.stack.size()) >= MAX_INCLUDE_DEPTH) {
+    compiler_message(compiler_line, 27);
+    return;
+  }
+  std::string path;
+  if (!find_include_file(name.c_str(), path)) {
+    compiler_message(compiler_line, 28, name.c_str());
+    return;
+  }
+  std::string host = path;
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  FILE* f = std::fopen(host.c_str(), "r");
+  if (!f) {
+    compiler_message(compiler_line, 28, path.c_str());
+    return;
+  }
+  Include_Frame frame;
+  frame.module = compiler_module;
+  frame.source = std::move(S.current);
+  frame.line = compiler_line;
+  S.stack.push_back(std::move(frame));
+  S.current = Source_Text{};
+  read_all(f, S.current.text);
+  std::fclose(f);
+  compiler_module = add_module_string(path.c_str());
+  set_message_file_name(module_string(compiler_module));
+  compiler_line = 1;
+  S.string_fail_from = S.string_fail_at = 0;
+}
+
+// `#endif`: closes the innermost conditional and ends skipping when it began there.
+void end_conditional() {
+  if (S.depth == 0) {
+    compiler_message(compiler_line, 29);
+    return;
+  }
+  if (S.skip_level == S.depth) S.skip_level = 0;
+  --S.depth;
+}
+
+// The include-name state: answers true when it left the state (a name was read).
+bool scan_include_name() {
+  const std::string& t = S.current.text;
+  size_t& pos = S.current.pos;
+  while (pos < t.size()) {
+    char c = t[pos];
+    if (c == '\n') {
+      ++compiler_line;
+      ++pos;
+      continue;
+    }
+    if (c == '"' || c == '<') {
+      char close = c == '"' ? '"' : '>';
+      size_t i = pos + 1;
+      while (i < t.size() && t[i] != close && t[i] != ' ' && t[i] != '\t' && t[i] != '\n') ++i;
+      if (i < t.size() && t[i] == close && i > pos + 1) {
+        std::string name = t.substr(pos + 1, i - pos - 1);
+        pos = i + 1;
+        S.state = Start_State::normal;
+        if (S.skip_level == 0) push_include_file(name);
+        return true;
+      }
+    }
+    ++pos;  // blanks, tabs and any other character are skipped
+  }
+  return false;
+}
+
+// A copy of n characters on the compiler heap.
+char* copy_text(const char* p, size_t n) {
+  char* copy = static_cast<char*>(compiler_alloc(n + 1));
+  std::memcpy(copy, p, n);
+  return copy;
+}
+
+bool match(const std::string& t, size_t pos, const char* word) {
+  size_t n = std::strlen(word);
+  return t.compare(pos, n, word) == 0;
+}
+
+}  // namespace
+
+void scanner_start(FILE* source) {
+  S = Scanner{};
+  read_all(source, S.current.text);
+  compiler_line = 1;
+}
+
+void scanner_finish() {
+  S = Scanner{};
+}
+
+uint32_t scanner_position() { return (uint32_t(compiler_module) << 16) | (uint32_t(compiler_line) & 0xFFFF); }
+
+void start_skipping() { S.skip_level = S.depth; }
+int scanner_conditional_depth() { return S.depth; }
+bool scanner_skipping() { return S.skip_level != 0; }
+int scanner_brace_depth() { return S.braces; }
+
+int yylex() {
+  for (;;) {
+    const std::string& t = S.current.text;
+    size_t& pos = S.current.pos;
+    if (pos >= t.size()) {
+      if (pop_include_file()) continue;
+      return 0;
+    }
+    if (S.state == Start_State::include_name) {
+      scan_include_name();
+      continue;
+    }
+    const bool skipping = S.skip_level != 0;
+    const char* p = t.data() + pos;
+    const char* end = t.data() + t.size();
+    const unsigned char c = (unsigned char)*p;
+    int token = 0;
+    size_t len = 1;
+
+    if (is_letter(c)) {
+      const char* q = p + 1;
+      while (q < end && (is_letter((unsigned char)*q) || is_digit((unsigned char)*q))) ++q;
+      len = size_t(q - p);
+      pos += len;
+      if (const Keyword* k = find_keyword(p, len)) {
+        if (k->token == IFDEF || k->token == IFNDEF) ++S.depth;
+        if (skipping) continue;
+        if (k->positioned) yylval.position = scanner_position();
+        return k->token;
+      }
+      if (skipping) continue;
+      yylval.name = copy_text(p, len);
+      return IDENTIFIER;
+    }
+    if (is_digit(c)) {
+      const char* q = p + 1;
+      if (c == '0' && q < end && (*q == 'x' || *q == 'X') && q + 1 < end && is_hex((unsigned char)q[1])) {
+        const char* h = q + 1;
+        while (h < end && is_hex((unsigned char)*h)) ++h;
+        pos += size_t(h - p);
+        if (skipping) continue;
+        set_constant(1, hex_value(q + 1, h));
+        return CONSTANT;
+      }
+      while (q < end && is_digit((unsigned char)*q)) ++q;
+      if (q + 1 < end && *q == '.' && is_digit((unsigned char)q[1])) {
+        const char* f = q + 1;
+        while (f < end && is_digit((unsigned char)*f)) ++f;
+        pos += size_t(f - p);
+        if (skipping) continue;
+        double d = 0;
+        std::from_chars(p, f, d);
+        float v = float(d);
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        set_constant(2, bits);
+        return CONSTANT;
+      }
+      pos += size_t(q - p);
+      if (skipping) continue;
+      set_constant(1, decimal_value(p, q));
+      return CONSTANT;
+    }
+
+    const char next = p + 1 < end ? p[1] : '\0';
+    const char third = p + 2 < end ? p[2] : '\0';
+    switch (c) {
+      case '\n':
+        ++compiler_line;
+        ++pos;
+        continue;
+      case ' ': case '\t': case '\v': case '\f':
+        ++pos;
+        continue;
+      case '/':
+        if (next == '*') {
+          const char* q = p + 2;
+          while (q < end && !(q[0] == '*' && q + 1 < end && q[1] == '/')) ++q;
+          count_newlines(p + 2, q);
+          pos = q < end ? size_t(q - t.data()) + 2 : t.size();
+          continue;
+        }
+        if (next == '/') {
+          const char* q = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+          if (q) {
+            ++compiler_line;
+            pos = size_t(q - t.data()) + 1;
+          } else {
+            pos = t.size();
+          }
+          continue;
+        }
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 2; len = 2; }
+        else token = '/';
+        break;
+      case '#':
+        if (match(t, pos, "#include")) {
+          pos += 8;
+          S.state = Start_State::include_name;
+          continue;
+        }
+        if (match(t, pos, "#endif")) {
+          pos += 6;
+          end_conditional();
+          continue;
+        }
+        token = '#';
+        break;
+      case '"': {
+        size_t e = string_end(t, pos);
+        if (e == std::string::npos) {
+          ++pos;  // a lone quote is skipped
+          continue;
+        }
+        count_newlines(p, t.data() + e);
+        pos = e;
+        if (skipping) continue;
+        yylval.name = copy_text(p + 1, e - (size_t(p - t.data()) + 1) - 1);
+        return STRING_LITERAL;
+      }
+      case '>':
+        if (next == '>' && third == '=') { token = ASSIGN_OP; yylval.code = 7; len = 3; }
+        else if (next == '>') { token = SHIFT_RIGHT; len = 2; }
+        else if (next == '=') { token = GREATER_EQUAL; len = 2; }
+        else token = '>';
+        break;
+      case '<':
+        if (next == '<' && third == '=') { token = ASSIGN_OP; yylval.code = 6; len = 3; }
+        else if (next == '<') { token = SHIFT_LEFT; len = 2; }
+        else if (next == '=') { token = LESS_EQUAL; len = 2; }
+        else token = '<';
+        break;
+      case '+':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 4; len = 2; }
+        else if (next == '+') { token = INC; set_constant(1, 1); len = 2; }
+        else token = '+';
+        break;
+      case '-':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 5; len = 2; }
+        else if (next == '-') { token = DEC; set_constant(1, 1); len = 2; }
+        else if (next == '>') { token = ARROW; len = 2; }
+        else token = '-';
+        break;
+      case '*':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 1; len = 2; }
+        else token = '*';
+        break;
+      case '%':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 3; len = 2; }
+        else token = '%';
+        break;
+      case '&':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 8; len = 2; }
+        else if (next == '&') { token = LOGICAL_AND; len = 2; }
+        else token = '&';
+        break;
+      case '^':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 9; len = 2; }
+        else token = '^';
+        break;
+      case '|':
+        if (next == '=') { token = ASSIGN_OP; yylval.code = 10; len = 2; }
+        else if (next == '|') { token = LOGICAL_OR; len = 2; }
+        else token = '|';
+        break;
+      case '=':
+        if (next == '=') { token = EQUAL; len = 2; }
+        else { token = ASSIGN_OP; yylval.code = 0; }
+        break;
+      case '!':
+        if (next == '=') { token = NOT_EQUAL; len = 2; }
+        else token = '!';
+        break;
+      case '.': case ';': case '{': case '}': case ',': case ':': case '(': case ')':
+      case '[': case ']': case '~': case '?':
+        token = c;
+        break;
+      default:
+        ++pos;  // any other character is skipped
+        continue;
+    }
+    pos += len;
+    if (skipping) continue;
+    if (token == '{') ++S.braces;
+    if (token == '}') --S.braces;
+    return token;
+  }
+}
