@@ -2,6 +2,8 @@
 // whole compiles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Codewright/FILECTL.h"
 #include "Codewright/preprocessor.h"
 #include "script_compile.h"
@@ -55,6 +57,18 @@ TEST_F(Preprocessor_Test, IncludePathsTooLongForTheStringTableAreNotOpened) {
   dir.write("A/" + long_name.substr(0, 200) + ".h", "int x;\n");
   EXPECT_EQ(compile("#include \"" + long_name + ".h\"\nint a;\n", {in_dir("A")}).messages,
             Messages{"28@1: Cannot open file \"" + long_name + ".h\""});
+}
+
+TEST_F(Preprocessor_Test, AFileThatCannotBeReadIsAFatalMessage) {
+  std::filesystem::create_directories(dir.path() / "A" / "d.h");
+  EXPECT_EQ(compile("#include \"d.h\"\nint a;\n", {in_dir("A")}).messages,
+            Messages{"28@1: Cannot open file \"" + in_dir("A") + "/d.h\""});
+  std::filesystem::create_directories(dir.path() / "dir.c");
+  Compile_Result* r = compile_file(in_dir("dir.c").c_str());
+  ASSERT_NE(r->messages, nullptr);
+  EXPECT_EQ(r->messages->count, 1);
+  EXPECT_EQ(r->messages->first->code, 28);
+  EXPECT_EQ(r->messages->first->line, 0);
 }
 
 TEST_F(Preprocessor_Test, TheEleventhNestedIncludeIsRefused) {

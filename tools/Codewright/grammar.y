@@ -398,9 +398,8 @@ state_definition
 %%
 
 void parse_source(std::FILE* source) {
-  scanner_start(source);
   reset_grammar_actions();
-  yyparse();
+  if (scanner_start(source)) yyparse();
   scanner_finish();
 }
 

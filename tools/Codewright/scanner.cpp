@@ -4,6 +4,7 @@
 #include "Codewright/scanner.h"
 
 #include <charconv>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,12 +46,27 @@ struct Scanner {
 
 Scanner S;
 
-void read_all(FILE* f, std::string& out) {
+// Message codes of a failed read: the file cannot be read, or its text does not fit in memory.
+constexpr int READ_FAILED = 28;
+constexpr int READ_OUT_OF_MEMORY = 16;
+
+// Reads the whole file: 0, or the code of the fatal message that the failure gives (the text
+// is then empty).
+int read_all(FILE* f, std::string& out) {
   out.clear();
-  if (!f) return;
+  if (!f) return READ_FAILED;
   char chunk[8192];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  try {
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(out);
+    return READ_OUT_OF_MEMORY;
+  }
+  if (std::ferror(f)) {
+    out.clear();
+    return READ_FAILED;
+  }
   // Text mode: a CR LF pair reads as one newline.
   size_t w = 0;
   for (size_t r = 0; r < out.size(); ++r) {
@@ -58,6 +74,7 @@ void read_all(FILE* f, std::string& out) {
     out[w++] = out[r];
   }
   out.resize(w);
+  return 0;
 }
 
 bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -169,8 +186,11 @@ void push_include_file(const std::string& name) {
   for (char& c : host)
     if (c == '\\') c = '/';
   FILE* f = std::fopen(host.c_str(), "r");
-  if (!f) {
-    compiler_message(compiler_line, 28, path.c_str());
+  std::string text;
+  const int fault = read_all(f, text);
+  if (f) std::fclose(f);
+  if (fault) {
+    compiler_message(compiler_line, fault, path.c_str());
     return;
   }
   Include_Frame frame;
@@ -179,8 +199,7 @@ void push_include_file(const std::string& name) {
   frame.line = compiler_line;
   S.stack.push_back(std::move(frame));
   S.current = Source_Text{};
-  read_all(f, S.current.text);
-  std::fclose(f);
+  S.current.text = std::move(text);
   compiler_module = add_module_string(path.c_str());
   set_message_file_name(module_string(compiler_module));
   compiler_line = 1;
@@ -239,10 +258,12 @@ bool match(const std::string& t, size_t pos, const char* word) {
 
 }  // namespace
 
-void scanner_start(FILE* source) {
+bool scanner_start(FILE* source) {
   S = Scanner{};
-  read_all(source, S.current.text);
   compiler_line = 1;
+  const int fault = read_all(source, S.current.text);
+  if (fault) compiler_message(0, fault, module_string(compiler_module));
+  return fault == 0;
 }
 
 void scanner_finish() {

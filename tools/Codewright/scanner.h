@@ -13,8 +13,9 @@ int yylex();
 // Makes `source` the scanner's input for a new source file: the whole file is read at once,
 // the include stack is emptied, the conditional state and the line (`compiler_line`) are reset
 // and the start state is the normal one. The file being read is `compiler_module`, which the
-// driver sets. The caller keeps and closes the file.
-void scanner_start(FILE* source);
+// driver sets. The caller keeps and closes the file. False, with a fatal message, when the
+// file cannot be read.
+bool scanner_start(FILE* source);
 // Releases what a parse that ended early left behind (open include files, the text).
 void scanner_finish();
 
