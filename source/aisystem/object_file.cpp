@@ -2,15 +2,10 @@
 // and length checked against the image before it is used.
 #include "aisystem/object_file.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "aisystem/instruction.h"
+#include "platform/data_files.h"
 
 namespace {
 
@@ -182,6 +177,7 @@ private:
     bool Check_Types() {
         for (size_t i = 0; i < f.Types.size(); ++i) {
             if (f.Types[i].Type < BASE_USER_TYPE) return Fail("struct type has a built-in type id");
+            if (f.Types[i].Size > MAX_SEGMENT_SIZE) return Fail("struct type is too large");
             for (size_t j = 0; j < i; ++j)
                 if (f.Types[j].Type == f.Types[i].Type) return Fail("struct type id is defined twice");
         }
@@ -208,7 +204,8 @@ private:
     }
 
     bool Check_Variables() {
-        if (f.Data_Size < 0 || f.Instance_Data_Size < 0) return Fail("data segment size is negative");
+        for (int32_t size : {f.Data_Size, f.Instance_Data_Size})
+            if (size < 0 || uint32_t(size) > MAX_SEGMENT_SIZE) return Fail("data segment size is out of range");
         for (auto& i : f.Imports) if (!Type_Ok(i.Type)) return Fail("import has an unknown type id");
         return Check_Segment(f.Globals, f.Data_Size) &&
                Check_Segment(f.Instance_Variables, f.Instance_Data_Size);
@@ -398,21 +395,7 @@ bool Save_Object_File(const std::filesystem::path& path, const Object_File& file
                       std::string& error) {
     std::vector<uint8_t> bytes;
     if (!Write_Object_File_Bytes(file, bytes, error)) return false;
-    std::string temp = path.string() + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a file beside " + path.string();
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false; else done += size_t(n);
-    }
-    fchmod(fd, 0644);
-    ok = (close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::remove(temp.c_str());
+    if (Write_File_Safely(path.string(), bytes.data(), bytes.size())) return true;
     error = "cannot write " + path.string();
     return false;
 }

@@ -63,6 +63,9 @@ constexpr uint32_t MAX_DO2_STATES = 64;         // state numbers 0..63
 constexpr uint32_t MAX_MODULE_STRINGS = 65536;  // string indices are 16-bit
 constexpr uint32_t MAX_STRING_LENGTH = 254;     // length + 1 must fit the length byte
 constexpr uint32_t NO_NEXT_STATE = 0xFFFFFFFF;
+// Largest data segment or struct a file may declare. Operands reach at most 64 KB index plus
+// 64 KB displacement into a segment, so anything near this size is already unaddressable.
+constexpr uint32_t MAX_SEGMENT_SIZE = 1u << 20;
 
 // State flags (in memory; 0 in a file).
 constexpr uint8_t STATE_DEFINED = 0x01;
@@ -140,7 +143,8 @@ bool Save_Object_File(const std::filesystem::path& path, const Object_File& file
 
 // Reads and checks a whole file image. Nothing the file claims is trusted: header counts and
 // offsets must lie inside the image, strings inside the string table, names and type ids must
-// exist, state numbers must be below 64 and unique, and the code must decode instruction by
+// exist, state numbers must be below 64 and unique, segments and structs at most
+// MAX_SEGMENT_SIZE, and the code must decode instruction by
 // instruction with every branch, call and state entry on an instruction start. A file that
 // fails any check is refused whole: false, the message says why, out is left unspecified.
 bool Read_Object_File_Bytes(const uint8_t* bytes, size_t size, Object_File& out,
