@@ -1,0 +1,40 @@
+// A small colour and Z buffer for rasteriser tests, the 32-byte pre-transformed vertex the engine
+// draws with (x, y, z, 1/w, diffuse, specular, u, v), and the comparison against golden PNGs in
+// the test folder (set LS_UPDATE_GOLDEN=1 to write them afresh, then look at them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+namespace test_support {
+
+struct Tl_Vertex {
+    float x, y, z, rhw;
+    std::uint32_t diffuse, specular;
+    float u, v;
+};
+
+class Raster_Canvas {
+public:
+    Raster_Canvas(int width, int height, std::uint16_t fill = 0, std::uint16_t z = 0xFFFF);
+
+    Raster_Target Target();
+    std::uint16_t& At(int x, int y) { return Colour[static_cast<std::size_t>(y) * Width + x]; }
+    std::uint16_t& Z_At(int x, int y) { return Depth[static_cast<std::size_t>(y) * Width + x]; }
+    // Draws triangles of the given vertices through the rasteriser (no indices: consecutive triples).
+    void Draw(const Raster_State& state, const std::vector<Tl_Vertex>& vertices,
+              const std::vector<std::uint16_t>& indices = {});
+
+    int Width, Height;
+    std::vector<std::uint16_t> Colour, Depth;
+};
+
+// Compares the canvas with raster_golden/NAME.png beside the test; describes the first
+// difference, or answers an empty text when they match.
+std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
+                                const Raster_Canvas& canvas);
+
+}  // namespace test_support
