@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/number_parse.h"
 #include "util/fileio.h"
@@ -47,6 +49,19 @@ bool Text_File::Open_In(const char* directory, const char* name) {
     } else {
         Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
     }
+    return true;
+}
+
+bool Text_File::Open_User_File(const char* path) {
+    Owned.clear();
+    Start = Cursor = End = nullptr;
+    std::string found = path ? Find_User_File(path) : std::string();
+    if (found.empty()) return false;
+    std::ifstream in(found, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    Open_Text(std::move(text));
     return true;
 }
 

@@ -21,6 +21,9 @@ public:
     // missing or unreadable; the file is then empty.
     bool Open(const char* name);
     bool Open_In(const char* directory, const char* name);
+    // Reads a file the user named (the program's own settings file, a command-line argument):
+    // the path may be absolute and is matched ignoring case, but not confined to a directory.
+    bool Open_User_File(const char* path);
     // Takes a copy of text (tests and in-memory documents).
     void Open_Text(std::string text);
     // Reads over caller-held text, as the constructor does.
