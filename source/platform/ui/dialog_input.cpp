@@ -94,6 +94,19 @@ bool User_Toggle_Selection(HWND dialog, int id, int index) {
     return true;
 }
 
+bool User_Select_Lines(HWND dialog, int id, const std::vector<int>& lines) {
+    Ui_Control* list = Usable(dialog, id);
+    if (!list || !list->Is_Multiple()) return false;
+    for (int index : lines)
+        if (!Valid_Line(*list, index)) return false;
+    for (auto& line : list->Lines) line.selected = false;
+    for (int index : lines) list->Lines[index].selected = true;
+    if (!lines.empty()) list->Caret = lines.back();
+    Changed(*list);
+    Post_Notification(*list, LBN_SELCHANGE);
+    return true;
+}
+
 bool User_Double_Click(HWND dialog, int id, int index) {
     Ui_Control* list = Usable(dialog, id);
     if (!list || list->Control != Control_Kind::List_Box || !Valid_Line(*list, index)) return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/dialog.h"
 
@@ -13,8 +14,9 @@ bool User_Click(HWND dialog, int id);
 bool User_Set_Text(HWND dialog, int id, const std::string& text);
 // Single-selection lists and combos select the line; a multiple-selection list selects only it.
 bool User_Select(HWND dialog, int id, int index);
-// Multiple-selection lists: flips one line.
+// Multiple-selection lists: flips one line, or makes exactly these lines the selected ones.
 bool User_Toggle_Selection(HWND dialog, int id, int index);
+bool User_Select_Lines(HWND dialog, int id, const std::vector<int>& lines);
 bool User_Double_Click(HWND dialog, int id, int index);
 bool User_Spin(HWND dialog, int id, bool up);
 // Enter chooses the default button; Escape and the close box give IDCANCEL (the close box
