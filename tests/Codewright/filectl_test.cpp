@@ -31,8 +31,8 @@ struct Bytes {
 // int counter; static float speed; extern int shared;
 // int twice(int a) { return a * 2; }
 // state : 1 { counter = twice(counter); }
-Module_Context* build_small_program() {
-  begin_module("prog.c");
+Module_Context* build_small_program(const char* source_path = "prog.c") {
+  begin_module(source_path);
   Expr_Operand counter = declare_test_variable("counter", QMTYPE_INT, STORAGE_FILE);
   declare_test_variable("speed", QMTYPE_FLOAT, STORAGE_STATIC);
   declare_test_variable("shared", QMTYPE_INT, STORAGE_EXTERN);
@@ -130,6 +130,29 @@ TEST_F(Filectl_Test, ImageOfASmallProgram) {
   Object_File read;
   std::string error;
   EXPECT_TRUE(Read_Object_File_Bytes(file.data(), file.size(), read, error)) << error;
+}
+
+TEST_F(Filectl_Test, CompiledSourceMatchesTheProgramBuiltThroughTheApi) {
+  test_support::Temp_Dir dir;
+  std::string source = dir.write("scripts/prog.c",
+                                 "int counter;\n"
+                                 "static float speed;\n"
+                                 "extern int shared;\n"
+                                 "int twice(int a) { return a * 2; }\n"
+                                 "state : 1 { counter = twice(counter); }\n")
+                           .string();
+  Compile_Result* result = compile_file(source.c_str());
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->messages, nullptr) << result->messages->first->text;
+  ASSERT_NE(result->image->bytes, nullptr);
+  std::vector<uint8_t> compiled(result->image->bytes,
+                                result->image->bytes + result->image->header.Word[OFW_IMAGE_SIZE]);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "scripts/prog.txt"))
+      << "the listing sits beside the source";
+
+  Object_Image* built = make_object_image(build_small_program(source.c_str()));
+  std::vector<uint8_t> expected(built->bytes, built->bytes + built->header.Word[OFW_IMAGE_SIZE]);
+  EXPECT_EQ(compiled, expected);
 }
 
 TEST_F(Filectl_Test, StructTypesGetTypeRecords) {
