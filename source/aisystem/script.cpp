@@ -3,11 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "aisystem/script_manager.h"
-#include "platform/data_files.h"
+#include "aisystem/user_files.h"
 
 Script_Data* Current_Script_Data = nullptr;
 
@@ -16,17 +14,6 @@ namespace {
 void Upper_Case(char* text) {
     for (; text && *text; ++text)
         if (*text >= 'a' && *text <= 'z') *text = char(*text - 'a' + 'A');
-}
-
-// The object file at path, found without regard to letter case (the IDE writes lower-case
-// names, scripts are named upper-cased).
-bool Read_Object_Bytes(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::string found = Find_User_File(path.c_str());
-    if (found.empty()) return false;
-    std::ifstream in(found, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // Number of the file's texts that the manager has not interned yet.
@@ -116,7 +103,7 @@ int Script::Load_Into(Script_Manager* manager) {
 
     std::string path = manager->Make_Script_Path(Name);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !Read_Object_Bytes(path, bytes)) {
+    if (path.empty() || !Read_User_File(path, bytes)) {
         Load_Error = path.empty() ? "script path is too long" : "cannot open " + path;
         return 0;
     }

@@ -14,6 +14,7 @@
 #include "util/ref.h"
 
 class Script;
+class Text_File;
 
 constexpr uint32_t SCRIPT_PATH_LIMIT = 512;  // a script path must fit this many bytes with its NUL
 
@@ -28,6 +29,8 @@ public:
     // Reads the project file and loads every module's object file: 1, or 0 when the project
     // file cannot be opened.
     int Load() override;
+    // The reading part of Load, over an open project file.
+    void Read_Project(Text_File& file);
     // Appends a copy of the module name; null is ignored.
     virtual void Add_Source(const char* name);
 
