@@ -1,5 +1,6 @@
 #include "util/keyword_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,11 +24,76 @@ size_t Word_Hash(const char* word, size_t length) {
     return hash ^ (hash >> 15);
 }
 
+// The classes of the tokenizer's scan: white space other than the newline, the three
+// one-character words (newline, "{", "}"), and everything else.
+enum Scan_Class : uint8_t { WORD = 0, SPACE = 1, SINGLE = 2 };
+
+constexpr auto Make_Char_Classes() {
+    struct Classes {
+        uint8_t of[256] = {};
+    } classes;
+    for (int c : {' ', '\t', '\v', '\f', '\r'}) classes.of[c] = SPACE;
+    for (int c : {'\n', '{', '}'}) classes.of[c] = SINGLE;
+    return classes;
+}
+constexpr auto Char_Classes = Make_Char_Classes();
+constexpr const uint8_t* Char_Class = Char_Classes.of;
+
 bool Is_Value_Start(int c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
 bool Is_Control(int c) { return c < 0x20 || c == 0x7F; }
+
+// Where a value goes: a string, or the caller's buffer, cut to its capacity.
+struct String_Sink {
+    std::string& out;
+    void Add(char c) { out += c; }
+    void Add(const char* begin, const char* end) { out.append(begin, end); }
+};
+
+struct Buffer_Sink {
+    char* out;
+    size_t capacity;
+    size_t length = 0;
+    void Add(char c) {
+        if (length + 1 < capacity) out[length++] = c;
+    }
+    void Add(const char* begin, const char* end) {
+        size_t room = capacity > length + 1 ? capacity - 1 - length : 0;
+        size_t count = std::min(room, static_cast<size_t>(end - begin));
+        std::memcpy(out + length, begin, count);
+        length += count;
+    }
+};
+
+template <class Sink>
+void Scan_Value(Text_File& file, Sink& sink) {
+    int c;
+    do {
+        c = file.Get();
+    } while (c >= 0 && Is_Text_Space(c));
+    if (c < 0) return;
+    if (c == '"') {
+        while ((c = file.Get()) >= 0 && c != '"') {
+            if (c == '}') {
+                file.Unget();
+                break;
+            }
+            if (!Is_Control(c)) sink.Add(static_cast<char>(c));
+        }
+        return;
+    }
+    file.Unget();
+    if (!Is_Value_Start(c)) return;
+    const char* word = file.Read_Position();
+    const char* p = word;
+    const char* end = file.End_Position();
+    while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
+    if (p[-1] == '}') --p;
+    sink.Add(word, p);
+    file.Set_Read_Position(p);
+}
 
 }  // namespace
 
@@ -35,7 +101,7 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
     while (Table[Entry_Count].Text) ++Entry_Count;
     size_t slot_count = 16;
     while (slot_count < static_cast<size_t>(Entry_Count) * 4) slot_count *= 2;
-    Slots.assign(slot_count, -1);
+    Slots.assign(slot_count, Slot{nullptr, 0});
     Slot_Mask = slot_count - 1;
     for (int i = 0; i < Entry_Count; ++i) {
         const char* text = Table[i].Text;
@@ -45,15 +111,13 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
         // Only the first entry of a text is indexed: lookups answer the first match.
         size_t slot = Word_Hash(text, length) & Slot_Mask;
         bool duplicate = false;
-        while (Slots[slot] >= 0) {
-            const char* other = Table[Slots[slot]].Text;
-            if (std::strlen(other) == length && Same_Ignoring_Case(other, text, length)) {
+        for (; Slots[slot].Entry; slot = (slot + 1) & Slot_Mask) {
+            if (Slots[slot].Length == length && Same_Ignoring_Case(Slots[slot].Entry->Text, text, length)) {
                 duplicate = true;
                 break;
             }
-            slot = (slot + 1) & Slot_Mask;
         }
-        if (!duplicate) Slots[slot] = static_cast<int16_t>(i);
+        if (!duplicate) Slots[slot] = Slot{&Table[i], length};
     }
     Brace_Open = Lookup("{", 1);
     Brace_Close = Lookup("}", 1);
@@ -63,76 +127,52 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
 const Keyword* Keyword_Table::Lookup(const char* word, size_t length) const {
     if (length == 0 || length > MAX_KEYWORD_WORD) return nullptr;
     if (!(Length_Filter[length >> 6] & (uint64_t{1} << (length & 63)))) return nullptr;
-    for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot] >= 0; slot = (slot + 1) & Slot_Mask) {
-        const Keyword& entry = Table[Slots[slot]];
-        if (std::strlen(entry.Text) == length && Same_Ignoring_Case(entry.Text, word, length)) return &entry;
+    for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot].Entry; slot = (slot + 1) & Slot_Mask) {
+        const Slot& candidate = Slots[slot];
+        if (candidate.Length == length && Same_Ignoring_Case(candidate.Entry->Text, word, length)) return candidate.Entry;
     }
     return nullptr;
 }
 
 Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
-    const char* p = file.Read_Position();
-    const char* end = file.End_Position();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(file.Read_Position());
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(file.End_Position());
     while (p != end) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '\n' || c == '{' || c == '}') {
+        unsigned char c = *p;
+        if (Char_Class[c] == SPACE) {
+            ++p;
+            continue;
+        }
+        if (Char_Class[c] == SINGLE) {
             ++p;
             const Keyword* entry = c == '\n' ? Newline : c == '{' ? Brace_Open : Brace_Close;
             if (entry) {
-                file.Set_Read_Position(p);
+                file.Set_Read_Position(reinterpret_cast<const char*>(p));
                 return entry->Token;
             }
             continue;
         }
-        if (Is_Text_Space(c)) {
-            ++p;
-            continue;
-        }
-        const char* word = p;
-        while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
-        if (const Keyword* entry = Lookup(word, static_cast<size_t>(p - word))) {
-            file.Set_Read_Position(p);
+        const unsigned char* word = p;
+        while (p != end && Char_Class[*p] != SPACE && *p != '\n') ++p;
+        if (const Keyword* entry = Lookup(reinterpret_cast<const char*>(word), static_cast<size_t>(p - word))) {
+            file.Set_Read_Position(reinterpret_cast<const char*>(p));
             return entry->Token;
         }
     }
-    file.Set_Read_Position(p);
+    file.Set_Read_Position(reinterpret_cast<const char*>(p));
     return 0;
 }
 
 void Keyword_Table::Read_Value(Text_File& file, char* out, size_t capacity) {
-    std::string value = Read_Value(file);
-    if (capacity == 0) return;
-    size_t length = value.size() < capacity - 1 ? value.size() : capacity - 1;
-    std::memcpy(out, value.data(), length);
-    out[length] = 0;
+    Buffer_Sink sink{out, capacity};
+    Scan_Value(file, sink);
+    if (capacity > 0) out[sink.length] = 0;
 }
 
 std::string Keyword_Table::Read_Value(Text_File& file) {
     std::string out;
-    int c;
-    do {
-        c = file.Get();
-    } while (c >= 0 && Is_Text_Space(c));
-    if (c < 0) return out;
-    if (c == '"') {
-        while ((c = file.Get()) >= 0 && c != '"') {
-            if (c == '}') {
-                file.Unget();
-                break;
-            }
-            if (!Is_Control(c)) out += static_cast<char>(c);
-        }
-        return out;
-    }
-    file.Unget();
-    if (!Is_Value_Start(c)) return out;
-    const char* word = file.Read_Position();
-    const char* p = word;
-    const char* end = file.End_Position();
-    while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
-    if (p[-1] == '}') --p;
-    out.assign(word, p);
-    file.Set_Read_Position(p);
+    String_Sink sink{out};
+    Scan_Value(file, sink);
     return out;
 }
 

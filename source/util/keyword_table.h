@@ -52,7 +52,11 @@ private:
     int Entry_Count = 0;
     // Open-addressed index of the first entry of every distinct text (ignoring case), with a
     // filter of the word lengths that occur, so that most unknown words cost one test.
-    std::vector<int16_t> Slots;
+    struct Slot {
+        const Keyword* Entry;  // null: empty
+        size_t Length;
+    };
+    std::vector<Slot> Slots;
     size_t Slot_Mask = 0;
     uint64_t Length_Filter[2] = {0, 0};
     const Keyword* Brace_Open = nullptr;

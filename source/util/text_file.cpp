@@ -3,8 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/number_parse.h"
 #include "util/fileio.h"
@@ -41,32 +39,45 @@ void Store_Unsigned(va_list& args, Size_Modifier size, int64_t value) {
 bool Text_File::Open(const char* name) { return Open_In(Path_Name, name); }
 
 bool Text_File::Open_In(const char* directory, const char* name) {
-    Owned.clear();
-    Start = Cursor = End = nullptr;
-    if (!name || !Read_Data_File(directory, name, Owned)) return false;
-    if (Owned.empty()) {
-        Attach(Empty_Text, 0);
-    } else {
-        Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
-    }
-    return true;
+    return Open_Found(name ? Find_Data_File(directory, name) : std::string());
 }
 
 bool Text_File::Open_User_File(const char* path) {
+    return Open_Found(path ? Find_User_File(path) : std::string());
+}
+
+bool Text_File::Open_Found(const std::string& path) {
     Owned.clear();
     Start = Cursor = End = nullptr;
-    std::string found = path ? Find_User_File(path) : std::string();
-    if (found.empty()) return false;
-    std::ifstream in(found, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    Open_Text(std::move(text));
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // One read into a buffer of the file's size; a file that grows meanwhile is read on.
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        Owned.resize(static_cast<size_t>(size));
+        size_t got = std::fread(Owned.data(), 1, Owned.size(), file);
+        Owned.resize(got);
+        uint8_t chunk[4096];
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) Owned.insert(Owned.end(), chunk, chunk + got);
+        ok = !std::ferror(file);
+    }
+    std::fclose(file);
+    if (!ok) {
+        Owned.clear();
+        return false;
+    }
+    Attach_Owned();
     return true;
 }
 
 void Text_File::Open_Text(std::string text) {
     Owned.assign(text.begin(), text.end());
+    Attach_Owned();
+}
+
+void Text_File::Attach_Owned() {
     if (Owned.empty()) Attach(Empty_Text, 0);
     else Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
 }

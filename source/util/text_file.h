@@ -56,6 +56,9 @@ public:
     void Set_Read_Position(const char* position) { Cursor = position; }
 
 private:
+    bool Open_Found(const std::string& path);
+    void Attach_Owned();
+
     std::vector<uint8_t> Owned;
     const char* Start = nullptr;
     const char* Cursor = nullptr;
