@@ -1,6 +1,5 @@
 // Reading a script project file into a manager: the module names and the Target_Path and
 // Debug settings; then every module's object file is loaded.
-#include <cstdio>
 #include <string>
 
 #include "aisystem/script.h"
@@ -11,13 +10,22 @@
 
 namespace {
 
-enum Project_Token : Keyword_Token {
-    CLOSE_BRACE = 1,
-    SOURCE_FILES = 196,
-    SETTINGS = 199,
-    SOURCE_PATH = 200,
-    TARGET_PATH = 201,
-    DEBUG = 202,
+// The tokens the reader acts on, taken from the project keyword table by their texts.
+struct Project_Tokens {
+    Keyword_Token Close_Brace, Source_Files, Settings, Source_Path, Target_Path, Debug;
+
+    explicit Project_Tokens(const Keyword_Table& table)
+        : Close_Brace(Token(table, "}")),
+          Source_Files(Token(table, "Source_Files")),
+          Settings(Token(table, "Settings")),
+          Source_Path(Token(table, "Source_Path")),
+          Target_Path(Token(table, "Target_Path")),
+          Debug(Token(table, "Debug")) {}
+
+    static Keyword_Token Token(const Keyword_Table& table, const char* text) {
+        const Keyword* entry = nullptr;
+        return table.Find_Keyword(text, &entry) ? entry->Token : -1;
+    }
 };
 
 constexpr size_t VALUE_BUFFER = 512;    // a value of the project file
@@ -66,8 +74,9 @@ int Script_Manager::Load() {
 
 void Script_Manager::Read_Project(Text_File& file) {
     Keyword_Table keywords(Project_Keywords);
+    const Project_Tokens t(keywords);
     for (Keyword_Token token; (token = keywords.Next_Token(file)) != 0;) {
-        if (token == SOURCE_FILES) {
+        if (token == t.Source_Files) {
             keywords.Next_Token(file);
             for (std::string value; !(value = Read_Value(file)).empty();) {
                 std::string name = Bare_Name(value);
@@ -77,13 +86,13 @@ void Script_Manager::Read_Project(Text_File& file) {
                     Add_Source(name.c_str());
             }
             keywords.Next_Token(file);
-        } else if (token == SETTINGS) {
+        } else if (token == t.Settings) {
             Debug = 0;
             Keyword_Token setting;
-            while ((setting = keywords.Next_Token(file)) != 0 && setting != CLOSE_BRACE) {
-                if (setting == SOURCE_PATH) Read_Value(file);
-                else if (setting == TARGET_PATH) Set_Target_Path(Read_Value(file).c_str());
-                else if (setting == DEBUG) Debug = 1;
+            while ((setting = keywords.Next_Token(file)) != 0 && setting != t.Close_Brace) {
+                if (setting == t.Source_Path) Read_Value(file);
+                else if (setting == t.Target_Path) Set_Target_Path(Read_Value(file).c_str());
+                else if (setting == t.Debug) Debug = 1;
             }
             if (setting == 0) break;
         } else {
@@ -101,8 +110,6 @@ void Script_Manager::Read_Project(Text_File& file) {
             Add_Script(script);
         } else {
             Failed_Modules.push_back(std::string(script->Name) + ": " + script->Load_Error);
-            std::fprintf(stderr, "Script %s not loaded: %s\n", script->Name,
-                         script->Load_Error.c_str());
         }
         script->Release();
     }

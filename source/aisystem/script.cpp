@@ -103,11 +103,13 @@ int Script::Load_Into(Script_Manager* manager) {
 
     std::string path = manager->Make_Script_Path(Name);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !Read_User_File(path, bytes)) {
+    if (path.empty() || !Read_User_File(path, bytes))
         Load_Error = path.empty() ? "script path is too long" : "cannot open " + path;
-        return 0;
-    }
-    return Load_Image(manager, bytes.data(), bytes.size());
+    else if (Load_Image(manager, bytes.data(), bytes.size()))
+        return 1;
+    // Callers go on without the program; the log says why it is missing.
+    std::fprintf(stderr, "Script %s not loaded: %s\n", Name, Load_Error.c_str());
+    return 0;
 }
 
 int Script::Load_Image(Script_Manager* manager, const uint8_t* bytes, size_t size) {

@@ -74,7 +74,8 @@ public:
     ~Script() override;
 
     // Loads into the current script manager: 1 when loaded (or shared), 0 when the file is
-    // missing or refused (Load_Error says why; nothing is registered).
+    // missing or refused (Load_Error says why, the reason is logged to standard error, nothing
+    // is registered and the Script keeps its empty Script_Data).
     int Load() override;
     int Load_Into(Script_Manager* manager);
     // Loads the program from object file bytes held in memory, as Load_Into does after reading
