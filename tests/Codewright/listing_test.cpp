@@ -27,6 +27,7 @@ protected:
     ASSERT_NE(Listing_File, nullptr);
   }
   std::string listed() {
+    listing_flush();
     std::fclose(Listing_File);
     Listing_File = nullptr;
     return dir.read("out.txt");
@@ -71,6 +72,7 @@ TEST_F(Listing_Test, WithoutAListingFileTheCompileIsUnaffected) {
 std::string operand_text(const Meta_Element* e) {
   Listing_File = std::tmpfile();
   list_operand(e);
+  listing_flush();
   std::rewind(Listing_File);
   char buf[512] = {};
   size_t n = std::fread(buf, 1, sizeof buf - 1, Listing_File);

@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "Codewright/FILECTL.h"
 #include "Codewright/METACODE.h"
@@ -13,17 +15,42 @@
 
 namespace {
 
+// Pieces are gathered here and written in large runs.
+std::string Listing_Text;
+constexpr size_t MAX_PIECE = 255;
+constexpr size_t FLUSH_SIZE = 1 << 16;
+
 int32_t operand_value(const Instruction* instruction, int n) {
   const Meta_Element* e = instruction->operands[n];
   return e ? meta_int_value(e) : 0;
 }
 
-// ORDER: opcodes 18 to 36.
-const char* const Binary_Formats[] = {
-    "MUL_%s ",  "DIV_%s ", "MOD_%s ", "ADD_%s ",  "SUB_%s ",  "SHL_%s ", "SHR_%s ",
-    "LT_%s ",   "GT_%s ",  "LE_%s ",  "GE_%s ",   "NE_%s ",   "EQ_%s ",  "BAND_%s ",
-    "BXOR_%s ", "BOR_%s ", "LAND_%s ", "LOR_%s ", "MOV_%s ",
+// ORDER: opcodes 18 to 36; listed as "<mnemonic>_<variant> ".
+const char* const Binary_Mnemonics[] = {
+    "MUL", "DIV", "MOD", "ADD", "SUB", "SHL", "SHR", "LT",   "GT",  "LE",
+    "GE",  "NE",  "EQ",  "BAND", "BXOR", "BOR", "LAND", "LOR", "MOV",
 };
+
+// Literal pieces and integers are the bulk of a listing; they are appended directly, exactly
+// as the formatter would print them ("%d", "%8.8d").
+void put(std::string_view text) {
+  if (Listing_File) Listing_Text.append(text);
+}
+
+void put_int(int32_t value, int digits = 0) {
+  if (!Listing_File) return;
+  char buf[16];
+  uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  while (end - p < digits) *--p = '0';
+  if (value < 0) *--p = '-';
+  Listing_Text.append(p, size_t(end - p));
+}
 
 float float_at(const uint8_t* p) {
   uint32_t bits = Get_U32(p);
@@ -36,13 +63,19 @@ float float_at(const uint8_t* p) {
 
 void listing_printf(const char* format, ...) {
   if (!Listing_File) return;
-  char piece[256];
+  const size_t before = Listing_Text.size();
   va_list args;
   va_start(args, format);
-  int n = Format_Buffer_V(piece, sizeof piece, format, args);
+  Format_Append_V(Listing_Text, format, args);
   va_end(args);
-  if (n < 0) return;
-  std::fwrite(piece, 1, std::strlen(piece), Listing_File);
+  if (Listing_Text.size() - before > MAX_PIECE) Listing_Text.resize(before + MAX_PIECE);
+  if (Listing_Text.size() >= FLUSH_SIZE) listing_flush();
+}
+
+void listing_flush() {
+  if (Listing_File && !Listing_Text.empty())
+    std::fwrite(Listing_Text.data(), 1, Listing_Text.size(), Listing_File);
+  Listing_Text.clear();
 }
 
 const char* variant_name(uint32_t variant) {
@@ -72,37 +105,46 @@ void list_operand(const Meta_Element* operand) {
   switch (operand->kind) {
     case META_CONSTANT:
       switch (Get_U32(e)) {
-        case QMTYPE_INT: listing_printf("%d", Get_I32(e + 4)); break;
+        case QMTYPE_INT: put_int(Get_I32(e + 4)); break;
         case QMTYPE_FLOAT: listing_printf("%3.3f", double(float_at(e + 4))); break;
         case QMTYPE_VECTOR:
           listing_printf("<%3.3f,%3.3f,%3.3f>", double(float_at(e + 4)), double(float_at(e + 8)),
                          double(float_at(e + 12)));
           break;
-        case QMTYPE_STRING: listing_printf("string[%d]", Get_I32(e + 4)); break;
-        default: listing_printf("CONST"); break;
+        case QMTYPE_STRING:
+          put("string[");
+          put_int(Get_I32(e + 4));
+          put("]");
+          break;
+        default: put("CONST"); break;
       }
       break;
     case META_MEMORY: {
       const uint32_t descriptor = Get_U32(e);
       const uint32_t segment = Descriptor_Segment(descriptor);
       const uint32_t type = Descriptor_Type(descriptor);
-      if (segment < SEGMENT_COUNT)
-        listing_printf("%s(%d)+%d", Segment_Name(segment), int(Descriptor_Index(descriptor)),
-                       int(Get_U16(e + 4)));
-      else
-        listing_printf("??S");
+      if (segment < SEGMENT_COUNT) {
+        put(Segment_Name(segment));
+        put("(");
+        put_int(int32_t(Descriptor_Index(descriptor)));
+        put(")+");
+        put_int(Get_U16(e + 4));
+      } else {
+        put("??S");
+      }
       if (const char* name = Builtin_Type_Name(type)) {
-        listing_printf("[type=%s]", name);
+        put("[type=");
+        put(name);
+        put("]");
       } else if (const Struct_Type* st = find_struct_type(int32_t(type))) {
         listing_printf("[type=%s]", st->name);
       }
       break;
     }
     case META_REGISTER:
-      if (e[0] & REGISTER_STORE_TO_OPERAND)
-        listing_printf(" => Param(%d)", e[0] & REGISTER_NUMBER_MASK);
-      else
-        listing_printf(" => ACC(%d)", e[0] & REGISTER_NUMBER_MASK);
+      put(e[0] & REGISTER_STORE_TO_OPERAND ? " => Param(" : " => ACC(");
+      put_int(e[0] & REGISTER_NUMBER_MASK);
+      put(")");
       break;
     default:
       break;  // integers, functions and positions appear in the instruction texts
@@ -112,7 +154,7 @@ void list_operand(const Meta_Element* operand) {
 void list_operands(const Instruction* instruction) {
   for (int n = 0; n < 3; ++n) {
     if (!instruction->operands[n]) continue;
-    if (n > 0) listing_printf(",");
+    if (n > 0) put(",");
     list_operand(instruction->operands[n]);
   }
 }
@@ -121,71 +163,103 @@ void list_instruction(const Instruction* instruction) {
   const uint32_t opcode = Instruction_Opcode(instruction->word);
   const Meta_Element* second = instruction->operands[1];
   switch (opcode) {
-    case 1: listing_printf("GOSUB reladdr=%d", operand_value(instruction, 0)); break;
-    case 2: listing_printf("EGOSUB index=%d", operand_value(instruction, 0)); break;
+    case 1:
+      put("GOSUB reladdr=");
+      put_int(operand_value(instruction, 0));
+      break;
+    case 2:
+      put("EGOSUB index=");
+      put_int(operand_value(instruction, 0));
+      break;
     case 4:
-      listing_printf("FRETACC (%d bytes),", operand_value(instruction, 0));
+      put("FRETACC (");
+      put_int(operand_value(instruction, 0));
+      put(" bytes),");
       if (second) list_operand(second);
       break;
-    case 5: listing_printf("FRET (%d bytes)", operand_value(instruction, 0)); break;
+    case 5:
+      put("FRET (");
+      put_int(operand_value(instruction, 0));
+      put(" bytes)");
+      break;
     case 6:
     case 8:
-      listing_printf(opcode == 6 ? "FPOST " : "QARG ");
+      put(opcode == 6 ? "FPOST " : "QARG ");
       if (instruction->operands[0]) list_operand(instruction->operands[0]);
       break;
-    case 7: listing_printf("LOCK_STACK"); break;
-    case 9: listing_printf("STACK + (%d) bytes", operand_value(instruction, 0)); break;
+    case 7: put("LOCK_STACK"); break;
+    case 9:
+      put("STACK + (");
+      put_int(operand_value(instruction, 0));
+      put(") bytes");
+      break;
     case 10:
     case 12:
     case 16:
-      listing_printf(opcode == 10 ? "JZ " : opcode == 12 ? "JNZ " : "CASE ");
+      put(opcode == 10 ? "JZ " : opcode == 12 ? "JNZ " : "CASE ");
       if (second) list_operand(second);
-      listing_printf(", addr=%d", operand_value(instruction, 0));
+      put(", addr=");
+      put_int(operand_value(instruction, 0));
       break;
     case 13:
-      listing_printf("JMP ");
-      listing_printf(" addr=%d", operand_value(instruction, 0));
+      put("JMP  addr=");
+      put_int(operand_value(instruction, 0));
       break;
     case 15:
-      listing_printf("SWITCH ");
+      put("SWITCH ");
       if (instruction->operands[0]) list_operand(instruction->operands[0]);
       break;
-    case 17: listing_printf("DESWITCH "); break;
+    case 17: put("DESWITCH "); break;
     case 37: {
       const uint32_t position = uint32_t(operand_value(instruction, 0));
-      listing_printf("LINENO  mod=%d,line=%d", int(position >> 16), int(position & 0xFFFF));
+      put("LINENO  mod=");
+      put_int(int32_t(position >> 16));
+      put(",line=");
+      put_int(int32_t(position & 0xFFFF));
       break;
     }
     default:
       if (opcode >= 18 && opcode <= 36) {
-        listing_printf(Binary_Formats[opcode - 18], variant_name(Instruction_Variant(instruction->word)));
+        put(Binary_Mnemonics[opcode - 18]);
+        put("_");
+        put(variant_name(Instruction_Variant(instruction->word)));
+        put(" ");
         list_operands(instruction);
       } else {
-        listing_printf("Unknown*******");
+        put("Unknown*******");
       }
       break;
   }
 }
 
 void list_statement(const Code_Block* block) {
-  listing_printf("Statement: %d bytes addr=%d \n", block->size, block->address);
+  put("Statement: ");
+  put_int(block->size);
+  put(" bytes addr=");
+  put_int(block->address);
+  put(" \n");
   const Instruction* i = block->first;
   for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
-    listing_printf("%8.8d:", i->address);
-    listing_printf("\t");
+    put_int(i->address, 8);
+    put(":\t");
     list_instruction(i);
-    listing_printf("\n");
+    put("\n");
   }
-  listing_printf("%8.8d:", block->address + block->size);
-  listing_printf("End Statement\n");
+  put_int(block->address + block->size, 8);
+  put(":End Statement\n");
+  if (Listing_Text.size() >= FLUSH_SIZE) listing_flush();
 }
 
 void list_module(Module_Context* module) {
   if (!module) return;
   const Message_List* messages = module->messages ? module->messages : compiler_messages();
-  if (messages && list_messages(messages)) return;
+  if (messages && list_messages(messages)) {
+    listing_flush();
+    return;
+  }
   for (const Code_Block* b = module->first_block; b; b = b->next) list_statement(b);
   for (int n = 0; n < MODULE_STATE_SLOTS; ++n)
     if (const Module_State* s = module->states[n])
       listing_printf("DO2 State %d: Address=%d\n", n, s->entry);
+  listing_flush();
 }

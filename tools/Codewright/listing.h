@@ -8,8 +8,11 @@
 
 #include "Codewright/compiler_records.h"
 
-// Formats one piece (at most 255 characters) and writes it while Listing_File is open.
+// Formats one piece (at most 255 characters) for Listing_File while it is open. Pieces are
+// written in large runs: list_module writes out everything it listed before it returns, other
+// callers call listing_flush.
 void listing_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void listing_flush();
 
 // The message part; true when the compile failed (highest severity 2 or more).
 bool list_messages(const Message_List* messages);

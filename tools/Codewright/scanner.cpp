@@ -7,6 +7,7 @@
 #include <new>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Codewright/grammar_tokens.h"
@@ -84,7 +85,7 @@ bool is_hex(unsigned char c) {
 }
 
 struct Keyword {
-  const char* text;
+  std::string_view text;
   int token;
   bool positioned;  // the token carries the source position word
 };
@@ -105,7 +106,7 @@ const Keyword Keywords[] = {
 const Keyword* find_keyword(const char* p, size_t n) {
   if (n < 2 || n > 8) return nullptr;
   for (const Keyword& k : Keywords)
-    if (k.text[0] == p[0] && std::strlen(k.text) == n && std::memcmp(k.text, p, n) == 0) return &k;
+    if (k.text.size() == n && k.text[0] == p[0] && std::memcmp(k.text.data(), p, n) == 0) return &k;
   return nullptr;
 }
 

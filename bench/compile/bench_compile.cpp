@@ -1,0 +1,151 @@
+// Compile speed of a large generated script (20,000 functions) in lines per second: our
+// compiler (listings and object files included) beside `tcc -c` on C code of the same shape,
+// generated in the same run. The script language is a subset of C, so both compilers read the
+// same text. The compiler heap holds at most 8,000,000 bytes per build, which a single module of
+// 20,000 such functions exceeds by far, so ours compiles the functions as modules of 800
+// functions, each in a build of its own, while tcc compiles them as one file. The last line
+// reads "compile: ours X, peer Y, ratio Z" in lines per second.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Codewright/FILECTL.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int FUNCTIONS = 20000;
+constexpr int FUNCTIONS_PER_MODULE = 800;
+
+struct Workload {
+  fs::path dir;
+  std::vector<std::string> modules;  // compiled by us
+  fs::path c_file;                   // the same text in one file, compiled by tcc
+  int64_t lines = 0;
+};
+
+// Every function: parameters, a local, arithmetic, a branch, a loop, a call of the function
+// before it and a return: ten lines.
+std::string function_text(int n) {
+  const std::string id = std::to_string(n);
+  std::string text = "int f" + id + "(int a, int b)\n{\n  int t;\n  t = a + b * " + id + ";\n"
+                     "  if (t > 10) t = t - 1; else t = t + 2;\n"
+                     "  while (t > 100) t = t / 2;\n";
+  if (n % FUNCTIONS_PER_MODULE != 0)
+    text += "  total = total + f" + std::to_string(n - 1) + "(t, b);\n";
+  else
+    text += "  total = total + t;\n";
+  return text + "  return t;\n}\n";
+}
+
+const Workload& workload() {
+  static const Workload w = [] {
+    Workload w;
+    w.dir = fs::temp_directory_path() / ("bench_compile_" + std::to_string(getpid()));
+    fs::create_directories(w.dir);
+    std::string all = "int total;\n";
+    std::string module;
+    w.lines = 1;
+    for (int n = 0; n < FUNCTIONS; ++n) {
+      if (n % FUNCTIONS_PER_MODULE == 0) module = "extern int total;\n";
+      const std::string f = function_text(n);
+      module += f;
+      all += f;
+      w.lines += 10;
+      if (n % FUNCTIONS_PER_MODULE == FUNCTIONS_PER_MODULE - 1 || n == FUNCTIONS - 1) {
+        const fs::path path = w.dir / ("module" + std::to_string(w.modules.size()) + ".c");
+        std::ofstream(path, std::ios::binary) << module;
+        w.modules.push_back(path.string());
+      }
+    }
+    w.c_file = w.dir / "peer.c";
+    std::ofstream(w.c_file, std::ios::binary) << all;
+    return w;
+  }();
+  return w;
+}
+
+void BM_Ours(benchmark::State& state) {
+  const Workload& w = workload();
+  for (auto _ : state) {
+    for (const std::string& source : w.modules) {
+      compiler_reset();
+      Compile_Result* result = compile_file(source.c_str());
+      if (result->messages) {
+        state.SkipWithError(result->messages->first->text);
+        break;
+      }
+      std::string error;
+      if (!write_object_file((source + ".o").c_str(), result, &error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+    }
+  }
+  compiler_shutdown();
+  state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
+}
+
+bool run_tcc(const Workload& w) {
+  const std::string input = w.c_file.string();
+  const std::string output = (w.dir / "peer.o").string();
+  const char* argv[] = {"tcc", "-c", input.c_str(), "-o", output.c_str(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "tcc", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_Tcc(benchmark::State& state) {
+  const Workload& w = workload();
+  for (auto _ : state) {
+    if (!run_tcc(w)) {
+      state.SkipWithError("tcc is not installed or failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
+}
+
+BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Tcc)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Prints as usual and keeps each benchmark's lines per second for the summary line.
+class Summary_Reporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("items_per_second");
+      if (rate != run.counters.end() && !run.error_occurred) Rates[run.run_name.function_name] = rate->second.value;
+    }
+  }
+  std::map<std::string, double> Rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Summary_Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(workload().dir, ignored);
+  const double ours = reporter.Rates["BM_Ours"];
+  const double peer = reporter.Rates["BM_Tcc"];
+  std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
+  return 0;
+}
