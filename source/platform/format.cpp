@@ -323,9 +323,31 @@ void Format_Integer(std::string& out, const Conversion_Spec& spec, uint64_t magn
     Emit_Padded(out, spec, prefix, body, spec.precision < 0);
 }
 
-enum class Length_Modifier { None, Char, Short, Long, Long_Long, Max, Size, Diff, Long_Double };
-
 }  // namespace
+
+Format_Length Read_Format_Length(const char*& p) {
+    switch (*p) {
+    case 'h':
+        if (p[1] == 'h') {
+            p += 2;
+            return Format_Length::Char;
+        }
+        ++p;
+        return Format_Length::Short;
+    case 'l':
+        if (p[1] == 'l') {
+            p += 2;
+            return Format_Length::Long_Long;
+        }
+        ++p;
+        return Format_Length::Long;
+    case 'j': ++p; return Format_Length::Max;
+    case 'z': ++p; return Format_Length::Size;
+    case 't': ++p; return Format_Length::Diff;
+    case 'L': ++p; return Format_Length::Long_Double;
+    default: return Format_Length::None;
+    }
+}
 
 void Format_Append_V(std::string& out, const char* format, va_list args) {
     for (const char* p = format; *p;) {
@@ -367,35 +389,20 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
                 while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
             }
         }
-        Length_Modifier length = Length_Modifier::None;
-        if (*p == 'h') {
-            length = p[1] == 'h' ? (++p, Length_Modifier::Char) : Length_Modifier::Short;
-            ++p;
-        } else if (*p == 'l') {
-            length = p[1] == 'l' ? (++p, Length_Modifier::Long_Long) : Length_Modifier::Long;
-            ++p;
-        } else if (*p == 'j') {
-            length = Length_Modifier::Max, ++p;
-        } else if (*p == 'z') {
-            length = Length_Modifier::Size, ++p;
-        } else if (*p == 't') {
-            length = Length_Modifier::Diff, ++p;
-        } else if (*p == 'L') {
-            length = Length_Modifier::Long_Double, ++p;
-        }
+        Format_Length length = Read_Format_Length(p);
         spec.conversion = *p;
         switch (*p) {
         case 'd':
         case 'i': {
             int64_t value;
             switch (length) {
-            case Length_Modifier::Char: value = static_cast<signed char>(va_arg(args, int)); break;
-            case Length_Modifier::Short: value = static_cast<short>(va_arg(args, int)); break;
-            case Length_Modifier::Long: value = va_arg(args, long); break;
-            case Length_Modifier::Long_Long: value = va_arg(args, long long); break;
-            case Length_Modifier::Max: value = va_arg(args, intmax_t); break;
-            case Length_Modifier::Size: value = va_arg(args, ptrdiff_t); break;
-            case Length_Modifier::Diff: value = va_arg(args, ptrdiff_t); break;
+            case Format_Length::Char: value = static_cast<signed char>(va_arg(args, int)); break;
+            case Format_Length::Short: value = static_cast<short>(va_arg(args, int)); break;
+            case Format_Length::Long: value = va_arg(args, long); break;
+            case Format_Length::Long_Long: value = va_arg(args, long long); break;
+            case Format_Length::Max: value = va_arg(args, intmax_t); break;
+            case Format_Length::Size: value = va_arg(args, ptrdiff_t); break;
+            case Format_Length::Diff: value = va_arg(args, ptrdiff_t); break;
             default: value = va_arg(args, int); break;
             }
             uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -408,13 +415,13 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
         case 'X': {
             uint64_t value;
             switch (length) {
-            case Length_Modifier::Char: value = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-            case Length_Modifier::Short: value = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-            case Length_Modifier::Long: value = va_arg(args, unsigned long); break;
-            case Length_Modifier::Long_Long: value = va_arg(args, unsigned long long); break;
-            case Length_Modifier::Max: value = va_arg(args, uintmax_t); break;
-            case Length_Modifier::Size: value = va_arg(args, size_t); break;
-            case Length_Modifier::Diff: value = static_cast<uint64_t>(va_arg(args, ptrdiff_t)); break;
+            case Format_Length::Char: value = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+            case Format_Length::Short: value = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+            case Format_Length::Long: value = va_arg(args, unsigned long); break;
+            case Format_Length::Long_Long: value = va_arg(args, unsigned long long); break;
+            case Format_Length::Max: value = va_arg(args, uintmax_t); break;
+            case Format_Length::Size: value = va_arg(args, size_t); break;
+            case Format_Length::Diff: value = static_cast<uint64_t>(va_arg(args, ptrdiff_t)); break;
             default: value = va_arg(args, unsigned); break;
             }
             Format_Integer(out, spec, value, false);
@@ -426,7 +433,7 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
         case 'E':
         case 'g':
         case 'G': {
-            double value = length == Length_Modifier::Long_Double
+            double value = length == Format_Length::Long_Double
                                ? static_cast<double>(va_arg(args, long double))
                                : va_arg(args, double);
             Format_Floating(out, spec, value);

@@ -15,6 +15,11 @@
 #define LS_PRINTF_FORMAT(format_index, first_arg) \
     __attribute__((format(printf, format_index, first_arg)))
 
+// The length modifier of a printf or scanf conversion (hh h l ll j z t L): read at p, which
+// moves past it.
+enum class Format_Length { None, Char, Short, Long, Long_Long, Max, Size, Diff, Long_Double };
+Format_Length Read_Format_Length(const char*& p);
+
 // Appends the formatted text to out.
 void Format_Append_V(std::string& out, const char* format, va_list args);
 void Format_Append(std::string& out, const char* format, ...) LS_PRINTF_FORMAT(2, 3);

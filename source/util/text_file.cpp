@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/format.h"
 #include "platform/number_parse.h"
 #include "util/fileio.h"
 #include "platform/data_files.h"
@@ -12,25 +13,23 @@ namespace {
 
 const char Empty_Text[1] = {0};
 
-enum class Size_Modifier { Char, Short, Int, Long, Long_Long };
-
-void Store_Signed(va_list& args, Size_Modifier size, int64_t value) {
+void Store_Signed(va_list& args, Format_Length size, int64_t value) {
     switch (size) {
-    case Size_Modifier::Char: *va_arg(args, signed char*) = static_cast<signed char>(value); break;
-    case Size_Modifier::Short: *va_arg(args, short*) = static_cast<short>(value); break;
-    case Size_Modifier::Long: *va_arg(args, long*) = static_cast<long>(value); break;
-    case Size_Modifier::Long_Long: *va_arg(args, long long*) = static_cast<long long>(value); break;
-    default: *va_arg(args, int*) = Clamp_To_Int32(value); break;
+    case Format_Length::Char: *va_arg(args, signed char*) = static_cast<signed char>(value); break;
+    case Format_Length::Short: *va_arg(args, short*) = static_cast<short>(value); break;
+    case Format_Length::Long: *va_arg(args, long*) = static_cast<long>(value); break;
+    case Format_Length::None: *va_arg(args, int*) = Clamp_To_Int32(value); break;
+    default: *va_arg(args, long long*) = static_cast<long long>(value); break;
     }
 }
 
-void Store_Unsigned(va_list& args, Size_Modifier size, int64_t value) {
+void Store_Unsigned(va_list& args, Format_Length size, int64_t value) {
     switch (size) {
-    case Size_Modifier::Char: *va_arg(args, unsigned char*) = static_cast<unsigned char>(value); break;
-    case Size_Modifier::Short: *va_arg(args, unsigned short*) = static_cast<unsigned short>(value); break;
-    case Size_Modifier::Long: *va_arg(args, unsigned long*) = static_cast<unsigned long>(value); break;
-    case Size_Modifier::Long_Long: *va_arg(args, unsigned long long*) = static_cast<unsigned long long>(value); break;
-    default: *va_arg(args, unsigned*) = static_cast<unsigned>(value); break;
+    case Format_Length::Char: *va_arg(args, unsigned char*) = static_cast<unsigned char>(value); break;
+    case Format_Length::Short: *va_arg(args, unsigned short*) = static_cast<unsigned short>(value); break;
+    case Format_Length::Long: *va_arg(args, unsigned long*) = static_cast<unsigned long>(value); break;
+    case Format_Length::None: *va_arg(args, unsigned*) = static_cast<unsigned>(value); break;
+    default: *va_arg(args, unsigned long long*) = static_cast<unsigned long long>(value); break;
     }
 }
 
@@ -117,17 +116,7 @@ int Text_File::Scan(const char* format, ...) {
         }
         size_t width = 0;
         while (*f >= '0' && *f <= '9') width = width * 10 + static_cast<size_t>(*f++ - '0');
-        Size_Modifier size = Size_Modifier::Int;
-        if (*f == 'h') {
-            size = f[1] == 'h' ? (++f, Size_Modifier::Char) : Size_Modifier::Short;
-            ++f;
-        } else if (*f == 'l') {
-            size = f[1] == 'l' ? (++f, Size_Modifier::Long_Long) : Size_Modifier::Long;
-            ++f;
-        } else if (*f == 'L' || *f == 'j' || *f == 'z') {
-            size = Size_Modifier::Long_Long;
-            ++f;
-        }
+        Format_Length size = Read_Format_Length(f);
         char conversion = *f;
         if (conversion == 0) break;
         if (conversion == 'n') {
@@ -179,7 +168,8 @@ int Text_File::Scan(const char* format, ...) {
             }
             Cursor = after;
             if (suppress) break;
-            if (size == Size_Modifier::Long || size == Size_Modifier::Long_Long) *va_arg(args, double*) = value;
+            if (size == Format_Length::Long_Double) *va_arg(args, long double*) = value;
+            else if (size != Format_Length::None) *va_arg(args, double*) = value;
             else *va_arg(args, float*) = static_cast<float>(value);
             ++stored;
             break;
