@@ -1,0 +1,7 @@
+#ifdef FUZZ
+int a;
+#ifndef B
+state : 2 { a = "s"; }
+#endif
+#endif
+#endif

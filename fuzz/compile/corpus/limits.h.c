@@ -1,0 +1,2 @@
+#define LIMITS_H 1
+#define MAX_HEIGHT 100

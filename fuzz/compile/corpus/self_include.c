@@ -1,0 +1,3 @@
+#include "x.h"
+#include "main.c"
+int f() { return SIZE; }
