@@ -43,6 +43,8 @@ TEST_F(Grammar_Message_Test, EachMessageFromItsSmallestProgram) {
       {"int a; int f() { return g(a + 1); }", {"17@1: parse error"}},
       {"int f() { break; }", {"17@1: parse error"}},
       {"int f() { continue; }", {"17@1: parse error"}},
+      {"int a; void f() { switch (a) { case 1: if (a) break; } }", {"17@1: parse error"}},
+      {"int a; void f() { while (a) break; }", {"17@1: parse error"}},
       {"int f() { int i; }", {"17@1: parse error"}},
       {"int a; int f() { a[1] = 2; return 0; }", {"17@1: parse error"}},
       {"int f() { switch (3) { case 1: break; } return 0; }",

@@ -100,6 +100,15 @@ TEST_F(Scanner_Test, DirectiveWordsAreSeparateTokensButIncludeAndEndifAreNot) {
   EXPECT_EQ(tokens("# include"), "# IDENTIFIER(include)");
 }
 
+TEST_F(Scanner_Test, UnclosedStringsAndIncludeNamesAreScannedOnce) {
+  // Each quote of an escape starts a string that fails at the same backslash-newline; each '<'
+  // an include name that fails at the same blank. Rescanning them would take hours.
+  std::string escapes = "\"";
+  for (int n = 0; n < 200000; ++n) escapes += "\\\"";
+  EXPECT_EQ(tokens(escapes + "\\\nif"), "IF@2");
+  EXPECT_EQ(tokens("#include " + std::string(200000, '<') + " \nif"), "");
+}
+
 TEST_F(Scanner_Test, LongSourcesKeepTheirLineCount) {
   std::string text(70000, '\n');
   text += "if";

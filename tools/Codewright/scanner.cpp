@@ -43,6 +43,9 @@ struct Scanner {
   // between them (the second half of an escape in that scan) fails the same way.
   size_t string_fail_from = 0;
   size_t string_fail_at = 0;
+  // Where a scan for an include name closed by '"' (0) or '>' (1) stopped without its delimiter;
+  // a scan starting before that point stops there as well.
+  size_t name_fail_at[2] = {0, 0};
 };
 
 Scanner S;
@@ -161,6 +164,12 @@ size_t string_end(const std::string& t, size_t q) {
   return std::string::npos;
 }
 
+// Positions of failed scans refer to the text they were made in.
+void forget_failed_scans() {
+  S.string_fail_from = S.string_fail_at = 0;
+  S.name_fail_at[0] = S.name_fail_at[1] = 0;
+}
+
 bool pop_include_file() {
   if (S.stack.empty()) return false;
   Include_Frame& f = S.stack.back();
@@ -168,7 +177,7 @@ bool pop_include_file() {
   compiler_line = f.line;
   compiler_module = f.module;
   S.stack.pop_back();
-  S.string_fail_from = S.string_fail_at = 0;
+  forget_failed_scans();
   set_message_file_name(module_string(compiler_module));
   return true;
 }
@@ -204,7 +213,7 @@ void push_include_file(const std::string& name) {
   compiler_module = add_module_string(path.c_str());
   set_message_file_name(module_string(compiler_module));
   compiler_line = 1;
-  S.string_fail_from = S.string_fail_at = 0;
+  forget_failed_scans();
 }
 
 // `#endif`: closes the innermost conditional and ends skipping when it began there.
@@ -229,9 +238,15 @@ bool scan_include_name() {
       continue;
     }
     if (c == '"' || c == '<') {
-      char close = c == '"' ? '"' : '>';
+      const char close = c == '"' ? '"' : '>';
+      size_t& failed_at = S.name_fail_at[c == '"' ? 0 : 1];
       size_t i = pos + 1;
-      while (i < t.size() && t[i] != close && t[i] != ' ' && t[i] != '\t' && t[i] != '\n') ++i;
+      if (pos < failed_at) {
+        i = failed_at;  // an earlier scan over the same characters stopped there
+      } else {
+        while (i < t.size() && t[i] != close && t[i] != ' ' && t[i] != '\t' && t[i] != '\n') ++i;
+        if (!(i < t.size() && t[i] == close)) failed_at = i;
+      }
       if (i < t.size() && t[i] == close && i > pos + 1) {
         std::string name = t.substr(pos + 1, i - pos - 1);
         pos = i + 1;
