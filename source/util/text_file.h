@@ -43,9 +43,9 @@ public:
     }
 
     // A subset of fscanf over the file: white space in the format skips any white space; other
-    // characters must match exactly; conversions %d %i %u %x %o %f %e %g (with l for double,
-    // h and hh for short and char integers), %s and %c, each with an optional width and * to
-    // read without storing. %s needs a width ("%127s": at most 127 characters and a NUL) and
+    // characters must match exactly; conversions %d %i %u %x %o %f %e %g %s %c %n, each with
+    // an optional width and * to read without storing (l for double, L for long double; hh h l
+    // ll j z for the integer sizes; a %d or %i into an int is clamped to the int range). %s needs a width ("%127s": at most 127 characters and a NUL) and
     // fails without one. Answers the number of values stored, or EOF when the file ended
     // before the first conversion.
     int Scan(const char* format, ...) __attribute__((format(scanf, 2, 3)));
