@@ -89,7 +89,7 @@ void restore_accumulators(Code_Block* block, const Expr_Operand* live, int32_t c
 }  // namespace
 
 Identifier_Record* add_identifier(Identifier_Record* record) {
-  Module_Context* module = current_module();
+  Module_Context* module = new_module();
   switch (record->storage_class) {
     case STORAGE_EXTERN:
       record->offset = module->import_count++;
@@ -212,7 +212,7 @@ void reset_locals() {
 int32_t locals_size() { return state.local_bytes; }
 
 Function_Entry* declare_function(const Function_Entry* entry) {
-  Module_Context* module = current_module();
+  Module_Context* module = new_module();
   auto* function = compiler_new<Function_Entry>();
   *function = *entry;
   function->name = compiler_strdup(entry->name);
@@ -227,7 +227,7 @@ Function_Entry* declare_function(const Function_Entry* entry) {
 
 Function_Entry* find_function(const char* name, int32_t return_type,
                               const Identifier_Record* parameters) {
-  for (Function_Entry* entry = current_module()->functions; entry; entry = entry->next)
+  for (Function_Entry* entry = new_module()->functions; entry; entry = entry->next)
     if (std::strcmp(entry->name, name) == 0 && entry->return_type == return_type &&
         param_lists_equal(param_list(entry->param_list_id), parameters))
       return entry;
@@ -242,7 +242,7 @@ bool args_match_params(const Argument_List* arguments, const Identifier_Record* 
 }
 
 Function_Entry* find_function_for_call(const char* name, const Argument_List* arguments) {
-  for (Function_Entry* entry = current_module()->functions; entry; entry = entry->next)
+  for (Function_Entry* entry = new_module()->functions; entry; entry = entry->next)
     if (std::strcmp(entry->name, name) == 0 &&
         args_match_params(arguments, param_list(entry->param_list_id))) {
       entry->referenced = 1;
@@ -310,9 +310,10 @@ int32_t add_module_string(Module_Context* module, const char* text) {
   return entry->index;
 }
 
-int32_t add_module_string(const char* text) { return add_module_string(current_module(), text); }
+int32_t add_module_string(const char* text) { return add_module_string(new_module(), text); }
 
 const char* module_string(const Module_Context* module, int32_t index) {
+  if (!module) return nullptr;
   for (const Module_String* entry = module->strings; entry; entry = entry->next)
     if (entry->index == index) return entry->text;
   return nullptr;

@@ -278,7 +278,7 @@ Code_Block* join_statements(Code_Block* block, Code_Block* other) {
 }
 
 void add_statement(Code_Block* body) {
-  Module_Context* module = current_module();
+  Module_Context* module = new_module();
   auto* block = compiler_new<Code_Block>();
   *block = *body;
   block->next = nullptr;
@@ -334,7 +334,7 @@ Module_State* define_state(uint32_t key, int32_t entry, int32_t value) {
   record->key = (key >> 16) << 16 | (key & 0xFF);
   record->entry = entry;
   record->value = value;
-  current_module()->states[key >> 16] = record;
+  new_module()->states[key >> 16] = record;
   return record;
 }
 
