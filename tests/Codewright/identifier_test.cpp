@@ -208,6 +208,24 @@ TEST_F(Identifier_Test, ModuleStringsShareEqualTexts) {
   EXPECT_EQ(current_module()->string_bytes, 7 + 8 * 16 + 4 + 4);
 }
 
+TEST_F(Identifier_Test, TablesWithoutAStartedModule) {
+  take_module();
+  EXPECT_EQ(module_string(0), nullptr);
+  Compiler_Core_Test::declare("late", QMTYPE_INT, STORAGE_FILE);
+  ASSERT_NE(current_module(), nullptr) << "a declaration starts a module";
+  EXPECT_EQ(add_module_string("first"), 0);
+  EXPECT_STREQ(module_string(0), "first");
+  EXPECT_EQ(module_string(1), nullptr);
+}
+
+TEST_F(Identifier_Test, ManyStringsKeepTheirIndices) {
+  for (int n = 0; n < 5000; ++n) add_module_string(("name" + std::to_string(n)).c_str());
+  EXPECT_EQ(add_module_string("name4321"), 9 + 4321);
+  EXPECT_STREQ(module_string(9 + 77), "name77");
+  EXPECT_EQ(find_string(current_module(), "name4999"), 9 + 4999);
+  EXPECT_EQ(current_module()->string_count, 9 + 5000);
+}
+
 TEST_F(Identifier_Test, OverlongStringIsCutWithAMessage) {
   std::string text(300, 'x');
   int32_t index = add_module_string(text.c_str());

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -23,9 +26,54 @@ struct Identifier_State {
   int32_t parameter_bytes = 0;
   Param_List_Entry* registry = nullptr;  // newest first
   int32_t next_param_list_id = 1;
+  std::vector<Param_List_Entry*> registry_by_id;
 };
 
 Identifier_State state;
+
+// Hash indexes over one module's string table, file-scope variables and functions, kept
+// beside their lists so that look-ups do not walk every name. The views point into the
+// compiler heap; the index is dropped with every reset and rebuilt from the lists when
+// another module (or a module of another heap) is asked about.
+struct Module_Index {
+  const Module_Context* module = nullptr;
+  unsigned heap_generation = 0;
+  std::unordered_map<std::string_view, int32_t> string_by_text;
+  std::vector<const char*> string_by_index;
+  std::unordered_map<std::string_view, Identifier_Record*> variables;
+  std::unordered_map<std::string_view, std::vector<Function_Entry*>> functions;  // oldest first
+};
+
+Module_Index module_index;
+
+Module_Index& index_of(const Module_Context* module) {
+  Module_Index& index = module_index;
+  if (index.module == module && index.heap_generation == compiler_heap_generation() &&
+      int32_t(index.string_by_index.size()) == module->string_count)
+    return index;
+  index = Module_Index{};
+  index.module = module;
+  index.heap_generation = compiler_heap_generation();
+  index.string_by_index.assign(std::size_t(module->string_count), nullptr);
+  for (const Module_String* entry = module->strings; entry; entry = entry->next) {
+    index.string_by_text[entry->text] = entry->index;  // newest first: the oldest wins
+    if (entry->index >= 0 && entry->index < module->string_count)
+      index.string_by_index[std::size_t(entry->index)] = entry->text;
+  }
+  for (Identifier_Record* variable = module->variables.first; variable; variable = variable->next)
+    index.variables.emplace(variable->name, variable);
+  for (Function_Entry* entry = module->functions; entry; entry = entry->next) {
+    auto& same_name = index.functions[entry->name];
+    same_name.insert(same_name.begin(), entry);
+  }
+  return index;
+}
+
+const std::vector<Function_Entry*>* functions_named(const char* name) {
+  Module_Index& index = index_of(new_module());
+  auto found = index.functions.find(name);
+  return found == index.functions.end() ? nullptr : &found->second;
+}
 
 Identifier_Record* new_record(const char* name, int32_t type, Storage_Class storage_class) {
   auto* record = compiler_new<Identifier_Record>();
@@ -48,13 +96,6 @@ void free_records(Identifier_Record* first) {
     compiler_free(first);
     first = next;
   }
-}
-
-int32_t count_functions_named(const Module_Context* module, const char* name) {
-  int32_t count = 0;
-  for (const Function_Entry* entry = module->functions; entry; entry = entry->next)
-    if (std::strcmp(entry->name, name) == 0) count++;
-  return count;
 }
 
 // A called script function runs on the caller's accumulators, so pending results of the
@@ -111,7 +152,9 @@ Identifier_Record* add_identifier(Identifier_Record* record) {
       compiler_message(compiler_line, 17, "IDENTIFIER: add_identifier()");
       return record;
   }
+  Module_Index& index = index_of(module);
   append_identifier(&module->variables, record);
+  index.variables.emplace(record->name, record);
   return record;
 }
 
@@ -123,7 +166,11 @@ void append_identifier(Identifier_List* list, Identifier_Record* record) {
 Identifier_Record* find_identifier(const char* name) {
   if (Identifier_Record* local = find_in(state.locals.first, name)) return local;
   if (Identifier_Record* parameter = find_in(state.parameter_scope, name)) return parameter;
-  if (Module_Context* module = current_module()) return find_in(module->variables.first, name);
+  if (Module_Context* module = current_module()) {
+    const Module_Index& index = index_of(module);
+    auto found = index.variables.find(name);
+    return found == index.variables.end() ? nullptr : found->second;
+  }
   return nullptr;
 }
 
@@ -176,7 +223,10 @@ void free_pending_params() {
 }
 
 int32_t register_param_list() {
-  if (!state.registry) state.registry = compiler_new<Param_List_Entry>();  // id 0: no parameters
+  if (!state.registry) {
+    state.registry = compiler_new<Param_List_Entry>();  // id 0: no parameters
+    state.registry_by_id.assign(1, state.registry);
+  }
   if (!state.pending.first) return 0;
   auto* entry = compiler_new<Param_List_Entry>();
   entry->id = state.next_param_list_id++;
@@ -184,14 +234,14 @@ int32_t register_param_list() {
   entry->parameters = state.pending.first;
   entry->next = state.registry;
   state.registry = entry;
+  state.registry_by_id.push_back(entry);
   state.pending = {};
   return entry->id;
 }
 
 Identifier_Record* param_list(int32_t id) {
-  for (Param_List_Entry* entry = state.registry; entry; entry = entry->next)
-    if (entry->id == id) return entry->parameters;
-  return nullptr;
+  if (id < 0 || std::size_t(id) >= state.registry_by_id.size()) return nullptr;
+  return state.registry_by_id[std::size_t(id)]->parameters;
 }
 
 bool param_lists_equal(const Identifier_Record* a, const Identifier_Record* b) {
@@ -217,20 +267,23 @@ Function_Entry* declare_function(const Function_Entry* entry) {
   *function = *entry;
   function->name = compiler_strdup(entry->name);
   add_module_string(module, function->name);
+  std::vector<Function_Entry*>& same_name = index_of(module).functions[function->name];
   function->id = module->function_count++;
-  function->overload = static_cast<uint8_t>(count_functions_named(module, function->name));
+  function->overload = static_cast<uint8_t>(same_name.size());
   function->no_prelink = find_define("__NO_PRE_LINK__") ? 1 : 0;
   function->next = module->functions;
   module->functions = function;
+  same_name.push_back(function);
   return function;
 }
 
 Function_Entry* find_function(const char* name, int32_t return_type,
                               const Identifier_Record* parameters) {
-  for (Function_Entry* entry = new_module()->functions; entry; entry = entry->next)
-    if (std::strcmp(entry->name, name) == 0 && entry->return_type == return_type &&
-        param_lists_equal(param_list(entry->param_list_id), parameters))
-      return entry;
+  if (const auto* same_name = functions_named(name))
+    for (auto entry = same_name->rbegin(); entry != same_name->rend(); ++entry)
+      if ((*entry)->return_type == return_type &&
+          param_lists_equal(param_list((*entry)->param_list_id), parameters))
+        return *entry;
   return nullptr;
 }
 
@@ -242,12 +295,12 @@ bool args_match_params(const Argument_List* arguments, const Identifier_Record* 
 }
 
 Function_Entry* find_function_for_call(const char* name, const Argument_List* arguments) {
-  for (Function_Entry* entry = new_module()->functions; entry; entry = entry->next)
-    if (std::strcmp(entry->name, name) == 0 &&
-        args_match_params(arguments, param_list(entry->param_list_id))) {
-      entry->referenced = 1;
-      return entry;
-    }
+  if (const auto* same_name = functions_named(name))
+    for (auto entry = same_name->rbegin(); entry != same_name->rend(); ++entry)
+      if (args_match_params(arguments, param_list((*entry)->param_list_id))) {
+        (*entry)->referenced = 1;
+        return *entry;
+      }
   return nullptr;
 }
 
@@ -299,32 +352,36 @@ int32_t add_module_string(Module_Context* module, const char* text) {
     compiler_message(compiler_line, 17, report);
     kept.resize(MODULE_STRING_MAX_LENGTH);
   }
-  for (const Module_String* entry = module->strings; entry; entry = entry->next)
-    if (kept == entry->text) return entry->index;
+  Module_Index& index = index_of(module);
+  if (auto found = index.string_by_text.find(kept); found != index.string_by_text.end())
+    return found->second;
   auto* entry = compiler_new<Module_String>();
   entry->text = compiler_strdup(kept.c_str());
   entry->index = module->string_count++;
   entry->next = module->strings;
   module->strings = entry;
   module->string_bytes += static_cast<int32_t>(kept.size()) + 1;
+  index.string_by_text.emplace(entry->text, entry->index);
+  index.string_by_index.push_back(entry->text);
   return entry->index;
 }
 
 int32_t add_module_string(const char* text) { return add_module_string(new_module(), text); }
 
 const char* module_string(const Module_Context* module, int32_t index) {
-  if (!module) return nullptr;
-  for (const Module_String* entry = module->strings; entry; entry = entry->next)
-    if (entry->index == index) return entry->text;
-  return nullptr;
+  if (!module || index < 0 || index >= module->string_count) return nullptr;
+  return index_of(module).string_by_index[std::size_t(index)];
 }
 
 const char* module_string(int32_t index) { return module_string(current_module(), index); }
 
 int32_t find_string(const Module_Context* module, const char* text) {
-  for (const Module_String* entry = module->strings; entry; entry = entry->next)
-    if (std::strcmp(entry->text, text) == 0) return entry->index;
-  return 0;
+  const Module_Index& index = index_of(module);
+  auto found = index.string_by_text.find(text);
+  return found == index.string_by_text.end() ? 0 : found->second;
 }
 
-void reset_identifiers() { state = Identifier_State{}; }
+void reset_identifiers() {
+  state = Identifier_State{};
+  module_index = Module_Index{};
+}

@@ -20,6 +20,7 @@ struct Heap_State {
   Block_Header* blocks = nullptr;
   std::size_t used = 0;
   std::size_t ceiling = COMPILER_HEAP_MAXIMUM_SIZE;
+  unsigned generation = 0;
 };
 
 Heap_State heap;
@@ -43,6 +44,7 @@ bool compiler_heap_create() {
     heap.blocks = nullptr;
     heap.used = 0;
     heap.ceiling = COMPILER_HEAP_MAXIMUM_SIZE;
+    heap.generation++;
   }
   return heap.exists;
 }
@@ -89,6 +91,8 @@ char* compiler_strdup(const char* text) {
   std::memcpy(copy, text, length);
   return copy;
 }
+
+unsigned compiler_heap_generation() { return heap.generation; }
 
 std::size_t compiler_heap_used() { return heap.used; }
 

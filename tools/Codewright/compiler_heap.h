@@ -19,6 +19,8 @@ bool compiler_heap_exists();
 void* compiler_alloc(std::size_t bytes);
 void compiler_free(void* block);
 char* compiler_strdup(const char* text);
+// Counts the heaps created so far: records of an older heap are gone.
+unsigned compiler_heap_generation();
 // Bytes the heap has handed out and not taken back (blocks and their bookkeeping).
 std::size_t compiler_heap_used();
 // Lets the driver record its closing message after the ceiling was reached: a small reserve
