@@ -130,4 +130,17 @@ TEST_F(Grammar_Message_Test, DeepNestingOverflowsTheParserStack) {
   EXPECT_TRUE(compile_script(dir, "m.c", source).messages.empty());
 }
 
+TEST_F(Grammar_Message_Test, RunningOutOfHeapInsideADeepExpressionEndsTheCompileCleanly) {
+  // The parser stacks have grown past their first room when the compiler heap runs out.
+  std::string source = "int a; int f() { a = " + std::string(300, '(') + "a";
+  for (int n = 0; n < 80000; ++n) source += " + a";
+  source += std::string(300, ')') + "; return 0; }";
+  Compiled_Script r = compile_script(dir, "m.c", source);
+  ASSERT_FALSE(r.messages.empty());
+  EXPECT_EQ(r.messages.back(), "16@1: Out Of Memory");
+  // The next compile starts afresh.
+  ASSERT_TRUE(compiler_reset());
+  EXPECT_TRUE(compile_script(dir, "m.c", "int a;").messages.empty());
+}
+
 }  // namespace

@@ -9,7 +9,10 @@
 }
 
 %code {
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Codewright/EVAL.h"
 #include "Codewright/IDENTIFIER.h"
@@ -24,6 +27,13 @@
 /* Stacks start with room for 200 entries and double up to 10000. */
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+
+/* Grown stacks are kept in a list: when the compiler heap runs out in the middle of a parse,
+   the exception passes yyparse by, and the next parse releases what it left. */
+#define YYMALLOC parser_stack_alloc
+#define YYFREE parser_stack_free
+void* parser_stack_alloc(std::size_t bytes);
+void parser_stack_free(void* block);
 
 #define STOP do { if (compiler_fatal()) YYABORT; } while (0)
 #define END_PARSE do { if (compiler_fatal()) YYABORT; YYACCEPT; } while (0)
@@ -397,13 +407,36 @@ state_definition
 
 %%
 
+namespace {
+std::vector<void*> Parser_Stacks;
+
+void free_parser_stacks() {
+  for (void* block : Parser_Stacks) std::free(block);
+  Parser_Stacks.clear();
+}
+}  // namespace
+
+void* parser_stack_alloc(std::size_t bytes) {
+  void* block = std::malloc(bytes);
+  if (block) Parser_Stacks.push_back(block);
+  return block;
+}
+
+void parser_stack_free(void* block) {
+  auto it = std::find(Parser_Stacks.begin(), Parser_Stacks.end(), block);
+  if (it != Parser_Stacks.end()) Parser_Stacks.erase(it);
+  std::free(block);
+}
+
 void parse_source(std::FILE* source) {
+  free_parser_stacks();
   reset_grammar_actions();
   if (scanner_start(source)) yyparse();
   scanner_finish();
 }
 
 void reset_scanner() {
+  free_parser_stacks();
   scanner_finish();
   reset_grammar_actions();
 }
