@@ -52,7 +52,10 @@ std::string function_text(int n) {
 const Workload& workload() {
   static const Workload w = [] {
     Workload w;
-    w.dir = fs::temp_directory_path() / ("bench_compile_" + std::to_string(getpid()));
+    // Both compilers write to memory-backed storage where there is one, so that the disk (our
+    // object files are synced before they replace the old ones) does not decide the race.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    w.dir = base / ("bench_compile_" + std::to_string(getpid()));
     fs::create_directories(w.dir);
     std::string all = "int total;\n";
     std::string module;
