@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "aisystem/builtin_table.h"
 #include "aisystem/script_manager.h"
 #include "script_fixture.h"
 
@@ -16,6 +17,9 @@ int List_Count(Linked_List* list) {
 }
 
 const char* Text(Script_Manager* m, uint32_t index) { return m->Get_Master_String(index); }
+
+// Functions a program registers come after the built-ins.
+int Builtin_Functions() { return Builtin_Row_Count(Selected_Builtin_Table()); }
 
 TEST(Script, LoadInternsNamesRelocatesAndRegistersExports) {
     Script_Fixture fx;
@@ -45,7 +49,7 @@ TEST(Script, LoadInternsNamesRelocatesAndRegistersExports) {
     EXPECT_EQ(d.Instance_Variables[0].Offset, 0u);  // stays a segment offset
 
     // Defined functions and globals are registered with script addresses.
-    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), 1);
+    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), Builtin_Functions() + 1);
     Function_Record* tick = fx.manager->Find_Function("Tick", 0);
     ASSERT_EQ(tick, &t.Functions[0]);
     EXPECT_EQ(tick->Address, d.Code->Base);
@@ -137,7 +141,7 @@ TEST(Script, SecondScriptOfALoadedProgramSharesItWithoutReadingTheFile) {
     EXPECT_EQ(b.First_State->Next, 1u);
     for (const Typed_Value& r : b.Registers) EXPECT_EQ(r.Type, QMTYPE_INT);
     // Sharing registers nothing new.
-    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), 1);
+    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), Builtin_Functions() + 1);
     fx.manager->Add_Script(second);
     EXPECT_EQ(List_Count(fx.manager->Scripts), 1);
     second->Release();
@@ -153,7 +157,7 @@ TEST(Script, ProgramNotAddedToTheManagerIsNotShared) {
     EXPECT_EQ(again->linked, 0);
     EXPECT_NE(again->Data->Code, loose->Data->Code);
     // Both programs registered their function under one interned name.
-    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), 2);
+    EXPECT_EQ(List_Count(fx.manager->Registered_Functions), Builtin_Functions() + 2);
     EXPECT_EQ(again->Data->Tables->Functions[0].Name, loose->Data->Tables->Functions[0].Name);
     EXPECT_EQ(fx.manager->Find_Function("Tick", 0), &loose->Data->Tables->Functions[0]);
     loose->Release();

@@ -1,0 +1,37 @@
+// The handlers of the script machine's instructions, one per opcode and variant (opcode_table.h
+// lists them). Internal to the runtime: only the opcode table names them.
+#pragma once
+
+#include <cstdint>
+
+#define LS_OPCODE_HANDLER(name) const uint8_t* name(const uint8_t* operands)
+
+LS_OPCODE_HANDLER(Op_Nop);
+LS_OPCODE_HANDLER(Op_Gosub);
+LS_OPCODE_HANDLER(Op_Egosub);
+LS_OPCODE_HANDLER(Op_Cgosub);
+LS_OPCODE_HANDLER(Op_Fretacc_VC);
+LS_OPCODE_HANDLER(Op_Fretacc_VV);
+LS_OPCODE_HANDLER(Op_Fret);
+LS_OPCODE_HANDLER(Op_Fpost);
+LS_OPCODE_HANDLER(Op_Qarg_VC);
+LS_OPCODE_HANDLER(Op_Qarg_VV);
+LS_OPCODE_HANDLER(Op_Stack);
+LS_OPCODE_HANDLER(Op_Jz_VC);
+LS_OPCODE_HANDLER(Op_Jz_VV);
+LS_OPCODE_HANDLER(Op_Jnz_VC);
+LS_OPCODE_HANDLER(Op_Jnz_VV);
+LS_OPCODE_HANDLER(Op_Jmp);
+LS_OPCODE_HANDLER(Op_Switch);
+LS_OPCODE_HANDLER(Op_Case_VC);
+LS_OPCODE_HANDLER(Op_Case_VV);
+LS_OPCODE_HANDLER(Op_Deswitch);
+LS_OPCODE_HANDLER(Op_Mov_VC);
+LS_OPCODE_HANDLER(Op_Mov_VV);
+LS_OPCODE_HANDLER(Op_Lineno);
+
+// The two-operand family (MUL .. LOR): one handler per opcode and variant.
+template <uint32_t OPCODE, bool CONSTANT>
+LS_OPCODE_HANDLER(Op_Binary);
+
+#undef LS_OPCODE_HANDLER

@@ -1,0 +1,38 @@
+// The table that maps each opcode and variant of the script machine to the handler that
+// executes it and the skip routine that steps over its operands, and the handler numbering of
+// linked code: linking replaces every instruction word by the 32-bit number of its variant, and
+// the execution loop calls Linked_Handler of that number with the address of the operands.
+#pragma once
+
+#include <cstdint>
+
+// Executes one instruction on Current_Script_Data: the address of its first operand in, the
+// address of the next instruction to run out, or null to end the run.
+using Opcode_Handler = const uint8_t* (*)(const uint8_t* operands);
+// The address after the operands, or null when they would pass end or are malformed (a typed
+// constant whose id is not 1..5). While the current manager's string-relinking flag is set, a
+// string constant it steps over is re-mapped into the master string table.
+using Operand_Skip = const uint8_t* (*)(const uint8_t* operands, const uint8_t* end);
+
+enum Opcode_Variant_Kind : int32_t { VARIANT_KIND_VC = 0, VARIANT_KIND_VV = 1, VARIANT_KIND_END = 2 };
+
+struct Opcode_Variant {
+    int32_t kind;
+    Operand_Skip skip;  // null for instructions without operands
+    Opcode_Handler handler;
+};
+
+// Variant lists by opcode 0..37, each ended by a VARIANT_KIND_END entry.
+extern const Opcode_Variant* const Opcode_Table[];
+
+// The variant of an unlinked instruction word, or null when its opcode is 38 or more, its list
+// has no such variant, or bits 13-31 are not zero.
+const Opcode_Variant* Find_Opcode_Variant(uint32_t word);
+
+// Linked instruction words.
+uint32_t Linked_Handler_Index(const Opcode_Variant* variant);
+// The variant of a linked word, or null when it names none.
+const Opcode_Variant* Linked_Variant(uint32_t index);
+
+// The address after a typed constant (see Operand_Skip).
+const uint8_t* Skip_Constant(const uint8_t* constant, const uint8_t* end);
