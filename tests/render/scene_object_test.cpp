@@ -44,6 +44,29 @@ TEST(Scene_Object, ConstructionGivesTheDefaultFlagsAndNoMesh) {
     EXPECT_EQ(unnamed.Level_Count(), 2);
 }
 
+TEST(Scene_Object, MatricesAreSetAndAnsweredThroughTheVirtualOperations) {
+    Scene_Object object("o", 0);
+    Scene_Object& base = object;
+    EXPECT_EQ(base.Get_Matrix()->m[0][0], 1);
+    EXPECT_EQ(base.Get_Matrix()->m[3][2], 0);
+    Matrix_4x3 placed;
+    placed.Set_Euler(0.5, 0, 0, Vector_3D(1, 2, 3));
+    base.Set_Matrix(placed);
+    placed.m[3][0] = 99;  // a copy was stored
+    EXPECT_EQ(base.Get_Matrix()->m[3][0], 1);
+    EXPECT_EQ(base.Get_Matrix(), &object.Matrix);
+    Matrix_4x3 step;
+    step.m[3][1] = -4;
+    base.Set_Motion_Matrix(step);
+    EXPECT_EQ(base.Get_Motion_Matrix()->m[3][1], -4);
+    base.Set_Vector_A(1, 2, 3);  // kept by nothing here
+    EXPECT_EQ(base.Get_Vector_A()->x, 0);
+    base.Set_Bounding_Sphere(1.5f, 0, 0, 2);
+    object.Set_World_Sphere(10, 20, 30, 2);
+    EXPECT_EQ(object.Local_Sphere[0], 1.5);
+    EXPECT_EQ(object.World_Sphere[2], 30);
+}
+
 TEST(Scene_Object, DamageFactorFollowsFlagBitsTwoToFour) {
     Scene_Object object("o", 0);
     const float expected[4] = {0.5f, 1.0f, 2.0f, 4.0f};

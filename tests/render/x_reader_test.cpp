@@ -78,6 +78,18 @@ TEST(X_Reader, ATopLevelMeshIsTheRootWithAnEmptyNameAndTheDefaultMaterial) {
     EXPECT_NEAR(mesh->Radius, 1.05 * std::sqrt(0.5), 1e-6);
 }
 
+TEST(X_Reader, WindowsLineEndsAndLongFrameNamesRead) {
+    std::string text = "Frame " + std::string(40, 'L') + " {\n" + Triangle_Mesh + "}\n";
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Read_Result r;
+    Read_Text(r, crlf);
+    ASSERT_NE(r.Tree, nullptr);
+    EXPECT_EQ(std::string(r.Tree->Name), std::string(31, 'L'));  // cut to the field
+    ASSERT_NE(r.Tree->Geometry, nullptr);
+    EXPECT_EQ(r.Tree->Geometry->Vertex_Count(), 3);
+}
+
 TEST(X_Reader, FrameKindsFollowTheCaseOfComAndCol) {
     struct Case {
         const char* Name;
