@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Codewright/FILECTL.h"
+#include "rate_reporter.h"
 
 extern char** environ;
 
@@ -125,30 +125,17 @@ void BM_Tcc(benchmark::State& state) {
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Tcc)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Prints as usual and keeps each benchmark's lines per second for the summary line.
-class Summary_Reporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end() && !run.error_occurred) Rates[run.run_name.function_name] = rate->second.value;
-    }
-  }
-  std::map<std::string, double> Rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Summary_Reporter reporter;
+  Rate_Reporter reporter("items_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(workload().dir, ignored);
-  const double ours = reporter.Rates["BM_Ours"];
-  const double peer = reporter.Rates["BM_Tcc"];
+  const double ours = reporter.Rate("BM_Ours/min_time:2.000/real_time");
+  const double peer = reporter.Rate("BM_Tcc/min_time:2.000/real_time");
   std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
   return 0;
 }

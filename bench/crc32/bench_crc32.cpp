@@ -5,11 +5,11 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "rate_reporter.h"
 #include "util/crc32.h"
 
 namespace {
@@ -46,28 +46,15 @@ BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Zlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Ours_Table)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Prints as usual and keeps each benchmark's bytes per second for the summary line.
-class Summary_Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end()) Rates[run.benchmark_name()] = rate->second.value;
-        }
-    }
-    std::map<std::string, double> Rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Summary_Reporter reporter;
+    Rate_Reporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double ours = reporter.Rates["BM_Ours/min_time:1.000"] / 1e9;
-    double peer = reporter.Rates["BM_Zlib/min_time:1.000"] / 1e9;
+    double ours = reporter.Rate("BM_Ours/min_time:1.000") / 1e9;
+    double peer = reporter.Rate("BM_Zlib/min_time:1.000") / 1e9;
     std::printf("crc32: ours %.2f, peer %.2f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
     return 0;
 }

@@ -1,7 +1,8 @@
-// States, an override and a state number from a definition.
-#define WAKE 3
-int ticks;
-
-state : 0 { ticks = 0; }
-state : WAKE { ticks++; return; }
-override state : 63 { int t; t = ticks; }
+#define BASE 2
+#define __NO_PRE_LINK__ 1
+int t;
+void go(int a) { t = a; }
+#undef __NO_PRE_LINK__
+state : BASE { go(t); }
+override state : 0 { if (t) { int x; x = t; return; } }
+state : 63 { t = "name"; }
