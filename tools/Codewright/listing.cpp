@@ -1,9 +1,9 @@
 // Writer of the listing file.
 #include "Codewright/listing.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "Codewright/FILECTL.h"
@@ -15,10 +15,12 @@
 
 namespace {
 
-// Pieces are gathered here and written in large runs.
-std::string Listing_Text;
+// Pieces are gathered here and written in large runs. A piece is never longer than a formatted
+// one (255 characters), so the slack beyond the flush mark always holds the next piece.
 constexpr size_t MAX_PIECE = 255;
 constexpr size_t FLUSH_SIZE = 1 << 16;
+char Listing_Text[FLUSH_SIZE + MAX_PIECE + 1];
+size_t Listing_Used = 0;
 
 int32_t operand_value(const Instruction* instruction, int n) {
   const Meta_Element* e = instruction->operands[n];
@@ -34,7 +36,11 @@ const char* const Binary_Mnemonics[] = {
 // Literal pieces and integers are the bulk of a listing; they are appended directly, exactly
 // as the formatter would print them ("%d", "%8.8d").
 void put(std::string_view text) {
-  if (Listing_File) Listing_Text.append(text);
+  if (!Listing_File) return;
+  if (text.size() > MAX_PIECE) text = text.substr(0, MAX_PIECE);
+  std::memcpy(Listing_Text + Listing_Used, text.data(), text.size());
+  Listing_Used += text.size();
+  if (Listing_Used >= FLUSH_SIZE) listing_flush();
 }
 
 void put_int(int32_t value, int digits = 0) {
@@ -49,7 +55,7 @@ void put_int(int32_t value, int digits = 0) {
   } while (magnitude);
   while (end - p < digits) *--p = '0';
   if (value < 0) *--p = '-';
-  Listing_Text.append(p, size_t(end - p));
+  put(std::string_view(p, size_t(end - p)));
 }
 
 float float_at(const uint8_t* p) {
@@ -63,19 +69,17 @@ float float_at(const uint8_t* p) {
 
 void listing_printf(const char* format, ...) {
   if (!Listing_File) return;
-  const size_t before = Listing_Text.size();
+  char piece[MAX_PIECE + 1];
   va_list args;
   va_start(args, format);
-  Format_Append_V(Listing_Text, format, args);
+  const int length = Format_Buffer_V(piece, sizeof piece, format, args);
   va_end(args);
-  if (Listing_Text.size() - before > MAX_PIECE) Listing_Text.resize(before + MAX_PIECE);
-  if (Listing_Text.size() >= FLUSH_SIZE) listing_flush();
+  if (length > 0) put(std::string_view(piece, std::min(size_t(length), MAX_PIECE)));
 }
 
 void listing_flush() {
-  if (Listing_File && !Listing_Text.empty())
-    std::fwrite(Listing_Text.data(), 1, Listing_Text.size(), Listing_File);
-  Listing_Text.clear();
+  if (Listing_File && Listing_Used > 0) std::fwrite(Listing_Text, 1, Listing_Used, Listing_File);
+  Listing_Used = 0;
 }
 
 const char* variant_name(uint32_t variant) {
@@ -247,7 +251,6 @@ void list_statement(const Code_Block* block) {
   }
   put_int(block->address + block->size, 8);
   put(":End Statement\n");
-  if (Listing_Text.size() >= FLUSH_SIZE) listing_flush();
 }
 
 void list_module(Module_Context* module) {
