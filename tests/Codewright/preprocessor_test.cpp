@@ -52,6 +52,17 @@ TEST_F(Preprocessor_Test, OnlyTheFilePartOfTheNameIsSearched) {
             Messages{"28@1: Cannot open file \"A/\""});
 }
 
+TEST_F(Preprocessor_Test, IncludeNamesMatchWithoutRegardToCaseAndSeparators) {
+  dir.write("inc/Sub/Defs.h", "int defs;\n");
+  Compiled_Script r =
+      compile("#include \"DEFS.H\"\nint f() { return defs; }\n", {in_dir("inc") + "\\sub"});
+  EXPECT_EQ(r.messages, Messages{});
+  // The path the module string table records is the one the search formed.
+  dir.write("inc/Sub/bad.h", "int a; int a;\n");
+  r = compile("#include \"bad.h\"\n", {in_dir("inc") + "\\sub"});
+  EXPECT_EQ(r.message_files, std::vector<std::string>{in_dir("inc") + "\\sub/bad.h"});
+}
+
 TEST_F(Preprocessor_Test, IncludePathsTooLongForTheStringTableAreNotOpened) {
   const std::string long_name(260, 'n');
   dir.write("A/" + long_name.substr(0, 200) + ".h", "int x;\n");
@@ -60,9 +71,10 @@ TEST_F(Preprocessor_Test, IncludePathsTooLongForTheStringTableAreNotOpened) {
 }
 
 TEST_F(Preprocessor_Test, AFileThatCannotBeReadIsAFatalMessage) {
+  // A folder of the name is no include file.
   std::filesystem::create_directories(dir.path() / "A" / "d.h");
   EXPECT_EQ(compile("#include \"d.h\"\nint a;\n", {in_dir("A")}).messages,
-            Messages{"28@1: Cannot open file \"" + in_dir("A") + "/d.h\""});
+            Messages{"28@1: Cannot open file \"d.h\""});
   std::filesystem::create_directories(dir.path() / "dir.c");
   Compile_Result* r = compile_file(in_dir("dir.c").c_str());
   ASSERT_NE(r->messages, nullptr);

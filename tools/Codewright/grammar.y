@@ -220,7 +220,7 @@ statement_list
       { Code_Block* list = new_statement(); join_statements(list, $1.block);
         $$.block = list; STOP; }
   | statement_list statement
-      { stamp_block($1.block, current_position()); join_statements($1.block, $2.block);
+      { stamp_block($1.block, scanner_position()); join_statements($1.block, $2.block);
         $$.block = $1.block; STOP; }
   ;
 

@@ -28,10 +28,6 @@ uint16_t position_line(uint32_t position) { return uint16_t(position & 0xFFFF); 
 
 }  // namespace
 
-uint32_t current_position() {
-  return (uint32_t(compiler_module) << 16) | (uint32_t(compiler_line) & 0xFFFF);
-}
-
 void stamp_block(Code_Block* block, uint32_t position) {
   block->line = position_line(position);
   block->module = uint16_t(position >> 16);

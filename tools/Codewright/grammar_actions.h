@@ -38,7 +38,6 @@ Code_Block* do_statement(Code_Block* body, const Expr_Operand& condition);
 Code_Block* for_statement(Code_Block* init, Code_Block* test, Code_Block* step, Code_Block* body);
 Code_Block* return_statement(Code_Block* value, const Expr_Operand* result, uint32_t position);
 void stamp_block(Code_Block* block, uint32_t position);
-uint32_t current_position();
 
 // Function and state bodies.
 void start_body();

@@ -8,6 +8,7 @@
 
 #include "Codewright/EVAL.h"
 #include "Codewright/IDENTIFIER.h"
+#include "platform/data_files.h"
 
 namespace {
 
@@ -60,16 +61,18 @@ bool find_include_file(const char* name, std::string& path) {
       candidate += '/';
     candidate += file;
     if (candidate.size() > size_t(MODULE_STRING_MAX_LENGTH)) continue;
-    std::string host = candidate;
-    for (char& c : host)
-      if (c == '\\') c = '/';
-    if (FILE* f = std::fopen(host.c_str(), "rb")) {
+    if (FILE* f = open_include_file(candidate)) {
       std::fclose(f);
       path = candidate;
       return true;
     }
   }
   return false;
+}
+
+FILE* open_include_file(const std::string& path) {
+  const std::string found = Find_User_File(path.c_str());
+  return found.empty() ? nullptr : std::fopen(found.c_str(), "r");
 }
 
 Define_Entry* find_define(const char* name) {

@@ -5,6 +5,7 @@
 // define_symbol, free_defines) are declared in front_end.h; the grammar's are here.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "Codewright/compiler_records.h"
@@ -15,6 +16,9 @@
 // reading; `path` then holds it. A path longer than a module string may
 // hold (MODULE_STRING_MAX_LENGTH) is never formed.
 bool find_include_file(const char* name, std::string& path);
+// Opens an include path for reading as text; its separators may be "\" and its letter case
+// may differ from the file's. Null when there is no such file.
+FILE* open_include_file(const std::string& path);
 
 // Replaces the value of an existing define entry or adds one.
 void set_define(const char* name, const Expr_Operand& value);

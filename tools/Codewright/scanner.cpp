@@ -192,10 +192,7 @@ void push_include_file(const std::string& name) {
     compiler_message(compiler_line, 28, name.c_str());
     return;
   }
-  std::string host = path;
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  FILE* f = std::fopen(host.c_str(), "r");
+  FILE* f = open_include_file(path);
   std::string text;
   const int fault = read_all(f, text);
   if (f) std::fclose(f);
@@ -286,11 +283,11 @@ void scanner_finish() {
   S = Scanner{};
 }
 
-uint32_t scanner_position() { return (uint32_t(compiler_module) << 16) | (uint32_t(compiler_line) & 0xFFFF); }
+uint32_t scanner_position() {
+  return (uint32_t(compiler_module) << 16) | (uint32_t(compiler_line) & 0xFFFF);
+}
 
 void start_skipping() { S.skip_level = S.depth; }
-int scanner_conditional_depth() { return S.depth; }
-bool scanner_skipping() { return S.skip_level != 0; }
 int scanner_brace_depth() { return S.braces; }
 
 int yylex() {

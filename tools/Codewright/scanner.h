@@ -24,8 +24,6 @@ uint32_t scanner_position();
 
 // Conditional compilation: starts skipping at the current nesting depth.
 void start_skipping();
-int scanner_conditional_depth();
-bool scanner_skipping();
 
 // Number of `{` minus `}` handed to the grammar so far in this source file.
 int scanner_brace_depth();
