@@ -80,6 +80,11 @@ TEST_F(Grammar_Message_Test, EachMessageFromItsSmallestProgram) {
   }
 }
 
+TEST_F(Grammar_Message_Test, ASourceIncludingItselfNestsTooDeeply) {
+  EXPECT_EQ(compile_script(dir, "m.c", "#include \"m.c\" int a;", {dir.path().string()}).messages,
+            (std::vector<std::string>{"27@1: \"include\" directive nested too deeply"}));
+}
+
 TEST_F(Grammar_Message_Test, MessagesCarryTheLineTheScannerHasReached) {
   const Message_Case cases[] = {
       // The switch head and the case label report at their keyword's line.
