@@ -257,10 +257,34 @@ bool scan_include_name() {
   return false;
 }
 
-// A copy of n characters on the compiler heap.
+// Names and string literals of tokens are copied into runs of the compiler heap: the grammar
+// only reads them (the tables keep copies of their own), and one heap block per run instead of
+// one per token keeps the heap small. A run belongs to the heap it came from.
+struct Text_Run {
+  char* next = nullptr;
+  size_t left = 0;
+  unsigned heap = 0;
+};
+Text_Run Token_Texts;
+constexpr size_t TEXT_RUN_SIZE = 16384;
+
+// A copy of n characters, ended by a zero, on the compiler heap.
 char* copy_text(const char* p, size_t n) {
-  char* copy = static_cast<char*>(compiler_alloc(n + 1));
+  char* copy;
+  if (n + 1 > TEXT_RUN_SIZE / 4) {
+    copy = static_cast<char*>(compiler_alloc(n + 1));
+  } else {
+    if (Token_Texts.heap != compiler_heap_generation() || Token_Texts.left < n + 1) {
+      Token_Texts.next = static_cast<char*>(compiler_alloc(TEXT_RUN_SIZE));
+      Token_Texts.left = TEXT_RUN_SIZE;
+      Token_Texts.heap = compiler_heap_generation();
+    }
+    copy = Token_Texts.next;
+    Token_Texts.next += n + 1;
+    Token_Texts.left -= n + 1;
+  }
   std::memcpy(copy, p, n);
+  copy[n] = '\0';
   return copy;
 }
 
