@@ -16,7 +16,7 @@ int yylex();
 // driver sets. The caller keeps and closes the file. False, with a fatal message, when the
 // file cannot be read.
 bool scanner_start(FILE* source);
-// Releases what a parse that ended early left behind (open include files, the text).
+// Releases what a parse left behind: the texts of the source and of its open include files.
 void scanner_finish();
 
 // Position word of the text read last: line in the low 16 bits, module number in the high 16.
