@@ -23,8 +23,8 @@ void Copy_Name_Field(char* field, int size, const char* text) {
 Material::Material() = default;
 
 Material::~Material() {
-    if (Texture) Texture->Release();
-    if (Texture_Controller) Texture_Controller->Release();
+    if (Loaded_Texture) Loaded_Texture->Release();
+    if (Texture_Keys) Texture_Keys->Release();
     // Layers chain through Next_Layer; release them one by one so a long chain costs no stack.
     Material* layer = Next_Layer;
     Next_Layer = nullptr;
@@ -41,9 +41,9 @@ Material::~Material() {
 }
 
 uint32_t Material::Get_Texture_Handle() {
-    if (!Texture && Texture_File_Name[0] && Texture_Directory)
-        Texture = Texture_Directory->Get_Object(Texture_File_Name);
-    Texture_Handle = Texture ? Texture_Handle_Of(Texture) : 0;
+    if (!Loaded_Texture && Texture_File_Name[0] && Texture_Directory)
+        Loaded_Texture = Texture_Directory->Get_Object(Texture_File_Name);
+    Texture_Handle = Loaded_Texture ? Texture_Handle_Of(Loaded_Texture) : 0;
     return Texture_Handle;
 }
 

@@ -53,7 +53,7 @@ void Polygon::Allocate_Corners(int count) {
 Mesh::Mesh() = default;
 
 Mesh::~Mesh() {
-    if (Key_Controller) Key_Controller->Release();
+    if (Keys) Keys->Release();
     Polygon* polygon = Polygons;
     while (polygon) {
         Polygon* next = polygon->Next;

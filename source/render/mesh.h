@@ -102,7 +102,7 @@ public:
     int32_t Polygon_Count = 0;
     Polygon* Polygons = nullptr;
     char Name[MESH_NAME_SIZE] = {};
-    Ref_Object* Key_Controller = nullptr;  // one reference
+    Ref_Object* Keys = nullptr;  // the key controller (transform or morph keys), one reference
     Bsp_Tree Collision_Tree{nullptr, nullptr};
 
 private:

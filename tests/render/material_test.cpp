@@ -72,13 +72,13 @@ TEST_F(Material_Texture_Test, TwoMaterialsNamingOneFileShareItsTexture) {
     b->Set_Texture_File_Name("rock.tga");
     EXPECT_EQ(a->Get_Texture_Handle(), 1u);
     EXPECT_EQ(b->Get_Texture_Handle(), 1u);
-    EXPECT_EQ(a->Texture, b->Texture);
-    EXPECT_EQ(a->Texture->Get_Ref(), 3u);
+    EXPECT_EQ(a->Loaded_Texture, b->Loaded_Texture);
+    EXPECT_EQ(a->Loaded_Texture->Get_Ref(), 3u);
     EXPECT_EQ(Textures_Made, 1);
     EXPECT_EQ(a->Texture_Handle, 1u);
     a->Get_Texture_Handle();  // a later call keeps the texture it has
-    EXPECT_EQ(a->Texture->Get_Ref(), 3u);
-    Ref_Object* texture = a->Texture;
+    EXPECT_EQ(a->Loaded_Texture->Get_Ref(), 3u);
+    Ref_Object* texture = a->Loaded_Texture;
     a->Release();
     EXPECT_EQ(texture->Get_Ref(), 2u);
     b->Release();
@@ -88,12 +88,12 @@ TEST(Material, WithoutATextureDirectoryTheNameIsAskedAgainLater) {
     Material material;
     material.Set_Texture_File_Name("late.tga");
     EXPECT_EQ(material.Get_Texture_Handle(), 0u);
-    EXPECT_EQ(material.Texture, nullptr);
+    EXPECT_EQ(material.Loaded_Texture, nullptr);
     Texture_Directory = new Directory_Cache("tex/", Make_Fake_Texture);
     material.Get_Texture_Handle();
-    EXPECT_NE(material.Texture, nullptr);
-    material.Texture->Release();
-    material.Texture = nullptr;
+    EXPECT_NE(material.Loaded_Texture, nullptr);
+    material.Loaded_Texture->Release();
+    material.Loaded_Texture = nullptr;
     delete Texture_Directory;
     Texture_Directory = nullptr;
 }
