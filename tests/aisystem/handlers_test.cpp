@@ -459,4 +459,71 @@ TEST(Handlers, ACallIntoAnotherProgramRunsOnThatProgramsData) {
     EXPECT_EQ(Machine_Fixture::Get_Int(b, 4), 0);
 }
 
+TEST(Handlers, VariableArgumentsReachABuiltinAndTheStackIsAddressedFromTheTop) {
+    Machine_Fixture m;
+    Code_Builder b;
+    b.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 0);   // 0
+    b.Op(Opcode::EGOSUB).Word(0);                              // 12
+    b.Op(Opcode::STACK).Word(-12);                             // 20
+    b.Op(Opcode::FPOST).Reg(4);                                // 28
+    b.Op(Opcode::QARG, VARIANT_VC).Int(5);                     // 33
+    b.Op(Opcode::GOSUB).Word(21);                              // 45 -> 74
+    b.Op(Opcode::STACK).Word(-4);                              // 53
+    b.Op(Opcode::FPOST).Reg(5);                                // 61
+    b.Op(Opcode::FRET).Word(0);                                // 66
+    ASSERT_EQ(b.Here(), 74u);
+    // Inside the call the argument is the 12th byte below the top (argument, return, frame).
+    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(STK, QMTYPE_INT, 12);
+    Program_Source p(b);
+    p.Calls("VectorMag");
+    Script* s = m.Build_And_Link(p);
+    Machine_Fixture::Put_Vector(s, 0, 3, 4, 12);
+    ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+    EXPECT_EQ(s->Data->Registers[4].Type, QMTYPE_FLOAT);
+    EXPECT_FLOAT_EQ(s->Data->Registers[4].Float(), 13.0f);
+    EXPECT_EQ(s->Data->Registers[5].Int(), 5);
+}
+
+TEST(Handlers, PerInstanceAndExternOperandsReachTheirSegments) {
+    Machine_Fixture m;
+    Program_Source exporter(Code_Builder().Op(Opcode::FRET).Word(0));
+    exporter.Global("Shared", 4, QMTYPE_FLOAT);
+    Code_Builder b;
+    b.Op(Opcode::MOV, VARIANT_VV).Mem(STS, QMTYPE_FLOAT, 0, 4).Mem(EXS, QMTYPE_FLOAT, 0);
+    b.Op(Opcode::FRET).Word(0);
+    Program_Source user(b);
+    user.Import("Shared", QMTYPE_FLOAT);
+    user.file.Instance_Data_Size = 8;
+    Script* e = m.Add("EXPORTER", exporter);
+    Script* s = m.Add("USER", user);
+    ASSERT_TRUE(m.Link().ok());
+    s->Data->Sdata_Segment = m.manager->New_Block(8);
+    Machine_Fixture::Put_Float(e, 4, 2.5f);
+    ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+    float got;
+    std::memcpy(&got, s->Data->Sdata_Segment->Data + 4, 4);
+    EXPECT_EQ(got, 2.5f);
+}
+
+TEST(Handlers, StructResultsGetRegisterStorageOfTheirSize) {
+    Machine_Fixture m;
+    Code_Builder b;
+    b.Op(Opcode::GOSUB).Word(13);                                   // 0 -> 21
+    b.Op(Opcode::FPOST).Reg(2);                                     // 8
+    b.Op(Opcode::FRET).Word(0);                                     // 13
+    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(LOS, 6, 0);       // 21
+    Program_Source p(b);
+    p.Type("Big", 6, 20);
+    Script* s = m.Build_And_Link(p);
+    for (int i = 0; i < 20; ++i) Machine_Fixture::Globals(s)[i] = uint8_t(i + 1);
+    ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+    const Script_Data& d = *s->Data;
+    ASSERT_EQ(d.Registers[2].Type, 6u);
+    // Each register holds its own storage (a script address), not the bytes themselves.
+    EXPECT_NE(d.Registers[2].Word(), d.Registers[0].Word());
+    const uint8_t* copy = d.Memory->Resolve(d.Registers[2].Word(), 20);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(0, std::memcmp(copy, Machine_Fixture::Globals(s), 20));
+}
+
 }  // namespace

@@ -47,6 +47,10 @@ struct Program_Source {
         file.Imports.push_back({String(name), type, uint16_t(file.Imports.size()), 0});
         return *this;
     }
+    Program_Source& Type(const std::string& name, uint16_t id, uint32_t size) {
+        file.Types.push_back({String(name), id, size});
+        return *this;
+    }
     Program_Source& State(uint16_t number, uint32_t entry) {
         file.States.push_back({0, 0, number, entry, 0});
         return *this;

@@ -1,0 +1,189 @@
+// Compiled programs loaded, linked and run: the compiler's calling and addressing conventions
+// agree with the runtime's handlers, linker and built-ins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Codewright/FILECTL.h"
+#include "aisystem/builtin_table.h"
+#include "aisystem/script.h"
+#include "aisystem/script_linker.h"
+#include "aisystem/script_manager.h"
+#include "aisystem/script_runner.h"
+#include "script_compile.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Compiled_Run_Test : public ::testing::Test {
+protected:
+  test_support::Temp_Dir dir;
+  Script_Manager* manager = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(compiler_reset());
+    manager = new Script_Manager();
+    manager->Set_Target_Path(dir.path().c_str());
+    Set_Current_Script_Manager(manager);
+  }
+  void TearDown() override {
+    Set_Current_Script_Manager(nullptr);
+    manager->Release();
+    compiler_shutdown();
+  }
+
+  // Compiles NAME.c into NAME.O and loads it into the manager.
+  Script* Build(const std::string& name, const std::string& source) {
+    Compiled_Script compiled = compile_script(dir, name + ".c", source);
+    EXPECT_TRUE(compiled.messages.empty()) << compiled.messages.front() << "\n" << compiled.listing;
+    std::string error;
+    EXPECT_TRUE(write_object_file((dir.path() / (name + ".O")).c_str(), compiled.result, &error))
+        << error;
+    auto* script = new Script((name + ".O").c_str());
+    EXPECT_EQ(script->Load_Into(manager), 1) << script->Load_Error;
+    manager->Add_Script(script);
+    script->Release();
+    return script;
+  }
+
+  // Runs state 0 of a linked program to its end.
+  void Run_State_Zero(Script* s) {
+    Prepare_Script_Stack(*s->Data);
+    const State_Record* state = s->Data->Get_State(0);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(Run_Script_At(*s->Data, state->Entry, 100000), Run_Outcome::Ended);
+    EXPECT_EQ(s->Data->Stack_Top, 0u);
+  }
+
+  const uint8_t* Global(Script* s, const char* name, uint32_t size) {
+    for (const Variable_Record& v : s->Data->Tables->Globals)
+      if (std::strcmp(manager->Get_Master_String(v.Name), name) == 0)
+        return s->Data->Memory->Resolve(v.Offset, size);
+    return nullptr;
+  }
+  int32_t Int(Script* s, const char* name) {
+    int32_t v = -999;
+    if (const uint8_t* p = Global(s, name, 4)) std::memcpy(&v, p, 4);
+    return v;
+  }
+  float Float(Script* s, const char* name, int component = 0) {
+    float v = -999;
+    if (const uint8_t* p = Global(s, name, 4 * (component + 1))) std::memcpy(&v, p + 4 * component, 4);
+    return v;
+  }
+};
+
+TEST_F(Compiled_Run_Test, RecursionLoopsSwitchAndBuiltinsComputeTheirResults) {
+  Script* s = Build("main", R"(
+int result, total, picked;
+float wave;
+fvector where;
+float qm_sin(float a);
+fvector VectorScale(fvector v, float s);
+
+int fact(int n)
+{
+  int m;
+  if (n <= 1) return 1;
+  m = n - 1;
+  return n * fact(m);
+}
+
+state : 0
+{
+  int i;
+  result = fact(5);
+  total = 0;
+  for (i = 0; i < 4; i = i + 1) total += i;
+  switch (result) {
+    case 6: picked = 2; break;
+    case 120: picked = 1; break;
+    default: picked = 3;
+  }
+  wave = qm_sin(0.5);
+  where = VEC(1, 2, 3);
+  where = VectorScale(where, 2.0);
+}
+)");
+  Link_Report report = Link_All(*manager);
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  Run_State_Zero(s);
+  EXPECT_EQ(Int(s, "result"), 120);
+  EXPECT_EQ(Int(s, "total"), 6);
+  EXPECT_EQ(Int(s, "picked"), 1);
+  EXPECT_FLOAT_EQ(Float(s, "wave"), std::sin(0.5f));
+  EXPECT_EQ(Float(s, "where", 0), 2.0f);
+  EXPECT_EQ(Float(s, "where", 2), 6.0f);
+}
+
+TEST_F(Compiled_Run_Test, ParametersAreReadWhereTheCallerPushedThem) {
+  Script* s = Build("params", R"(
+typedef struct { int x; int y; } Cell;
+Cell cell;
+int difference, mixed;
+
+int sub(int a, int b) { return a - b; }
+int pick(Cell c, int n) { return c.y * 10 + n - c.x; }
+
+state : 0
+{
+  cell.x = 1;
+  cell.y = 4;
+  difference = sub(10, 3);
+  mixed = pick(cell, 3);
+}
+)");
+  Link_Report report = Link_All(*manager);
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  Run_State_Zero(s);
+  EXPECT_EQ(Int(s, "difference"), 7);
+  EXPECT_EQ(Int(s, "mixed"), 42);
+}
+
+TEST_F(Compiled_Run_Test, TwoModulesShareAVariableAndAFunction) {
+  Script* lib = Build("lib", R"(
+int shared;
+int twice_shared(int extra) { return shared * 2 + extra; }
+)");
+  Script* user = Build("user", R"(
+extern int shared;
+int twice_shared(int extra);
+int result;
+state : 0
+{
+  shared = 5;
+  result = twice_shared(1);
+}
+)");
+  Link_Report report = Link_All(*manager);
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  Run_State_Zero(user);
+  EXPECT_EQ(Int(lib, "shared"), 5);
+  EXPECT_EQ(Int(user, "result"), 11);
+}
+
+TEST_F(Compiled_Run_Test, TheIdesTableReportsEditorOnlyBuiltinsAsUnresolved) {
+  const char* source = R"(
+float GetVectorX(fvector v);
+float qm_cos(float a);
+float x;
+state : 0 { x = GetVectorX(VEC(1, 2, 3)) + qm_cos(0.0); }
+)";
+  Script* s = Build("user", source);
+  ASSERT_TRUE(Link_All(*manager).ok());  // the editor's table has both
+  Run_State_Zero(s);
+  EXPECT_EQ(Float(s, "x"), 2.0f);
+
+  Select_Builtin_Table(Codewright_Builtin_Table);
+  Set_Current_Script_Manager(nullptr);
+  manager->Release();
+  manager = new Script_Manager();
+  manager->Set_Target_Path(dir.path().c_str());
+  Set_Current_Script_Manager(manager);
+  Select_Builtin_Table(nullptr);
+  Build("user", source);
+  EXPECT_EQ(Link_All(*manager).errors, std::vector<std::string>{"GetVectorX"});
+}
+
+}  // namespace
