@@ -27,9 +27,21 @@ TEST_F(Heap_Test, FreeReturnsTheBytes) {
   size_t before = compiler_heap_used();
   void* block = compiler_alloc(1000);
   EXPECT_GT(compiler_heap_used(), before + 999);
+  std::memset(block, 0xAB, 1000);
   compiler_free(block);
   EXPECT_EQ(compiler_heap_used(), before);
+  auto* again = static_cast<unsigned char*>(compiler_alloc(1000));
+  EXPECT_EQ(again, block) << "the newest block's room is reused";
+  for (int n = 0; n < 1000; ++n) ASSERT_EQ(again[n], 0);
   compiler_free(nullptr);
+}
+
+TEST_F(Heap_Test, LargeBlocksLeaveTheCurrentChunksRoom) {
+  compiler_heap_create();
+  auto* small = static_cast<char*>(compiler_alloc(16));
+  compiler_alloc(200000);
+  auto* next = static_cast<char*>(compiler_alloc(16));
+  EXPECT_EQ(next, small + 16);
 }
 
 TEST_F(Heap_Test, StrdupNeedsAHeap) {
