@@ -141,6 +141,33 @@ state : 0
   EXPECT_EQ(Int(s, "mixed"), 42);
 }
 
+TEST_F(Compiled_Run_Test, PendingResultsSurviveACallThatComputesInTheAccumulators) {
+  Script* s = Build("pending", R"(
+int a, b, c, product, nested;
+float f, g, scaled;
+int twice(int x) { return x + x; }
+float half(float f) { return f * 0.5; }
+
+state : 0
+{
+  a = 2;
+  b = 3;
+  c = 4;
+  product = (a + b) * twice(c);
+  nested = (a * b) - (c + twice(a));
+  f = 4.0;
+  g = 1.5;
+  scaled = (g + g) * half(f);
+}
+)");
+  Link_Report report = Link_All(*manager);
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  Run_State_Zero(s);
+  EXPECT_EQ(Int(s, "product"), 40);
+  EXPECT_EQ(Int(s, "nested"), 6 - (4 + 4));
+  EXPECT_EQ(Float(s, "scaled"), 6.0f);
+}
+
 TEST_F(Compiled_Run_Test, TwoModulesShareAVariableAndAFunction) {
   Script* lib = Build("lib", R"(
 int shared;
