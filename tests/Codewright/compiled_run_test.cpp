@@ -168,6 +168,48 @@ state : 0
   EXPECT_EQ(Float(s, "scaled"), 6.0f);
 }
 
+TEST_F(Compiled_Run_Test, FoldedExpressionsAgreeWithTheMachine) {
+  Script* s = Build("folding", R"(
+float f, g, folded_less, computed_less, folded_product, computed_product;
+int i, folded_equal, computed_equal, folded_shift, computed_shift;
+fvector v, folded_vector, computed_vector;
+
+state : 0
+{
+  f = 2.7;
+  g = 2.9;
+  folded_less = 2.7 < 2.9;
+  computed_less = f < g;
+  folded_product = 2.5 * 2;
+  i = 2;
+  computed_product = f * i;
+  i = 3;
+  folded_equal = 3 == 3.9;
+  computed_equal = i == 3.9;
+  folded_shift = -8 >> 1;
+  i = -8;
+  computed_shift = i >> 1;
+  v = VEC(1, 2, 3);
+  folded_vector = -VEC(1, 2, 3);
+  computed_vector = -v;
+}
+)");
+  ASSERT_TRUE(Link_All(*manager).ok());
+  Run_State_Zero(s);
+  EXPECT_EQ(Float(s, "folded_less"), 1.0f);
+  EXPECT_EQ(Float(s, "computed_less"), 1.0f);
+  EXPECT_EQ(Float(s, "folded_product"), 5.0f);
+  EXPECT_FLOAT_EQ(Float(s, "computed_product"), 5.4f);
+  EXPECT_EQ(Int(s, "folded_equal"), 1);
+  EXPECT_EQ(Int(s, "computed_equal"), 1);
+  EXPECT_EQ(Int(s, "folded_shift"), -4);
+  EXPECT_EQ(Int(s, "computed_shift"), -4);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(Float(s, "folded_vector", n), -(n + 1.0f));
+    EXPECT_EQ(Float(s, "computed_vector", n), -(n + 1.0f));
+  }
+}
+
 TEST_F(Compiled_Run_Test, TwoModulesShareAVariableAndAFunction) {
   Script* lib = Build("lib", R"(
 int shared;
