@@ -39,11 +39,17 @@ Run_Outcome Run_Script_Code(Script_Data& data, uint32_t max_calls) {
         p = variant->handler(p + 4);
     }
     data.Instruction_Pointer = p ? Code_Address_Of(p) : 0;
-    if (Current_Code.aborted) return Run_Outcome::Aborted;
+    bool aborted = Current_Code.aborted;
+    Current_Code = {};  // nothing outside a run may address the code it ran
+    if (aborted) return Run_Outcome::Aborted;
     return p ? Run_Outcome::Suspended : Run_Outcome::Ended;
 }
 
 Run_Outcome Run_Script_At(Script_Data& data, uint32_t code_offset, uint32_t max_calls) {
+    if (!data.Code || code_offset >= data.Code->Size) {
+        data.Run_Status = SCRIPT_ABORT;
+        return Run_Outcome::Aborted;
+    }
     data.Instruction_Pointer = data.Code_Base() + code_offset;
     return Run_Script_Code(data, max_calls);
 }

@@ -22,5 +22,6 @@ void Prepare_Script_Stack(Script_Data& data);
 // unless the run was suspended.
 Run_Outcome Run_Script_Code(Script_Data& data, uint32_t max_calls);
 
-// Starts a run at the code offset of data's own code, then runs as above.
+// Starts a run at the code offset of data's own code, then runs as above; an offset outside the
+// code is refused (SCRIPT_ABORT).
 Run_Outcome Run_Script_At(Script_Data& data, uint32_t code_offset, uint32_t max_calls);

@@ -390,6 +390,14 @@ const Abort_Case ABORT_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Bounds, Abort_Test, testing::ValuesIn(ABORT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Handlers, ARunCannotStartOutsideItsOwnCode) {
+    Machine_Fixture m;
+    Script* s = m.Build_And_Link(Program_Source(Code_Builder().Op(Opcode::FRET).Word(0)));
+    m.Add("OTHER", Program_Source(Code_Builder().Op(Opcode::FRET).Word(0)));
+    EXPECT_EQ(m.Run(s, 8), Run_Outcome::Aborted);
+    EXPECT_EQ(m.Run(s, 40), Run_Outcome::Aborted);
+}
+
 TEST(Handlers, FretAtDepthZeroEndsWithTheInstructionPointerNull) {
     Machine_Fixture m;
     Code_Builder b;
