@@ -13,43 +13,18 @@
 #include "aisystem/script_log.h"
 #include "aisystem/script_manager.h"
 #include "aisystem/script_runner.h"
+#include "../../tests/aisystem/code_builder.h"
 
 namespace {
 
-struct Code {
-    std::vector<uint8_t> bytes;
-    Code& U32(uint32_t v) {
-        uint8_t b[4];
-        Put_U32(b, v);
-        bytes.insert(bytes.end(), b, b + 4);
-        return *this;
-    }
-    Code& Op(Opcode op, uint32_t variant = VARIANT_VC) { return U32(Make_Instruction_Word(op, variant)); }
-    Code& Reg(uint8_t r) { bytes.push_back(r); return *this; }
-    Code& Mem(uint32_t segment, uint32_t type, uint32_t index) {
-        uint8_t b[8];
-        Put_Memory_Operand(b, segment, type, index, 0);
-        bytes.insert(bytes.end(), b, b + 8);
-        return *this;
-    }
-    Code& Int(int32_t v) { return U32(QMTYPE_INT).U32(uint32_t(v)); }
-    Code& Vec(float x, float y, float z) {
-        U32(QMTYPE_VECTOR);
-        for (float f : {x, y, z}) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            U32(bits);
-        }
-        return *this;
-    }
-};
+using Code = Code_Builder;
 
 // Counter loop: LOS(0) += 1; LOS(4) = LOS(0) & 7; jump back.
 Code Integer_Loop() {
     Code c;
     c.Op(Opcode::ADD).Reg(REGISTER_STORE_TO_OPERAND).Mem(LOS, QMTYPE_INT, 0).Int(1);   // 21
     c.Op(Opcode::BAND).Reg(1).Mem(LOS, QMTYPE_INT, 0).Int(7);                           // 21
-    c.Op(Opcode::JMP).U32(uint32_t(-50));                                               // 8
+    c.Op(Opcode::JMP).Word(-50);                                               // 8
     return c;
 }
 
@@ -60,7 +35,7 @@ Code Vector_Loop() {
     c.Op(Opcode::ADD, VARIANT_VV).Reg(REGISTER_STORE_TO_OPERAND).Mem(LOS, QMTYPE_VECTOR, 0)
         .Mem(ACC, QMTYPE_VECTOR, 2);                                                    // 21
     c.Op(Opcode::LT).Reg(3).Mem(LOS, QMTYPE_VECTOR, 0).Vec(1e9f, 1e9f, 1e9f);          // 29
-    c.Op(Opcode::JMP).U32(uint32_t(-87));                                               // 8
+    c.Op(Opcode::JMP).Word(-87);                                               // 8
     return c;
 }
 
@@ -68,10 +43,10 @@ Code Vector_Loop() {
 Code Call_Loop() {
     Code c;
     c.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);                            // 0: 12
-    c.Op(Opcode::GOSUB).U32(21);                                                        // 12: 8 -> 41
-    c.Op(Opcode::STACK).U32(uint32_t(-4));                                              // 20: 8
+    c.Op(Opcode::GOSUB).Word(21);                                                        // 12: 8 -> 41
+    c.Op(Opcode::STACK).Word(-4);                                              // 20: 8
     c.Op(Opcode::FPOST).Reg(1);                                                         // 28: 5
-    c.Op(Opcode::JMP).U32(uint32_t(-41));                                               // 33: 8 -> 0
+    c.Op(Opcode::JMP).Word(-41);                                               // 33: 8 -> 0
     // 41: the function
     c.Op(Opcode::ADD).Reg(REGISTER_STORE_TO_OPERAND).Mem(ARG, QMTYPE_INT, 4).Int(1);
     c.Op(Opcode::FRETACC, VARIANT_VV).U32(0).Mem(ARG, QMTYPE_INT, 4);
@@ -81,7 +56,7 @@ Code Call_Loop() {
 void Run_Program(benchmark::State& state, const Code& program) {
     Set_Debug_Output([](const std::string&) {});
     Object_File file;
-    file.Code = program.bytes;
+    file.Code = program.code;
     file.Data_Size = 64;
     file.Strings = {"bench.c"};
     std::vector<uint8_t> image;

@@ -23,6 +23,15 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(compiler_reset());
+    New_Manager();
+  }
+  // A fresh current manager loading from the test's directory; it registers the built-in
+  // table selected now.
+  void New_Manager() {
+    if (manager) {
+      Set_Current_Script_Manager(nullptr);
+      manager->Release();
+    }
     manager = new Script_Manager();
     manager->Set_Target_Path(dir.path().c_str());
     Set_Current_Script_Manager(manager);
@@ -245,11 +254,7 @@ state : 0 { x = GetVectorX(VEC(1, 2, 3)) + qm_cos(0.0); }
   EXPECT_EQ(Float(s, "x"), 2.0f);
 
   Select_Builtin_Table(Codewright_Builtin_Table);
-  Set_Current_Script_Manager(nullptr);
-  manager->Release();
-  manager = new Script_Manager();
-  manager->Set_Target_Path(dir.path().c_str());
-  Set_Current_Script_Manager(manager);
+  New_Manager();
   Select_Builtin_Table(nullptr);
   Build("user", source);
   EXPECT_EQ(Link_All(*manager).errors, std::vector<std::string>{"GetVectorX"});
