@@ -105,12 +105,15 @@ void Script_Manager::Read_Project(Text_File& file) {
     }
     for (List_Node* n = Source_Names ? Source_Names->Head : nullptr; n; n = n->Next) {
         std::string object_name = std::string(static_cast<char*>(n->Item)) + ".o";
-        auto* script = new Script(object_name.c_str());
-        if (script->Load_Into(this)) {
-            Add_Script(script);
-        } else {
-            Failed_Modules.push_back(std::string(script->Name) + ": " + script->Load_Error);
-        }
-        script->Release();
+        Load_Module(object_name.c_str());
     }
+}
+
+bool Script_Manager::Load_Module(const char* object_name) {
+    auto* script = new Script(object_name);
+    bool loaded = script->Load_Into(this) != 0;
+    if (loaded) Add_Script(script);
+    else Failed_Modules.push_back(std::string(script->Name) + ": " + script->Load_Error);
+    script->Release();
+    return loaded;
 }

@@ -99,7 +99,10 @@ std::string Script_Manager::Make_Script_Path(const char* name) const {
     return path.size() < SCRIPT_PATH_LIMIT ? path : std::string();
 }
 
-void Script_Manager::Set_Target_Path(const char* text) { Target_Path = text ? text : ""; }
+void Script_Manager::Set_Target_Path(const char* text) {
+    Target_Path = text ? text : "";
+    Has_Target_Path = text != nullptr;
+}
 
 Script* Script_Manager::Find_Script(char* name) const {
     if (!name || !Scripts) return nullptr;

@@ -42,6 +42,7 @@ public:
     // Base directory, Target_Path and name joined with "/" (each directory as given, the parts
     // that are set); empty when the result would not fit SCRIPT_PATH_LIMIT.
     std::string Make_Script_Path(const char* name) const;
+    // Sets Target_Path to a copy of the text (an empty text is set too); null clears it.
     void Set_Target_Path(const char* text);
 
     // The listed Script whose upper-cased name equals the upper-cased name (the name passed in
@@ -49,6 +50,9 @@ public:
     Script* Find_Script(char* name) const;
     // Adds a reference and appends, unless a Script of that name is already listed.
     void Add_Script(Script* script);
+    // Loads the object file of that name into a new listed Script; a module that cannot be
+    // loaded is recorded in Failed_Modules instead. True when it was loaded.
+    bool Load_Module(const char* object_name);
 
     Memory_Block* New_Block(uint32_t size);
     void Register_Variable(Variable_Record* record);
@@ -71,6 +75,7 @@ public:
     std::string Base_Directory;   // set by the IDE's project, never by the runtime
     std::string Second_Path;      // never set
     std::string Target_Path;
+    bool Has_Target_Path = false;  // Target_Path was set, perhaps to an empty text
     Linked_List* Source_Names = nullptr;          // heap texts (char[]), project order
     int32_t Reserved_Words[2] = {};
     Linked_List* Registered_Variables = nullptr;  // Variable_Record*

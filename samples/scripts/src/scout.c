@@ -1,0 +1,7 @@
+// A scout with a mistake: it assigns to a variable it never declared.
+#include "tactics.h"
+
+state : STATE_START
+{
+  range = 10;
+}

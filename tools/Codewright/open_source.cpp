@@ -1,0 +1,38 @@
+// Showing a source in the user's editor: the file is looked for by its name in the project's
+// source directory and handed to the editor of CODEWRIGHT_EDITOR (or $VISUAL, $EDITOR,
+// xdg-open), at the line when asked.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Codewright/script_project.h"
+#include "platform/editor_launcher.h"
+#include "platform/format.h"
+#include "platform/ui/current_directory.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// A directory opens for reading on this system too; it is no source file.
+bool File_Exists(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+void Script_Project::Open_In_Msdev(const char* file_name, int line, int go_to_line) {
+    Change_Dir(Get_Source_Path());
+    std::string path = Get_Current_Directory() + "/" + Path_File_Name(file_name ? file_name : "");
+    if (!File_Exists(path)) {
+        std::string text = Format_String("File\"%s\" does not exist.", path.c_str());
+        Message_Box(nullptr, text.c_str(), "Codewright Error", MB_OK);
+        return;
+    }
+    if (!Open_In_Editor("CODEWRIGHT_EDITOR", path, line, go_to_line == 1))
+        Message_Box(nullptr, "Couldn't start MSDEV", "Message", MB_OK);
+}
