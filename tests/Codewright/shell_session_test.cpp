@@ -1,0 +1,115 @@
+// Scripted sessions of the whole window: menu commands, the project dialogs, the build with
+// its boxes and error window, and the editor started from an error line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Codewright/codewright_shell.h"
+#include "platform/ui/current_directory.h"
+#include "platform/ui/window.h"
+#include "support/recording_editor.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Shell_Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_directory = Get_Current_Directory();
+        Set_Current_Directory(dir.path().string());
+        const char* editor = std::getenv("CODEWRIGHT_EDITOR");
+        if (editor) previous_editor = editor;
+        setenv("CODEWRIGHT_EDITOR", "vim", 1);
+        Reset_Ui_State();
+    }
+    void TearDown() override {
+        Reset_Ui_State();
+        Set_Current_Directory(previous_directory);
+        if (previous_editor.empty()) unsetenv("CODEWRIGHT_EDITOR");
+        else setenv("CODEWRIGHT_EDITOR", previous_editor.c_str(), 1);
+    }
+    int Run(const std::string& script) {
+        std::string error;
+        EXPECT_TRUE(ui->Load_Session(script, error)) << error;
+        return Codewright_Run(nullptr);
+    }
+    std::string Path(const char* name) const { return (dir.path() / name).string(); }
+    std::vector<std::string> Box_Texts() const {
+        std::vector<std::string> texts;
+        for (const Headless_Box& box : ui->Boxes()) texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+
+    test_support::Temp_Dir dir;
+    test_support::Scripted_Ui ui;
+    test_support::Recording_Editor editor;
+    std::string previous_directory;
+    std::string previous_editor;
+};
+
+TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
+    dir.write("good.c", "int count;\nvoid tick()\n{\n  count++;\n}\n");
+    dir.write("bad.c", "void run()\n{\n\n  missing = 1;\n}\n");
+    int code = Run(
+        "menu 40003\n"
+        "choose \"" + Path("mine.prj") + "\"\n"
+        "menu 40009\n"
+        "dialog 109\n"
+        "click 1028\n"
+        "choose \"" + Path("good.c") + "\"\n"
+        "click 1\n"
+        "menu 40011\n"
+        "menu 40014\n"
+        "box OK\n"
+        "menu 40009\n"
+        "dialog 109\n"
+        "click 1028\n"
+        "choose \"" + Path("bad.c") + "\"\n"
+        "click 1\n"
+        "menu 40014\n"
+        "dialog 113\n"
+        "dblclick 1027 0\n"
+        "click 1\n"
+        "menu 2\n"
+        "box NO\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.read("mine.prj"),
+              "Source_Files\n{     \n\t\"good.c\"\n}        \n\n"
+              "Include_Files\n{\n}        \n\n"
+              "Definess\n{\n}        \n\n"
+              "Settings\n{\n\tDebug\n}        \n\n");
+    EXPECT_FALSE(dir.read("good.o").empty());
+    ASSERT_GE(ui->Boxes().size(), 1u);
+    EXPECT_EQ(Box_Texts()[0], "Codewright Message: Build Successful!");
+    ASSERT_EQ(editor.launches.size(), 1u);
+    EXPECT_EQ(editor.launches[0], (std::vector<std::string>{"vim", "+4", Path("bad.c")}));
+    EXPECT_NE(ui->Transcript_Text().find("bad.c(4) : Error:: Variable \\\"missing\\\" not defined"), std::string::npos)
+        << ui->Transcript_Text();
+}
+
+TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
+    dir.write("old.prj", "Source_Files { \"x.c\" }");
+    Run("menu 40002\n"
+        "choose \"" + Path("old.prj") + "\"\n"
+        "echo \"opened\"\n"
+        "menu 40002\n"
+        "choose cancel\n"
+        "menu 40015\n"
+        "choose \"" + Path("copy.prj") + "\"\n"
+        "menu 40002\n"
+        "choose cancel\n"
+        "menu 2\n");
+    EXPECT_EQ(ui->Boxes().size(), 0u) << ui->Transcript_Text();
+    EXPECT_NE(dir.read("copy.prj").find("\t\"x.c\"\n"), std::string::npos);
+    EXPECT_NE(ui->Transcript_Text().find("owner \"Codewright: " + Path("copy.prj") + "\""), std::string::npos) << ui->Transcript_Text();
+}
+
+TEST_F(Shell_Session, CommandLineProjectNeedsThreeCharacters) {
+    EXPECT_FALSE(Get_Command_Line_Project(nullptr));
+    EXPECT_FALSE(Get_Command_Line_Project("ab"));
+    EXPECT_EQ(Get_Command_Line_Project("\"a\""), std::optional<std::string>("\"a\""));
+}
+
+}  // namespace
