@@ -10,20 +10,7 @@
 #include "Codewright/codewright_resources.h"
 #include "Codewright/compiler_records.h"
 #include "Codewright/script_project.h"
-#if __has_include("aisystem/script_linker.h")
 #include "aisystem/script_linker.h"
-#else
-// TEMPORARY until the linker lands: only the modules that failed to load are reported.
-#include <vector>
-namespace {
-struct Link_Report { std::vector<std::string> errors; };
-Link_Report Link_All(Script_Manager& manager) {
-    Link_Report report;
-    for (const std::string& failed : manager.Failed_Modules) report.errors.push_back(failed);
-    return report;
-}
-}  // namespace
-#endif
 #include "platform/format.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
