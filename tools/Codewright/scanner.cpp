@@ -94,7 +94,7 @@ struct Keyword {
 };
 
 // ORDER: a keyword wins over an identifier of the same length.
-const Keyword Keywords[] = {
+constexpr Keyword Keywords[] = {
     {"define", DEFINE, false},     {"ifdef", IFDEF, false},       {"ifndef", IFNDEF, false},
     {"undef", UNDEF, false},       {"extern", EXTERN, false},     {"static", STATIC, false},
     {"int", INT, false},           {"float", FLOAT, false},       {"fvector", FVECTOR, false},
@@ -106,8 +106,19 @@ const Keyword Keywords[] = {
     {"struct", STRUCT, false},     {"override", OVERRIDE, false}, {"state", STATE, false},
 };
 
+// A bit per (first letter, length) that some keyword has, so that most names are known not to
+// be keywords after one test.
+struct Keyword_Filter {
+  uint16_t lengths[128] = {};
+  constexpr Keyword_Filter() {
+    for (const Keyword& k : Keywords) lengths[uint8_t(k.text[0])] |= uint16_t(1u << k.text.size());
+  }
+};
+constexpr Keyword_Filter Keyword_Starts;
+
 const Keyword* find_keyword(const char* p, size_t n) {
-  if (n < 2 || n > 8) return nullptr;
+  const unsigned char first = (unsigned char)p[0];
+  if (n > 8 || first >= 128 || !(Keyword_Starts.lengths[first] & (1u << n))) return nullptr;
   for (const Keyword& k : Keywords)
     if (k.text.size() == n && k.text[0] == p[0] && std::memcmp(k.text.data(), p, n) == 0) return &k;
   return nullptr;
