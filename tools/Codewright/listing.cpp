@@ -35,7 +35,7 @@ const char* const Binary_Mnemonics[] = {
 
 // Literal pieces and integers are the bulk of a listing; they are appended directly, exactly
 // as the formatter would print them ("%d", "%8.8d").
-void put(std::string_view text) {
+[[gnu::always_inline]] inline void put(std::string_view text) {
   if (!Listing_File) return;
   if (text.size() > MAX_PIECE) text = text.substr(0, MAX_PIECE);
   std::memcpy(Listing_Text + Listing_Used, text.data(), text.size());
