@@ -51,15 +51,20 @@ Message_List* Build_Message(const std::string& source_path, const std::string& t
     return record_message(SEVERITY_ERROR, 0, 0, text.c_str());
 }
 
+// The opening of both forms of the error window: caption, lines, beep.
+INT_PTR Open_Error_List(const Script_Project& project, HWND dialog, const char* caption,
+                        void (Script_Project::*fill)(HWND, int) const) {
+    Set_Window_Text(dialog, caption);
+    (project.*fill)(dialog, IDC_LIST);
+    Message_Beep(MB_OK);
+    return 1;
+}
+
 INT_PTR Compilation_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     Script_Project* project = Current_Project;
     if (!project) return 0;
-    if (message == WM_INITDIALOG) {
-        Set_Window_Text(dialog, "Compilation Errors");
-        project->Fill_Compile_Error_List(dialog, IDC_LIST);
-        Message_Beep(MB_OK);
-        return 1;
-    }
+    if (message == WM_INITDIALOG) return Open_Error_List(*project, dialog, "Compilation Errors",
+                                                         &Script_Project::Fill_Compile_Error_List);
     if (message != WM_COMMAND) return 0;
     unsigned id = LOWORD(wparam);
     if (id == IDOK || id == IDCANCEL) {
@@ -77,12 +82,8 @@ INT_PTR Compilation_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPAR
 INT_PTR Link_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     Script_Project* project = Current_Project;
     if (!project) return 0;
-    if (message == WM_INITDIALOG) {
-        Set_Window_Text(dialog, "Link Errors");
-        project->Fill_Link_Error_List(dialog, IDC_LIST);
-        Message_Beep(MB_OK);
-        return 1;
-    }
+    if (message == WM_INITDIALOG)
+        return Open_Error_List(*project, dialog, "Link Errors", &Script_Project::Fill_Link_Error_List);
     if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL))
         End_Dialog(dialog, LOWORD(wparam));
     return 0;

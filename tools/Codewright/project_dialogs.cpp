@@ -35,6 +35,25 @@ std::optional<std::string> Selected_Line(HWND dialog) {
 
 void Enter_Source_Directory(Script_Project& project) { project.Change_Dir(project.Get_Source_Path()); }
 
+using List_Filler = void (Script_Project::*)(HWND, int) const;
+using List_Editor = void (Script_Project::*)(const char*);
+
+// The commands the list dialogs share: Delete Selected and closing. True when handled.
+bool Common_List_Command(Script_Project& project, HWND dialog, unsigned id, List_Editor remove, List_Filler fill) {
+    if (id == IDC_DELETE_SELECTED) {
+        if (auto line = Selected_Line(dialog)) {
+            (project.*remove)(line->c_str());
+            (project.*fill)(dialog, IDC_LIST);
+        }
+        return true;
+    }
+    if (id == IDOK || id == IDCANCEL) {
+        End_Dialog(dialog, id);
+        return true;
+    }
+    return false;
+}
+
 INT_PTR Project_Files_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     Script_Project* project = Current_Project;
     if (!project) return 0;
@@ -42,18 +61,15 @@ INT_PTR Project_Files_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
         project->Fill_Module_List(dialog, IDC_LIST);
         return 1;
     }
-    if (message != WM_COMMAND) return 0;
+    if (message != WM_COMMAND ||
+        Common_List_Command(*project, dialog, LOWORD(wparam), &Script_Project::Remove_Module,
+                            &Script_Project::Fill_Module_List))
+        return 0;
     switch (LOWORD(wparam)) {
         case IDC_ADD_FILE:
             Enter_Source_Directory(*project);
             if (auto path = Choose_C_File(dialog)) {
                 project->Add_Source(path->c_str());
-                project->Fill_Module_List(dialog, IDC_LIST);
-            }
-            break;
-        case IDC_DELETE_SELECTED:
-            if (auto line = Selected_Line(dialog)) {
-                project->Remove_Module(line->c_str());
                 project->Fill_Module_List(dialog, IDC_LIST);
             }
             break;
@@ -64,10 +80,6 @@ INT_PTR Project_Files_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                     project->Open_In_Msdev(line->c_str(), 0, 0);
                 }
             break;
-        case IDOK:
-        case IDCANCEL:
-            End_Dialog(dialog, LOWORD(wparam));
-            break;
     }
     return 0;
 }
@@ -75,9 +87,9 @@ INT_PTR Project_Files_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 // One of the two forms of dialog 114: a list of texts that entries are added to and removed from.
 struct Text_List_Form {
     const char* caption;
-    void (Script_Project::*fill)(HWND, int) const;
-    void (Script_Project::*add)(const char*);
-    void (Script_Project::*remove)(const char*);
+    List_Filler fill;
+    List_Editor add;
+    List_Editor remove;
 };
 
 INT_PTR Text_List_Dialog(const Text_List_Form& form, HWND dialog, UINT message, WPARAM wparam) {
@@ -88,26 +100,14 @@ INT_PTR Text_List_Dialog(const Text_List_Form& form, HWND dialog, UINT message, 
         (project->*form.fill)(dialog, IDC_LIST);
         return 1;
     }
-    if (message != WM_COMMAND) return 0;
-    switch (LOWORD(wparam)) {
-        case IDC_DELETE_SELECTED:
-            if (auto line = Selected_Line(dialog)) {
-                (project->*form.remove)(line->c_str());
-                (project->*form.fill)(dialog, IDC_LIST);
-            }
-            break;
-        case IDC_DEFINE: {
-            std::string entry = Entry_Text(dialog, IDC_ENTRY);
-            if (!entry.empty() && entry[0] != ' ' && entry[0] != '\t') {
-                (project->*form.add)(entry.c_str());
-                (project->*form.fill)(dialog, IDC_LIST);
-            }
-            break;
+    if (message != WM_COMMAND || Common_List_Command(*project, dialog, LOWORD(wparam), form.remove, form.fill))
+        return 0;
+    if (LOWORD(wparam) == IDC_DEFINE) {
+        std::string entry = Entry_Text(dialog, IDC_ENTRY);
+        if (!entry.empty() && entry[0] != ' ' && entry[0] != '\t') {
+            (project->*form.add)(entry.c_str());
+            (project->*form.fill)(dialog, IDC_LIST);
         }
-        case IDOK:
-        case IDCANCEL:
-            End_Dialog(dialog, LOWORD(wparam));
-            break;
     }
     return 0;
 }

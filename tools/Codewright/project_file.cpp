@@ -113,6 +113,11 @@ int Script_Project::Save() {
 int Script_Project::Load() {
     Text_File file;
     if (!Name || !file.Open_User_File(Name)) return 0;
+    Read_Project_File(file);
+    return 1;
+}
+
+void Script_Project::Read_Project_File(Text_File& file) {
     const Keyword_Table& keywords = Project_Table();
     for (Keyword_Token token; (token = keywords.Next_Token(file)) != 0;) {
         if (token == SOURCE_FILES) {
@@ -131,5 +136,4 @@ int Script_Project::Load() {
         }
     }
     Modified = 0;
-    return 1;
 }

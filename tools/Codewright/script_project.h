@@ -39,6 +39,8 @@ public:
     int Save() override;
     // Reads the project file: 1, or 0 when it cannot be opened.
     int Load() override;
+    // The reading part of Load, over an open project file.
+    void Read_Project_File(Text_File& file);
     // Adds a module by its file name and extension; a duplicate is refused with a box.
     void Add_Source(const char* name) override;
 

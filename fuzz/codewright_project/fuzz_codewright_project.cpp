@@ -1,0 +1,18 @@
+// Feeds arbitrary text to the IDE project's reader and writes the project back out.
+#include <cstdint>
+#include <string>
+
+#include "Codewright/script_project.h"
+#include "util/text_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Text_File file;
+    file.Open_Text(std::string(reinterpret_cast<const char*>(data), size));
+    auto* project = new Script_Project("fuzz.prj", nullptr, nullptr);
+    project->Read_Project_File(file);
+    std::string text = project->Project_File_Text();
+    std::string refused = project->Unwritable_Value();
+    project->Modified = 0;  // nothing to ask about
+    project->Release();
+    return int(text.size() + refused.size()) & 0;
+}
