@@ -114,6 +114,30 @@ TEST_F(Project_Build_Test, NextBuildStartsWithEmptyErrorLists) {
     EXPECT_TRUE(fs::exists(dir.path() / "a.o"));
 }
 
+TEST_F(Project_Build_Test, CallsBetweenModulesAndToBuiltInsLinkAndADoubleDefinitionIsNoError) {
+    dir.write("a.c", "float qm_sin(float a);\nint twin();\nfloat x;\nstate : 0\n{\n  x = qm_sin(x);\n  twin();\n}\n");
+    dir.write("b.c", "int twin() { return 1; }\n");
+    dir.write("c.c", "int twin() { return 2; }\n");
+    for (const char* name : {"a.c", "b.c", "c.c"}) project->Add_Source(name);
+    EXPECT_EQ(project->Build(), 1);
+    EXPECT_TRUE(project->Link_Errors.empty()) << project->Link_Errors[0];
+    ASSERT_EQ(ui->Boxes().size(), 1u);
+    EXPECT_EQ(ui->Boxes()[0].text, "Build Successful!");
+}
+
+TEST_F(Project_Build_Test, LinkErrorsAreShownAndTheObjectsStay) {
+    dir.write("a.c", "void gone(int n);\nstate : 0\n{\n  gone(1);\n}\n");
+    project->Add_Source("a.c");
+    Session("dialog 113\ndump\nclick 1\n");
+    EXPECT_EQ(project->Build(), 1);  // compiled cleanly, whatever the link found
+    EXPECT_EQ(project->Build_Failed, 1);
+    ASSERT_EQ(project->Link_Errors.size(), 1u);
+    EXPECT_NE(project->Link_Errors[0].find("gone"), std::string::npos);
+    EXPECT_TRUE(Has("dialog 113 \"Link Errors\""));
+    EXPECT_TRUE(ui->Boxes().empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "a.o"));
+}
+
 TEST_F(Project_Build_Test, SourceOpensInTheEditorOnlyFromTheSourceDirectory) {
     test_support::Recording_Editor editor;
     dir.write("src/a.c", "int a;\n");

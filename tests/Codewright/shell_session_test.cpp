@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Codewright/codewright_resources.h"
 #include "Codewright/codewright_shell.h"
 #include "platform/ui/current_directory.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "support/recording_editor.h"
 #include "support/scripted_ui.h"
@@ -104,6 +106,30 @@ TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
     EXPECT_EQ(ui->Boxes().size(), 0u) << ui->Transcript_Text();
     EXPECT_NE(dir.read("copy.prj").find("\t\"x.c\"\n"), std::string::npos);
     EXPECT_NE(ui->Transcript_Text().find("owner \"Codewright: " + Path("copy.prj") + "\""), std::string::npos) << ui->Transcript_Text();
+}
+
+TEST_F(Shell_Session, CommandsThatNeedAProjectRefuseWithoutOne) {
+    Register_Codewright_Resources();
+    ASSERT_TRUE(Register_Main_Window_Class());
+    Main_Window_Handle = Create_Window("DO2 Codewright", "DO2 Script Compiler", 640, 480, nullptr);
+    Current_Project = nullptr;
+    for (unsigned command : {40009u, 40011u, 40012u, 40013u, 40014u, 40016u, 40017u, 40018u})
+        Main_Window_Proc(Main_Window_Handle, WM_COMMAND, command, 0);
+    ASSERT_EQ(ui->Boxes().size(), 8u);
+    for (const Headless_Box& box : ui->Boxes()) {
+        EXPECT_EQ(box.text, "You must first load or create a Project");
+        EXPECT_EQ(box.caption, "Codewright Error");
+        EXPECT_EQ(box.owner, Describe_Owner(Main_Window_Handle));
+    }
+    Main_Window_Handle = nullptr;
+}
+
+TEST_F(Shell_Session, WindowClassThatCannotBeRegisteredEndsTheProgram) {
+    ASSERT_TRUE(Register_Main_Window_Class());
+    EXPECT_EQ(Codewright_Run(nullptr), 1);
+    ASSERT_EQ(ui->Boxes().size(), 1u);
+    EXPECT_EQ(ui->Boxes()[0].text, "Unable Register Window Class(es)");
+    EXPECT_EQ(ui->Boxes()[0].caption, "Error");
 }
 
 TEST_F(Shell_Session, CommandLineProjectNeedsThreeCharacters) {
