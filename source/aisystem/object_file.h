@@ -6,7 +6,9 @@
 // every Name is an index into the file's string table and every address a byte offset into the
 // code. Once loaded the same 32-bit fields hold manager-side values instead of native pointers:
 //   Name                 master string index (Master_String_Table of the program's manager)
-//   Function_Record      Address: 32-bit script address of the first instruction
+//   Function_Record      Address: 32-bit script address of the first instruction of a
+//                        defined function; a built-in's record (C_Function 1) carries its
+//                        handler index instead
 //   Variable_Record      Offset of a global: script address in the program's data segment;
 //                        per-instance variables keep their segment offset until run-time set-up
 //   Import_Record        Address: 0 until the linker stores the exporter's script address

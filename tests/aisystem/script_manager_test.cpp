@@ -162,3 +162,21 @@ TEST(Script_Memory, ResolvesOnlyRangesInsideOneBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Script_Manager, ChangeDirEntersBaseThenGivenDirectoryAndRestoreReturns) {
+    test_support::Temp_Dir dir;
+    std::filesystem::create_directories(dir.path() / "base" / "src");
+    const auto start = std::filesystem::current_path();
+    auto* m = new Script_Manager();
+    m->Base_Directory = (dir.path() / "base").string();
+    EXPECT_TRUE(m->Change_Dir("src"));
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path() / "base" / "src"));
+    EXPECT_FALSE(m->Change_Dir("missing"));
+    EXPECT_TRUE(m->Restore_Start_Dir());
+    EXPECT_EQ(std::filesystem::current_path(), start);
+    m->Release();
+}
+
+}  // namespace
