@@ -236,6 +236,9 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
     c.tex_height = textured ? tex->height : 1;
     c.address_u = Address_For(s.address_u, c.tex_width);
     c.address_v = Address_For(s.address_v, c.tex_height);
+    c.wrap_masks = c.address_u == Address_Kind::Wrap_Mask && c.address_v == Address_Kind::Wrap_Mask;
+    c.mask_u = c.tex_width - 1;
+    c.mask_v = c.tex_height - 1;
     c.tex_has_alpha = textured && tex->has_alpha;
     c.texture_blend = s.texture_blend;
     c.z_func = s.z_func;
@@ -257,7 +260,7 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
     if (s.fog && s.fog_table_mode == D3DFOG_NONE && L.specular_offset >= 0) fog = Fog_Kind::Vertex;
     else if (s.fog && s.fog_table_mode == D3DFOG_LINEAR) fog = Fog_Kind::Table;
     const Tex_Kind tex_kind = !textured ? Tex_Kind::None : s.bilinear ? Tex_Kind::Bilinear : Tex_Kind::Point;
-    d.span = Select_Span(tex_kind, s.z_enable && t.depth, Blend_For(s), fog);
+    d.span = Select_Span(tex_kind, s.z_enable && t.depth, Blend_For(s), fog, c.specular);
     d.layout = &L;
     d.u_scale = static_cast<float>(c.tex_width) * 256.0f;
     d.v_scale = static_cast<float>(c.tex_height) * 256.0f;

@@ -11,7 +11,8 @@
 //   is drawn unless culling asks otherwise; triangles of zero area draw nothing. Edges are walked
 //   in exact fixed-point arithmetic.
 // - Interpolation: colours, specular, fog factor and Z are linear in screen space; texture
-//   coordinates are perspective-correct (u/w, v/w and 1/w interpolated, divided per pixel).
+//   coordinates are perspective-correct: u/w, v/w and 1/w are interpolated and divided at every
+//   8th pixel of a span and at its last pixel, and the texel position steps linearly between.
 //   Flat shading takes every colour from the triangle's first vertex.
 // - Z: 16 bits, z in 0..1 scaled by 65535 and rounded; compared with the Z function (LESSEQUAL in
 //   the engine), written only when Z writes are on and the pixel survived every test.
@@ -115,7 +116,7 @@ void Raster_Decode_Texels(Raster_Texel_Format format, const void* source, int pi
                           int height, std::uint32_t* out);
 
 // 5-6-5 to 0xFFRRGGBB by bit replication, and back by truncation.
-inline std::uint32_t Raster_Widen_565(std::uint16_t p) {
+[[gnu::always_inline]] inline std::uint32_t Raster_Widen_565(std::uint16_t p) {
     std::uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
     return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }

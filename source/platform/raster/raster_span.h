@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/raster/raster.h"
@@ -13,6 +14,8 @@ namespace raster_detail {
 enum Slot : int { Z, OOW, UOW, VOW, R, G, B, A, SR, SG, SB, FOG_F, SLOT_COUNT };
 
 enum class Tex_Kind : std::uint8_t { None, Point, Bilinear };
+
+constexpr int PERSPECTIVE_STEP = 8;  // a power of two: steps divide by shifting
 enum class Blend_Kind : std::uint8_t { None, Alpha, Additive, Generic };
 enum class Fog_Kind : std::uint8_t { None, Vertex, Table };
 
@@ -26,6 +29,8 @@ struct Span_Context {
     const std::uint32_t* texels;
     int tex_width, tex_height;
     Address_Kind address_u, address_v;
+    bool wrap_masks;  // both axes repeat by mask
+    int mask_u, mask_v;
     bool tex_has_alpha;
     DWORD texture_blend;
     // Pixel tests and colour.
@@ -60,12 +65,17 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
     }
 }
 
-inline int Floor_To_Int(float f) {
+[[gnu::always_inline]] inline std::int64_t Floor_To_Int64(double f) {
+    const auto i = static_cast<std::int64_t>(f);
+    return i - (f < static_cast<double>(i));
+}
+
+[[gnu::always_inline]] inline int Floor_To_Int(float f) {
     int i = static_cast<int>(f);
     return i - (f < static_cast<float>(i));
 }
 
-inline int Address(Address_Kind kind, int i, int size) {
+[[gnu::always_inline]] inline int Address(Address_Kind kind, int i, int size) {
     switch (kind) {
     case Address_Kind::Wrap_Mask: return i & (size - 1);
     case Address_Kind::Wrap_Modulo: { int m = i % size; return m < 0 ? m + size : m; }
@@ -73,29 +83,32 @@ inline int Address(Address_Kind kind, int i, int size) {
     }
 }
 
-inline std::uint32_t Lerp_Texel(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+[[gnu::always_inline]] inline std::uint32_t Lerp_Texel(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     std::uint32_t g = 256 - f;
     std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
     std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
     return rb | (ag << 8);
 }
 
-// fu, fv: texel coordinates times 256 (already scaled by the texture size).
+// iu, iv: texel coordinates times 256 (for bilinear already moved back by half a texel).
 template <Tex_Kind TEX>
-inline std::uint32_t Sample(const Span_Context& c, float fu, float fv) {
-    fu = std::min(std::max(fu, -1073741824.0f), 1073741824.0f);
-    fv = std::min(std::max(fv, -1073741824.0f), 1073741824.0f);
+[[gnu::always_inline]] inline std::uint32_t Sample(const Span_Context& c, int iu, int iv) {
     if constexpr (TEX == Tex_Kind::Point) {
-        int x = Address(c.address_u, Floor_To_Int(fu) >> 8, c.tex_width);
-        int y = Address(c.address_v, Floor_To_Int(fv) >> 8, c.tex_height);
+        const int x = Address(c.address_u, iu >> 8, c.tex_width);
+        const int y = Address(c.address_v, iv >> 8, c.tex_height);
         return c.texels[y * c.tex_width + x];
     } else {
-        int iu = Floor_To_Int(fu - 128.0f), iv = Floor_To_Int(fv - 128.0f);
-        int x0 = iu >> 8, y0 = iv >> 8;
-        std::uint32_t fx = iu & 255, fy = iv & 255;
-        int xa = Address(c.address_u, x0, c.tex_width), xb = Address(c.address_u, x0 + 1, c.tex_width);
-        const std::uint32_t* row0 = c.texels + Address(c.address_v, y0, c.tex_height) * c.tex_width;
-        const std::uint32_t* row1 = c.texels + Address(c.address_v, y0 + 1, c.tex_height) * c.tex_width;
+        const std::uint32_t fx = iu & 255, fy = iv & 255;
+        int xa, xb, ya, yb;
+        if (c.wrap_masks) {  // the common case: power-of-two sizes that repeat
+            xa = (iu >> 8) & c.mask_u, xb = ((iu >> 8) + 1) & c.mask_u;
+            ya = (iv >> 8) & c.mask_v, yb = ((iv >> 8) + 1) & c.mask_v;
+        } else {
+            xa = Address(c.address_u, iu >> 8, c.tex_width), xb = Address(c.address_u, (iu >> 8) + 1, c.tex_width);
+            ya = Address(c.address_v, iv >> 8, c.tex_height), yb = Address(c.address_v, (iv >> 8) + 1, c.tex_height);
+        }
+        const std::uint32_t* row0 = c.texels + ya * c.tex_width;
+        const std::uint32_t* row1 = c.texels + yb * c.tex_width;
         return Lerp_Texel(Lerp_Texel(row0[xa], row0[xb], fx), Lerp_Texel(row1[xa], row1[xb], fx), fy);
     }
 }
@@ -126,7 +139,21 @@ struct Span_Values {
     float step_oow, step_uow, step_vow;
 };
 
-template <Tex_Kind TEX, bool ZTEST, Blend_Kind BLEND, Fog_Kind FOG>
+// Two channels of a span in 8.24 fixed point as the halves of one word, and their step.
+[[gnu::always_inline]] inline void Pack_Pair(const Span_Values& s, int high, int low, float inv, std::uint64_t& value,
+                                             std::int64_t& step) {
+    const float ha = std::min(std::max(s.first[high], 0.0f), 255.99f);
+    const float hb = std::min(std::max(s.last[high], 0.0f), 255.99f);
+    const float la = std::min(std::max(s.first[low], 0.0f), 255.99f);
+    const float lb = std::min(std::max(s.last[low], 0.0f), 255.99f);
+    const auto h = static_cast<std::int64_t>(ha * 16777216.0f), l = static_cast<std::int64_t>(la * 16777216.0f);
+    const auto dh = static_cast<std::int64_t>((hb - ha) * inv * 16777216.0f);
+    const auto dl = static_cast<std::int64_t>((lb - la) * inv * 16777216.0f);
+    value = static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint64_t>(l);
+    step = dh * 4294967296LL + dl;
+}
+
+template <Tex_Kind TEX, bool ZTEST, Blend_Kind BLEND, Fog_Kind FOG, bool SPECULAR>
 void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& s) {
     const int n = x1 - x0;
     const Raster_Target& t = *c.target;
@@ -137,43 +164,71 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
         depth = reinterpret_cast<std::uint16_t*>(
             reinterpret_cast<std::uint8_t*>(t.depth) + static_cast<std::ptrdiff_t>(y) * t.depth_pitch) + x0;
 
-    // Fixed-point 16.16 channels: clamped at both ends, stepped by a truncated slope so that
-    // they never leave the range between the two ends.
+    // Channels in 8.24 fixed point, two to a 64-bit word (red and green, blue and alpha,
+    // specular red and green, specular blue and the fog factor): clamped at both ends of the span
+    // and stepped by a truncated slope, so that no channel leaves the range between its ends
+    // and no carry crosses into the other half.
     const float inv = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
-    auto fixed = [&](int slot, float hi, std::uint32_t& value, std::int32_t& step) {
-        float a = std::min(std::max(s.first[slot], 0.0f), hi);
-        float b = std::min(std::max(s.last[slot], 0.0f), hi);
-        value = static_cast<std::uint32_t>(static_cast<std::int64_t>(a * 65536.0f));
-        step = static_cast<std::int32_t>((b - a) * inv * 65536.0f);
-    };
-    std::uint32_t z = 0, r, g, b, a, sr = 0, sg = 0, sb = 0, fog = 0;
-    std::int32_t dz = 0, dr, dg, db, da, dsr = 0, dsg = 0, dsb = 0, dfog = 0;
-    fixed(Z, 65535.99f, z, dz);
-    fixed(R, 255.99f, r, dr);
-    fixed(G, 255.99f, g, dg);
-    fixed(B, 255.99f, b, db);
-    fixed(A, 255.99f, a, da);
-    if (c.specular) {
-        fixed(SR, 255.99f, sr, dsr);
-        fixed(SG, 255.99f, sg, dsg);
-        fixed(SB, 255.99f, sb, dsb);
+    std::uint64_t rg, ba, s_rg = 0, s_bf = 0;
+    std::int64_t drg, dba, ds_rg = 0, ds_bf = 0;
+    Pack_Pair(s, R, G, inv, rg, drg);
+    Pack_Pair(s, B, A, inv, ba, dba);
+    if constexpr (SPECULAR) Pack_Pair(s, SR, SG, inv, s_rg, ds_rg);
+    if constexpr (SPECULAR || FOG == Fog_Kind::Vertex) Pack_Pair(s, SB, FOG_F, inv, s_bf, ds_bf);
+    std::uint32_t z;
+    std::int32_t dz;
+    {
+        const float a = std::min(std::max(s.first[Z], 0.0f), 65535.99f);
+        const float b = std::min(std::max(s.last[Z], 0.0f), 65535.99f);
+        z = static_cast<std::uint32_t>(static_cast<std::int64_t>(a * 65536.0f));
+        dz = static_cast<std::int32_t>((b - a) * inv * 65536.0f);
     }
-    if constexpr (FOG == Fog_Kind::Vertex) fixed(FOG_F, 255.99f, fog, dfog);
-    float oow = s.first[OOW], uow = s.first[UOW], vow = s.first[VOW];
 
-    for (int i = 0; i < n; ++i,
-             z += dz, r += dr, g += dg, b += db, a += da, sr += dsr, sg += dsg, sb += dsb, fog += dfog,
-             oow += s.step_oow, uow += s.step_uow, vow += s.step_vow) {
+    // Texture coordinates (texels x 256, with 16 more fraction bits) are exact at every
+    // PERSPECTIVE_STEP-th pixel and at the span's last pixel, and step linearly between.
+    [[maybe_unused]] std::int64_t tu = 0, tv = 0, dtu = 0, dtv = 0;
+    [[maybe_unused]] auto node = [&](int p, std::int64_t& u, std::int64_t& v) {
+        const float fp = static_cast<float>(p);
+        const float w = 1.0f / (s.first[OOW] + fp * s.step_oow);
+        const float bias = TEX == Tex_Kind::Bilinear ? 128.0f : 0.0f;
+        float fu = (s.first[UOW] + fp * s.step_uow) * w - bias;
+        float fv = (s.first[VOW] + fp * s.step_vow) * w - bias;
+        fu = std::min(std::max(fu, -1073741824.0f), 1073741824.0f);
+        fv = std::min(std::max(fv, -1073741824.0f), 1073741824.0f);
+        u = Floor_To_Int64(static_cast<double>(fu) * 65536.0);
+        v = Floor_To_Int64(static_cast<double>(fv) * 65536.0);
+    };
+    if constexpr (TEX != Tex_Kind::None) node(0, tu, tv);
+
+    for (int i = 0; i < n; ++i, z += dz, rg += drg, ba += dba, s_rg += ds_rg, s_bf += ds_bf, tu += dtu, tv += dtv) {
+        if constexpr (TEX != Tex_Kind::None) {
+            if (i % PERSPECTIVE_STEP == 0) {
+                if (i > 0) node(i, tu, tv);
+                const int e = std::min(i + PERSPECTIVE_STEP, n - 1);
+                if (e > i) {
+                    std::int64_t eu, ev;
+                    node(e, eu, ev);
+                    if (e - i == PERSPECTIVE_STEP) {
+                        dtu = (eu - tu) >> 3;
+                        dtv = (ev - tv) >> 3;
+                    } else {
+                        // Truncated like the division it replaces, to within one unit.
+                        const double reciprocal = 1.0 / static_cast<double>(e - i);
+                        dtu = static_cast<std::int64_t>(static_cast<double>(eu - tu) * reciprocal);
+                        dtv = static_cast<std::int64_t>(static_cast<double>(ev - tv) * reciprocal);
+                    }
+                }
+            }
+        }
         const std::uint32_t z16 = z >> 16;
         if constexpr (ZTEST) {
             const std::uint32_t stored = depth[i];
             if (c.z_func == D3DCMP_LESSEQUAL ? z16 > stored : !Compare(c.z_func, z16, stored)) continue;
         }
-        std::uint32_t cr = r >> 16, cg = g >> 16, cb = b >> 16, ca = a >> 16;
-        [[maybe_unused]] float w = 0.0f;
+        std::uint32_t cr = static_cast<std::uint32_t>(rg >> 56), cg = static_cast<std::uint32_t>(rg >> 24) & 255,
+                      cb = static_cast<std::uint32_t>(ba >> 56), ca = static_cast<std::uint32_t>(ba >> 24) & 255;
         if constexpr (TEX != Tex_Kind::None) {
-            w = 1.0f / oow;
-            const std::uint32_t texel = Sample<TEX>(c, uow * w, vow * w);
+            const std::uint32_t texel = Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
             const std::uint32_t ta = texel >> 24, tr = (texel >> 16) & 255, tg = (texel >> 8) & 255,
                                 tb = texel & 255;
             if (c.texture_blend == D3DTBLEND_DECAL) {
@@ -184,18 +239,18 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
                 else if (c.tex_has_alpha) ca = ta;
             }
         }
-        if (c.specular) {
-            cr = std::min(cr + (sr >> 16), 255u);
-            cg = std::min(cg + (sg >> 16), 255u);
-            cb = std::min(cb + (sb >> 16), 255u);
+        if constexpr (SPECULAR) {
+            cr = std::min(cr + static_cast<std::uint32_t>(s_rg >> 56), 255u);
+            cg = std::min(cg + (static_cast<std::uint32_t>(s_rg >> 24) & 255), 255u);
+            cb = std::min(cb + static_cast<std::uint32_t>(s_bf >> 56), 255u);
         }
         if (c.alpha_test && !c.alpha_pass[ca]) continue;
         if constexpr (FOG == Fog_Kind::Vertex) {
-            const std::uint32_t f = fog >> 16;
+            const std::uint32_t f = static_cast<std::uint32_t>(s_bf >> 24) & 255;
             cr = Mix8(cr, c.fog_r, f), cg = Mix8(cg, c.fog_g, f), cb = Mix8(cb, c.fog_b, f);
         } else if constexpr (FOG == Fog_Kind::Table) {
             float d;
-            if (c.fog_uses_w) d = TEX != Tex_Kind::None ? w : 1.0f / oow;
+            if (c.fog_uses_w) d = 1.0f / (s.first[OOW] + static_cast<float>(i) * s.step_oow);
             else d = static_cast<float>(z16) * (1.0f / 65535.0f);
             std::uint32_t f = d <= c.fog_start ? 255u
                               : d >= c.fog_end ? 0u
@@ -233,6 +288,6 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
 using Span_Function = void (*)(const Span_Context&, int y, int x0, int x1, const Span_Values&);
 
 // The span loop for the given kinds.
-Span_Function Select_Span(Tex_Kind tex, bool z_test, Blend_Kind blend, Fog_Kind fog);
+Span_Function Select_Span(Tex_Kind tex, bool z_test, Blend_Kind blend, Fog_Kind fog, bool specular);
 
 }  // namespace raster_detail
