@@ -18,6 +18,7 @@
 
 #include "platform/ddraw/d3d.h"
 #include "platform/headless/png_565.h"
+#include "rate_reporter.h"
 
 namespace {
 
@@ -229,10 +230,8 @@ struct Peer_Device {
         glFogf(GL_FOG_START, 0.0f);
         glFogf(GL_FOG_END, 1.0f);
         glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
-        const float fog_colour[4] = {0x90 / 255.0f, 0xA0 / 255.0f, 0x80 / 255.0f, 1.0f};
         const float rgba[4] = {((FOG_COLOUR >> 16) & 255) / 255.0f, ((FOG_COLOUR >> 8) & 255) / 255.0f,
                                (FOG_COLOUR & 255) / 255.0f, 1.0f};
-        (void)fog_colour;
         glFogfv(GL_FOG_COLOR, rgba);
         glEnable(GL_TEXTURE_2D);
         glGenTextures(1, &texture);
@@ -283,10 +282,8 @@ struct Peer_Device {
     }
 };
 
-double Ours_Fps = 0, Peer_Fps = 0;
-
 template <class Device>
-void Run_Frames(benchmark::State& state, Device& device, double& fps) {
+void Run_Frames(benchmark::State& state, Device& device) {
     device.Frame();  // warm up
     std::int64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -295,20 +292,19 @@ void Run_Frames(benchmark::State& state, Device& device, double& fps) {
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fps = seconds > 0 ? frames / seconds : 0;
-    state.counters["fps"] = fps;
+    state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
 }
 
 void BM_Ours(benchmark::State& state) {
     Our_Device device;
-    Run_Frames(state, device, Ours_Fps);
+    Run_Frames(state, device);
     if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1')
         Write_Png_565("/tmp/raster_ours.png", reinterpret_cast<std::uint16_t*>(device.target->Pixels()), W, H, W);
 }
 
 void BM_Peer(benchmark::State& state) {
     Peer_Device device;
-    Run_Frames(state, device, Peer_Fps);
+    Run_Frames(state, device);
     if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1') {
         std::vector<std::uint16_t> flipped(W * H);
         for (int y = 0; y < H; ++y)
@@ -324,8 +320,10 @@ BENCHMARK(BM_Peer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Rate_Reporter reporter("fps");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("raster: ours %.1f, peer %.1f, ratio %.2f\n", Ours_Fps, Peer_Fps, Peer_Fps > 0 ? Ours_Fps / Peer_Fps : 0.0);
+    const double ours = reporter.Rate("BM_Ours/min_time:2.000"), peer = reporter.Rate("BM_Peer/min_time:2.000");
+    std::printf("raster: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
     return 0;
 }
