@@ -144,15 +144,7 @@ struct Our_Device {
         std::copy(texels.begin(), texels.end(), static_cast<std::uint16_t*>(lock.lpSurface));
         texture_surface->Unlock(nullptr);
         texture_surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&texture));
-        d3d->CreateDevice(IID_IDirect3DHALDevice, target, &device, nullptr);
-        d3d->CreateViewport(&viewport, nullptr);
-        device->AddViewport(viewport);
-        device->SetCurrentViewport(viewport);
-        D3DVIEWPORT2 v{};
-        v.dwSize = 44;
-        v.dwWidth = W;
-        v.dwHeight = H;
-        viewport->SetViewport2(&v);
+        Dx_Create_Device_With_Viewport(d3d, target, &device, &viewport);
         device->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
         device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);

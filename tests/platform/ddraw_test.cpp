@@ -276,15 +276,7 @@ struct Small_Device {
         zd.ddpfPixelFormat = Dx_Format_Z16();
         z = Make_Surface(dd, zd);
         target->AddAttachedSurface(z);
-        d3d->CreateDevice(IID_IDirect3DHALDevice, target, &device, nullptr);
-        d3d->CreateViewport(&viewport, nullptr);
-        device->AddViewport(viewport);
-        device->SetCurrentViewport(viewport);
-        D3DVIEWPORT2 v{};
-        v.dwSize = 44;
-        v.dwWidth = w;
-        v.dwHeight = h;
-        viewport->SetViewport2(&v);
+        EXPECT_EQ(Dx_Create_Device_With_Viewport(d3d, target, &device, &viewport), D3D_OK);
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         D3DRECT all{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
         viewport->Clear(1, &all, D3DCLEAR_ZBUFFER);

@@ -117,3 +117,9 @@ private:
     DWORD Stage_States[8][D3D_STAGE_STATE_COUNT]{};
     D3DTEXTUREHANDLE Textures[8]{};
 };
+
+// A hardware-like device on the target with one viewport over the whole target, made current:
+// what tools and tests that draw without the engine's device set-up need. D3D_OK, or the first
+// failing result (nothing is then kept).
+HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target, IDirect3DDevice3** device,
+                                       IDirect3DViewport3** viewport);

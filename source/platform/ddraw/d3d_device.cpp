@@ -290,3 +290,26 @@ HRESULT IDirect3DDevice3::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf,
     if (!indices) return DDERR_INVALIDPARAMS;
     return Draw(type, fvf, vertices, vertex_count, indices, index_count);
 }
+
+HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target, IDirect3DDevice3** device,
+                                       IDirect3DViewport3** viewport) {
+    if (!d3d || !target || !device || !viewport) return DDERR_INVALIDPARAMS;
+    *device = nullptr;
+    *viewport = nullptr;
+    HRESULT r = d3d->CreateDevice(IID_IDirect3DHALDevice, target, device, nullptr);
+    if (r == D3D_OK) r = d3d->CreateViewport(viewport, nullptr);
+    if (r == D3D_OK) r = (*device)->AddViewport(*viewport);
+    if (r == D3D_OK) r = (*device)->SetCurrentViewport(*viewport);
+    if (r == D3D_OK) {
+        D3DVIEWPORT2 v{};
+        v.dwSize = sizeof v;
+        v.dwWidth = target->Width();
+        v.dwHeight = target->Height();
+        r = (*viewport)->SetViewport2(&v);
+    }
+    if (r != D3D_OK) {
+        Dx_Release(*viewport);
+        Dx_Release(*device);
+    }
+    return r;
+}
