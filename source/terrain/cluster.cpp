@@ -1,0 +1,106 @@
+#include "terrain/cluster.h"
+
+#include "platform/rounding.h"
+#include "terrain/terrain_vertex.h"
+
+Cluster::Cluster(int x0, int z0)
+    : Scene_Object("Cluster", 0), Z_Min(z0), X_Min(x0), Z_Max(z0 + PATCH_SIZE), X_Max(x0 + PATCH_SIZE) {}
+
+Cluster::~Cluster() {
+    for (Material*& texture : Quadrant_Textures) {
+        if (texture) texture->Release();
+        texture = nullptr;
+    }
+    if (Static_Colliders) {
+        for (void** item = Static_Colliders->First(); item; item = Static_Colliders->Next())
+            static_cast<Ref_Object*>(*item)->Release();
+        Delete_List(Static_Colliders);
+    }
+    // The occupant and moving heaps are made and emptied by the collision code, which owns
+    // their layout; nothing here creates them.
+}
+
+void Cluster::Set_Level_Geometry(int level) {
+    Level = level;
+    Side = Patch_Side(level);
+    Row_Stride = Side;
+    Vertex_Count = Side * Side;
+    Cell_Size = Patch_Cell_Size(level);
+    UV_Step = 2.0f / float(Side - 1);
+    Inverse_Cell_Size = 1.0f / float(Cell_Size);
+}
+
+void Cluster::Set_Height(float, float, float, int) {}
+void Cluster::Set_Patch_Height(float, float, float) {}
+void Cluster::Compute_Stitch_Codes() {}
+void Cluster::Set_Diagonal(float, float, int) {}
+void Cluster::Lower_Level() {}
+void Cluster::Match_Edges() {}
+void Cluster::Match_Coarser_Edges() {}
+void Cluster::Match_Corners() {}
+void Cluster::Set_Grid_Height(int, int, int) {}
+int Cluster::Get_Grid_Height(int, int) { return 0; }
+void Cluster::Set_Grid_Normal_Index(int, int, int) {}
+float Cluster::Vertex_Height(float, float y, float) { return y; }
+void Cluster::Raise_Level(int) {}
+int Cluster::Get_Normal_Index(float, float) { return 256; }
+double Cluster::Ground_Height(double, double y, double, double*) { return y; }
+
+double Cluster::Ground_Height_At(double x, double y, double z) {
+    double plane[4];
+    return Ground_Height(x, y, z, plane);
+}
+
+void Cluster::Ground_Normal(double, double, double, Vector_3D*) {}
+double Cluster::Water_Depth(double, double, double) { return 0.0; }
+
+namespace {
+
+int Grid_Index(double offset, double inverse_cell, int side) {
+    double index = Round_In_Mode(offset * inverse_cell);
+    if (!(index > 0)) return 0;  // also NaN
+    return index >= side - 1 ? side - 1 : int(index);
+}
+
+}  // namespace
+
+int Cluster::Nearest_Column(double x) const { return Grid_Index(x - X_Min, Inverse_Cell_Size, Side); }
+int Cluster::Nearest_Row(double z) const { return Grid_Index(z - Z_Min, Inverse_Cell_Size, Side); }
+
+int Cluster::Vertex_Index(float x, float z) { return Nearest_Column(x) + Side * Nearest_Row(z); }
+
+void Cluster::Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max) {
+    Neighbours[NEIGHBOUR_ZMIN] = z_min;
+    Neighbours[NEIGHBOUR_ZMAX] = z_max;
+    Neighbours[NEIGHBOUR_XMIN] = x_min;
+    Neighbours[NEIGHBOUR_XMAX] = x_max;
+}
+
+void Cluster::Flatten(int) {}
+
+int Cluster::Quadrant_Of(float x, float z) const {
+    return (double(x) - X_Min >= 16 ? 1 : 0) + (double(z) - Z_Min >= 16 ? 2 : 0);
+}
+
+void Cluster::Set_Quadrant_Texture(float x, float z, Material* material) {
+    Material*& slot = Quadrant_Textures[Quadrant_Of(x, z)];
+    if (material) material->Add_Ref();
+    if (slot) slot->Release();
+    slot = material;
+}
+
+Material* Cluster::Quadrant_Texture(float x, float z) const { return Quadrant_Textures[Quadrant_Of(x, z)]; }
+
+void Cluster::Rotate_Quadrant(float x, float z) {
+    uint8_t& rotation = Rotations[Quadrant_Of(x, z)];
+    rotation = rotation >= 3 ? 0 : uint8_t(rotation + 1);
+}
+
+void Cluster::Cycle_Quadrant_Mirror(float x, float z) {
+    int bit = 1 << Quadrant_Of(x, z);
+    bool a = Mirror_A_Bits & bit, b = Mirror_B_Bits & bit;
+    // (0, 0) -> (1, 0) -> (1, 1) -> (0, 1) -> (0, 0)
+    bool next_a = !b, next_b = a;
+    Mirror_A_Bits = next_a ? (Mirror_A_Bits | bit) : (Mirror_A_Bits & ~bit);
+    Mirror_B_Bits = next_b ? (Mirror_B_Bits | bit) : (Mirror_B_Bits & ~bit);
+}

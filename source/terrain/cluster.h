@@ -1,0 +1,102 @@
+// One 32 by 32-unit square of the world: its bounds, its four neighbours, the four quadrant
+// textures painted on it and the lists of objects that stand in it. Ground queries answer flat
+// defaults here; Terrain_Patch adds the ground itself.
+#pragma once
+
+#include <cstdint>
+
+#include "render/material.h"
+#include "render/scene_object.h"
+#include "util/linked_list.h"
+#include "util/vector_3d.h"
+
+struct Binary_Heap;
+
+// Indices of Cluster::Neighbours.
+enum Neighbour_Side : int { NEIGHBOUR_ZMAX = 0, NEIGHBOUR_XMAX = 1, NEIGHBOUR_ZMIN = 2, NEIGHBOUR_XMIN = 3 };
+
+class Cluster : public Scene_Object {
+public:
+    Cluster(int x0, int z0);
+    ~Cluster() override;
+
+    // Heights are in world units (stored as hundredths by patches); echo flags stop an edit
+    // from bouncing back across an edge it came over (1 x-min, 2 x-max, 4 z-min, 8 z-max).
+    virtual void Set_Height(float x, float z, float height, int echo_flags);
+    virtual void Set_Patch_Height(float x, float z, float height);
+    virtual void Compute_Stitch_Codes();
+    // clear_flag 0 flips the cell's diagonal, anything else restores it.
+    virtual void Set_Diagonal(float x, float z, int clear_flag);
+    virtual void Lower_Level();
+    virtual void Match_Edges();
+    virtual void Match_Coarser_Edges();
+    virtual void Match_Corners();
+    // Raw access to the grid by column (along x) and row (along z), in hundredths.
+    virtual void Set_Grid_Height(int column, int row, int raw);
+    virtual int Get_Grid_Height(int column, int row);
+    virtual void Set_Grid_Normal_Index(int column, int row, int index);
+    virtual float Vertex_Height(float x, float y, float z);
+    // With tell_neighbours set, neighbours left more than one level coarser are raised too.
+    virtual void Raise_Level(int tell_neighbours);
+    virtual int Get_Surface_Type(float x, float z) = 0;
+    virtual void Set_Surface_Type(float x, float z, int type) = 0;
+    // Answers the vertex count.
+    virtual int Replace_Surface_Type(int from, int to) = 0;
+    // 256 when the cluster has no ground.
+    virtual int Get_Normal_Index(float x, float z);
+    virtual void Set_Patch_Surface_Type(float x, float z, int type) = 0;
+    // The ground under (x, z) and the plane (a, b, c, d) of its triangle; y without ground.
+    virtual double Ground_Height(double x, double y, double z, double* plane);
+    virtual double Ground_Height_At(double x, double y, double z);
+    virtual void Ground_Normal(double x, double y, double z, Vector_3D* normal);
+    virtual double Water_Depth(double x, double y, double z);
+    virtual int Vertex_Index(float x, float z);
+    virtual void Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max);
+    virtual void Flatten(int height);
+
+    // Quadrant q of the point: 1 for the x-max half, plus 2 for the z-max half.
+    int Quadrant_Of(float x, float z) const;
+    void Set_Quadrant_Texture(float x, float z, Material* material);
+    Material* Quadrant_Texture(float x, float z) const;
+    void Rotate_Quadrant(float x, float z);
+    void Cycle_Quadrant_Mirror(float x, float z);
+
+    Cluster* Neighbour(Neighbour_Side side) const { return Neighbours[side]; }
+
+    // Saved cluster part, in file order.
+    int32_t Z_Min, X_Min, Z_Max, X_Max;
+    int32_t Spare_Pair[2] = {1, 1};
+    int32_t Spare_Words[4] = {0, 0, 0, 0};
+    int32_t Level = 0;
+    int32_t Vertex_Count = 0;
+    int32_t Side = 0;
+    int32_t Row_Stride = 0;
+    int32_t Spare_Word = 0;
+    int32_t Cell_Size = 0;
+    float UV_Step = 0;
+    int32_t Mirror_A_Bits = 0;
+    int32_t Mirror_B_Bits = 0;
+    uint8_t Rotations[4] = {0, 0, 0, 0};
+    float Inverse_Cell_Size = 0;
+    double Bounding_Sphere[4] = {0, 0, 0, 0};  // centre x, y, z, radius
+
+    double Bounding_Box[6] = {0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
+    Material* Quadrant_Textures[4] = {nullptr, nullptr, nullptr, nullptr};  // one reference each
+    Cluster* Neighbours[4] = {nullptr, nullptr, nullptr, nullptr};  // not counted references
+    int32_t No_Texture = 0;
+    uint8_t Water_Flag = 0;  // some vertex lies at or below the water level
+    int32_t Highest_Height = 0;  // whole units
+    Linked_List* Static_Colliders = nullptr;  // of Ref_Object references; made on first use
+    Binary_Heap* Occupant_Heap = nullptr;
+    Binary_Heap* Moving_Heap = nullptr;
+    int32_t Draw_Stamp = -1;
+
+protected:
+    // Level and the fields that follow from it.
+    void Set_Level_Geometry(int level);
+    // Column (along x) and row (along z) of the grid vertex that the current rounding mode
+    // gives for the point: the one at or below it while rounding down. Kept inside the grid,
+    // so that a point beyond the cluster's bounds reaches its border vertex.
+    int Nearest_Column(double x) const;
+    int Nearest_Row(double z) const;
+};

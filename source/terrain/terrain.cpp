@@ -1,0 +1,211 @@
+#include "terrain/terrain.h"
+
+#include <algorithm>
+
+#include "terrain/water.h"
+
+Terrain* Current_Terrain = nullptr;
+
+namespace {
+
+constexpr int CACHE_POINTS_PER_PATCH = PATCH_SIZE / HEIGHT_CACHE_SPACING;
+constexpr size_t SCRATCH_DATA_SIZE = 8000;
+constexpr size_t SCRATCH_GUARD_SIZE = 10000;
+
+void Release_List(Linked_List*& list) {
+    if (!list) return;
+    for (void** item = list->First(); item; item = list->Next()) static_cast<Ref_Object*>(*item)->Release();
+    Delete_List(list);
+    list = nullptr;
+}
+
+}  // namespace
+
+Terrain::Terrain() : Scene_Object("Terrain", 0) {
+    Scratch_Buffer = new Virtual_Mem_Buffer(SCRATCH_DATA_SIZE, SCRATCH_GUARD_SIZE);
+    Scratch_Data = Scratch_Buffer->Data();
+    Spare_Material = new Material();
+    // The water texture is shared by every terrain alive; the last one releases it.
+    if (Water_Material) {
+        Water_Material->Add_Ref();
+    } else {
+        Water_Material = new Material();
+        Water_Material->Set_Texture_File_Name("qm44sa1.bmp");
+    }
+    Textures = new Texture_List();
+    Water_Animation_Phase = 0.0f;
+    for (Linked_List*& list : Object_Lists) list = new Linked_List();
+    Height_Cache = new float[HEIGHT_CACHE_SIDE * HEIGHT_CACHE_SIDE]();
+    Cache_Stale = new uint8_t[ZONE_PATCH_COUNT]();
+}
+
+Terrain::~Terrain() {
+    if (Current_Terrain == this) Current_Terrain = nullptr;
+    if (Terrain_Zone) Terrain_Zone->Release();
+    for (Linked_List*& list : Object_Lists) Release_List(list);
+    Scratch_Buffer->Release();
+    Textures->Release();
+    Spare_Material->Release();
+    if (Water_Material && Water_Material->Release() == 0) Water_Material = nullptr;
+    delete[] Height_Cache;
+    delete[] Cache_Stale;
+}
+
+int Terrain::Memory_Size() {
+    return (Terrain_Zone ? Terrain_Zone->Memory_Size() : 0) + TERRAIN_FIXED_MEMORY_SIZE;
+}
+
+void Terrain::Update(double time_step) { Water_Step(time_step); }
+
+void Terrain::Create_Zone(bool space) {
+    if (Terrain_Zone) Terrain_Zone->Release();
+    Space = space;
+    Terrain_Zone = new Zone(0, 0);
+    Terrain_Zone->Create_Patches(space);
+    if (!space) Update_Normals();
+    Rebuild_Height_Cache();
+}
+
+void Terrain::Destroy_Zone() {
+    Space = 0;
+    if (Terrain_Zone) Terrain_Zone->Release();
+    Terrain_Zone = nullptr;
+}
+
+void Terrain::Cache_Stale_Around(float x, float z) {
+    if (!Terrain_Zone) return;
+    int index = Terrain_Zone->Patch_Index(x, z);
+    if (index == ZONE_SENTINEL_INDEX) return;
+    int column = index % ZONE_PATCHES_PER_SIDE, row = index / ZONE_PATCHES_PER_SIDE;
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, ZONE_PATCHES_PER_SIDE - 1); ++r)
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, ZONE_PATCHES_PER_SIDE - 1); ++c)
+            Cache_Stale[c + ZONE_PATCHES_PER_SIDE * r] = 1;
+}
+
+void Terrain::Set_Height_At(float x, float z, float height) {
+    if (Space || !Terrain_Zone) return;
+    Terrain_Zone->Set_Height_At(x, z, height);
+    Cache_Stale_Around(x, z);
+}
+
+void Terrain::Set_Patch_Height(float x, float z, float height) {
+    if (Space || !Terrain_Zone) return;
+    Terrain_Zone->Set_Patch_Height(x, z, height);
+    Cache_Stale_Around(x, z);
+}
+
+void Terrain::Set_Surface_Type_At(float x, float z, int type) {
+    if (!Space && Terrain_Zone) Terrain_Zone->Set_Surface_Type_At(x, z, type);
+}
+
+void Terrain::Set_Patch_Surface_Type(float x, float z, int type) {
+    if (!Space && Terrain_Zone) Terrain_Zone->Set_Patch_Surface_Type(x, z, type);
+}
+
+int Terrain::Surface_Type_At(float x, float z) {
+    return Space || !Terrain_Zone ? 0 : Terrain_Zone->Surface_Type_At(x, z);
+}
+
+void Terrain::Set_Diagonal_At(float x, float z, int clear_flag) {
+    if (Space || !Terrain_Zone) return;
+    Terrain_Zone->Set_Diagonal_At(x, z, clear_flag);
+    Cache_Stale_Around(x, z);
+}
+
+void Terrain::Raise_Level_At(float x, float z) {
+    if (Space || !Terrain_Zone) return;
+    Terrain_Zone->Raise_Level_At(x, z);
+    // A raise may spread to neighbours of neighbours; their ground keeps its heights, but the
+    // cells change, so the whole cache is looked at again.
+    std::fill(Cache_Stale, Cache_Stale + ZONE_PATCH_COUNT, uint8_t(1));
+}
+
+void Terrain::Lower_Level_At(float x, float z) {
+    if (Space || !Terrain_Zone) return;
+    Terrain_Zone->Lower_Level_At(x, z);
+    Cache_Stale_Around(x, z);
+}
+
+float Terrain::Vertex_Height_At(float x, float y, float z) {
+    if (!Terrain_Zone) return 0.0f;
+    return Terrain_Zone->Vertex_Height_At(x, y, z);
+}
+
+Linked_List* Terrain::Collider_List_At(float x, float z) {
+    return Terrain_Zone ? Terrain_Zone->Collider_List_At(x, z) : nullptr;
+}
+
+void Terrain::Replace_Surface_Type(int from, int to) {
+    if (!Space && Terrain_Zone) Terrain_Zone->Replace_Surface_Type(from, to);
+}
+
+void Terrain::Compute_Stitch_Codes() {
+    if (!Space && Terrain_Zone) Terrain_Zone->Compute_Stitch_Codes();
+}
+
+void Terrain::Refresh_Region(int x_min, int z_min, int x_max, int z_max) {
+    if (Space || !Terrain_Zone) return;
+    int range[4];
+    if (!Terrain_Zone->Refresh_Region(x_min, z_min, x_max, z_max, range)) return;
+    for (int row = range[1]; row <= range[3]; ++row)
+        for (int column = range[0]; column <= range[2]; ++column) Cache_Stale[column + ZONE_PATCHES_PER_SIDE * row] = 1;
+}
+
+void Terrain::Refresh_Water_Flags() {
+    if (Terrain_Zone) Terrain_Zone->Refresh_Water_Flags();
+}
+
+double Terrain::Ground_Height(double x, double y, double z, double* plane) {
+    if (Space) return y;
+    if (!Terrain_Zone) {
+        plane[0] = 0;
+        plane[1] = 1;
+        plane[2] = 0;
+        plane[3] = 0;
+        return 0.0;
+    }
+    return Terrain_Zone->Ground_Height(x, y, z, plane);
+}
+
+double Terrain_Height(double x, double y, double z, double* plane) {
+    return Current_Terrain ? Current_Terrain->Ground_Height(x, y, z, plane) : 0.0;
+}
+
+void Terrain::Height_Cache_Cell(float x, float z, int* i, int* j) {
+    *i = static_cast<int>((x + 0.5) * 0.125);
+    *j = static_cast<int>((z + 0.5) * 0.125);
+}
+
+void Terrain::Refresh_Cache_Of_Patch(int column, int row) {
+    Cache_Stale[column + ZONE_PATCHES_PER_SIDE * row] = 0;
+    double plane[4];
+    for (int i = column * CACHE_POINTS_PER_PATCH; i < (column + 1) * CACHE_POINTS_PER_PATCH; ++i)
+        for (int j = row * CACHE_POINTS_PER_PATCH; j < (row + 1) * CACHE_POINTS_PER_PATCH; ++j)
+            Height_Cache[i * HEIGHT_CACHE_SIDE + j] = static_cast<float>(
+                Ground_Height(double(i * HEIGHT_CACHE_SPACING), 0.0, double(j * HEIGHT_CACHE_SPACING), plane));
+}
+
+float Terrain::Cached_Height(int i, int j) {
+    if (unsigned(i) >= HEIGHT_CACHE_SIDE || unsigned(j) >= HEIGHT_CACHE_SIDE) return 1e30f;
+    int column = i / CACHE_POINTS_PER_PATCH, row = j / CACHE_POINTS_PER_PATCH;
+    if (Cache_Stale[column + ZONE_PATCHES_PER_SIDE * row]) Refresh_Cache_Of_Patch(column, row);
+    return Height_Cache[i * HEIGHT_CACHE_SIDE + j];
+}
+
+void Terrain::Rebuild_Height_Cache() {
+    for (int row = 0; row < ZONE_PATCHES_PER_SIDE; ++row)
+        for (int column = 0; column < ZONE_PATCHES_PER_SIDE; ++column) Refresh_Cache_Of_Patch(column, row);
+}
+
+void Terrain::Update_Normals() {
+    if (!Terrain_Zone || Space) return;
+    Normal_Count = 1;
+    Normals.Normals[0][0] = 0.0f;
+    Normals.Normals[0][1] = 0.9999999f;
+    Normals.Normals[0][2] = 0.0f;
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
+        Terrain_Patch* patch = Terrain_Zone->Patch(index);
+        for (int row = 0; row < patch->Side; ++row)
+            for (int column = 0; column < patch->Side; ++column) patch->Set_Grid_Normal_Index(column, row, 0);
+    }
+}

@@ -1,0 +1,93 @@
+// The one ground of a world: a 4096 by 4096-unit square held by a Zone of 128 by 128 patches,
+// either ground (patches with height grids) or space (no ground, objects float). Answers the
+// height query of the whole program, forwards per-point edits to the patch under the point,
+// keeps a height cache on an 8-unit grid, and animates the water each frame.
+#pragma once
+
+#include <cstdint>
+
+#include "render/material.h"
+#include "render/scene_object.h"
+#include "terrain/texture_list.h"
+#include "terrain/zone.h"
+#include "util/linked_list.h"
+#include "util/virtual_mem_buffer.h"
+
+constexpr int NORMAL_TABLE_SIZE = 256;
+constexpr int HEIGHT_CACHE_SIDE = 512;
+constexpr int HEIGHT_CACHE_SPACING = 8;
+// What a terrain holds besides its zone.
+constexpr int TERRAIN_FIXED_MEMORY_SIZE = 1053032;
+
+struct Normal_Table {
+    float Normals[NORMAL_TABLE_SIZE][3] = {};
+    uint32_t Light_Colours[NORMAL_TABLE_SIZE] = {};  // 0xAARRGGBB, alpha 0xFF
+};
+
+class Terrain : public Scene_Object {
+public:
+    Terrain();
+    ~Terrain() override;
+
+    int Memory_Size() override;
+    // One frame: the water step.
+    void Update(double time_step) override;
+
+    void Create_Zone(bool space);
+    void Destroy_Zone();
+
+    void Set_Height_At(float x, float z, float height);
+    void Set_Patch_Height(float x, float z, float height);
+    void Set_Surface_Type_At(float x, float z, int type);
+    void Set_Patch_Surface_Type(float x, float z, int type);
+    int Surface_Type_At(float x, float z);
+    void Set_Diagonal_At(float x, float z, int clear_flag);
+    void Raise_Level_At(float x, float z);
+    void Lower_Level_At(float x, float z);
+    float Vertex_Height_At(float x, float y, float z);
+    Linked_List* Collider_List_At(float x, float z);
+
+    void Replace_Surface_Type(int from, int to);
+    void Compute_Stitch_Codes();
+    // Makes the patches of the rectangle (world units) and the ring around it agree on their
+    // shared corners and edges, then refreshes their bounds and the height cache over them.
+    void Refresh_Region(int x_min, int z_min, int x_max, int z_max);
+    void Refresh_Water_Flags();
+
+    // The ground height under (x, z) and the plane of its triangle: y on a space terrain (the
+    // plane untouched), 0 with the plane (0, 1, 0, 0) without a zone.
+    double Ground_Height(double x, double y, double z, double* plane);
+
+    static void Height_Cache_Cell(float x, float z, int* i, int* j);
+    // The ground height at (8 i, 8 j); 1e30 outside the cache. Entries that an edit may have
+    // changed are recomputed on first read.
+    float Cached_Height(int i, int j);
+    void Rebuild_Height_Cache();
+
+    // Fills the normal table and every vertex's normal index: with flat normals only, until the
+    // quantised table exists (one entry, straight up; every vertex takes it).
+    void Update_Normals();
+
+    Zone* Terrain_Zone = nullptr;
+    Virtual_Mem_Buffer* Scratch_Buffer = nullptr;
+    uint8_t* Scratch_Data = nullptr;
+    Material* Spare_Material = nullptr;
+    uint8_t Show_Normals = 0;
+    uint8_t Space = 0;
+    Linked_List* Object_Lists[4] = {};  // of Ref_Object references; the third holds colliders
+    int32_t Normal_Count = 0;
+    Normal_Table Normals;
+    Texture_List* Textures = nullptr;
+    float* Height_Cache = nullptr;  // HEIGHT_CACHE_SIDE squared entries, index i x 512 + j
+
+private:
+    // Marks the cache entries of the patch under the point and of the patches around it.
+    void Cache_Stale_Around(float x, float z);
+    void Refresh_Cache_Of_Patch(int column, int row);
+    uint8_t* Cache_Stale = nullptr;  // per patch: its cache entries wait for recomputing
+};
+
+extern Terrain* Current_Terrain;
+
+// The height query of the whole program: Current_Terrain's ground height, or 0 without one.
+double Terrain_Height(double x, double y, double z, double* plane);

@@ -1,0 +1,328 @@
+#include "terrain/terrain_patch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rounding.h"
+#include "terrain/water.h"
+
+namespace {
+
+// Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit range
+// rather than wrapped (a wrapped height turns a peak into a pit).
+uint16_t Units_To_Raw(double units) {
+    double raw = Round_In_Mode(units * 100.0);
+    if (!(raw > 0)) return 0;  // also NaN
+    return raw >= 65535.0 ? uint16_t(65535) : uint16_t(raw);
+}
+
+float Raw_To_Units(int raw) { return static_cast<float>(raw * 0.01); }
+
+// A cell index from a rounded grid coordinate, kept within 0..last.
+int Clamp_Index(double value, int last) {
+    if (!(value > 0)) return 0;
+    return value >= last ? last : int(value);
+}
+
+}  // namespace
+
+Terrain_Patch::Terrain_Patch(int x0, int z0, bool no_grids) : Cluster(x0, z0) {
+    Set_Level_Geometry(0);
+    Bounding_Sphere[0] = x0 + 16.0;
+    Bounding_Sphere[1] = 0.0;
+    Bounding_Sphere[2] = z0 + 16.0;
+    Bounding_Sphere[3] = std::sqrt(512.0);
+    if (!no_grids) {
+        Heights = new uint16_t[Vertex_Count]();
+        Attributes = new Terrain_Vertex_Attribute[Vertex_Count]();
+        Refresh_Water_Flag();
+    }
+}
+
+Terrain_Patch::~Terrain_Patch() {
+    delete[] Heights;
+    delete[] Attributes;
+}
+
+int Terrain_Patch::Memory_Size() { return Vertex_Count * 52 + 264; }
+
+void Terrain_Patch::Refresh_Water_Flag() {
+    Water_Counted_Level = Water_Raw_Level();
+    Water_Vertices = 0;
+    if (Heights)
+        for (int i = 0; i < Vertex_Count; ++i) Water_Vertices += Heights[i] <= Water_Counted_Level;
+    Water_Flag = Water_Vertices > 0;
+}
+
+void Terrain_Patch::Store_Height(int index, int raw) {
+    if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
+    Water_Vertices += int(raw <= Water_Counted_Level) - int(Heights[index] <= Water_Counted_Level);
+    Heights[index] = static_cast<uint16_t>(raw);
+    Water_Flag = Water_Vertices > 0;
+    Bounds_Stale = true;
+}
+
+void Terrain_Patch::Derive_Bounds() {
+    Bounds_Stale = false;
+    if (!Heights) return;
+    int64_t sum = 0;
+    int highest = 0;
+    for (int i = 0; i < Vertex_Count; ++i) {
+        int whole = Heights[i] / 100;
+        sum += whole;
+        highest = std::max(highest, whole);
+    }
+    double centre_y = double(sum) / Vertex_Count;
+    double centre_x = (X_Min + X_Max) >> 1, centre_z = (Z_Min + Z_Max) >> 1;
+    double radius_squared = 0;
+    for (int row = 0; row < Side; ++row)
+        for (int column = 0; column < Side; ++column) {
+            double dx = X_Min + column * Cell_Size - centre_x;
+            double dy = Heights[column + Side * row] / 100 - centre_y;
+            double dz = Z_Min + row * Cell_Size - centre_z;
+            radius_squared = std::max(radius_squared, dx * dx + dy * dy + dz * dz);
+        }
+    Highest_Height = highest;
+    Bounding_Sphere[1] = centre_y;
+    Bounding_Sphere[3] = std::sqrt(radius_squared);
+}
+
+bool Terrain_Patch::Refused_At_Coarser_Edge(int column, int row) const {
+    int last = Side - 1;
+    bool column_edge = column == 0 || column == last, row_edge = row == 0 || row == last;
+    if (column_edge == row_edge) return false;  // interior vertex, or a corner
+    const Cluster* across;
+    int offset;
+    if (column_edge) {
+        across = Neighbours[column == 0 ? NEIGHBOUR_XMIN : NEIGHBOUR_XMAX];
+        offset = row * Cell_Size;
+    } else {
+        across = Neighbours[row == 0 ? NEIGHBOUR_ZMIN : NEIGHBOUR_ZMAX];
+        offset = column * Cell_Size;
+    }
+    return across && across->Side < Side && (offset & (across->Cell_Size - 1)) != 0;
+}
+
+// The edited vertex is found in the current rounding mode; whether it lies on an edge, and
+// where the echo lands, follows from that vertex itself, so that every patch sharing it
+// changes the same point even for an off-grid position.
+void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
+    if (!Heights || Static_Colliders) return;
+    int column = Nearest_Column(std::max(double(x), double(X_Min)));
+    int row = Nearest_Row(std::max(double(z), double(Z_Min)));
+    if (Refused_At_Coarser_Edge(column, row)) return;
+    Store_Height(column + Side * row, Units_To_Raw(height));
+
+    int last = Side - 1;
+    float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
+    if (column == 0 && !(echo_flags & 2)) {
+        echo_flags |= 1;
+        if (Cluster* n = Neighbours[NEIGHBOUR_XMIN]) n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags);
+    }
+    if (row == 0 && !(echo_flags & 8)) {
+        echo_flags |= 4;
+        if (Cluster* n = Neighbours[NEIGHBOUR_ZMIN]) n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags);
+    }
+    if (column == last && !(echo_flags & 1)) {
+        echo_flags |= 2;
+        if (Cluster* n = Neighbours[NEIGHBOUR_XMAX]) n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags);
+    }
+    if (row == last && !(echo_flags & 4)) {
+        echo_flags |= 8;
+        if (Cluster* n = Neighbours[NEIGHBOUR_ZMAX]) n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags);
+    }
+}
+
+void Terrain_Patch::Set_Patch_Height(float, float, float height) {
+    for (int row = 0; row < Side; ++row)
+        for (int column = 0; column < Side; ++column)
+            Set_Height(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size), height, 0);
+}
+
+void Terrain_Patch::Flatten(int height) {
+    if (!Heights) return;
+    uint16_t raw = Units_To_Raw(double(height));
+    std::fill(Heights, Heights + Vertex_Count, raw);
+    Refresh_Water_Flag();
+    Bounds_Stale = true;
+}
+
+void Terrain_Patch::Set_Diagonal(float x, float z, int clear_flag) {
+    if (!Attributes) return;
+    Terrain_Vertex_Attribute& word = Attributes[Vertex_Index(x, z)];
+    if (clear_flag == 0)
+        word |= ATTRIBUTE_DIAGONAL_FLIP;
+    else
+        word &= Terrain_Vertex_Attribute(~ATTRIBUTE_DIAGONAL_FLIP);
+}
+
+void Terrain_Patch::Set_Grid_Height(int column, int row, int raw) {
+    if (Heights) Store_Height(column + Side * row, raw & 0xFFFF);
+}
+
+int Terrain_Patch::Get_Grid_Height(int column, int row) { return Heights ? Heights[column + Side * row] : 0; }
+
+void Terrain_Patch::Set_Grid_Normal_Index(int column, int row, int index) {
+    if (!Attributes) return;
+    Terrain_Vertex_Attribute& word = Attributes[column + Side * row];
+    word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_NORMAL_MASK) | (index & ATTRIBUTE_NORMAL_MASK));
+}
+
+float Terrain_Patch::Vertex_Height(float x, float y, float z) {
+    return Heights ? Raw_To_Units(Heights[Vertex_Index(x, z)]) : y;
+}
+
+void Terrain_Patch::Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes) {
+    delete[] Heights;
+    delete[] Attributes;
+    Heights = heights;
+    Attributes = attributes;
+    Set_Level_Geometry(level);
+    Refresh_Water_Flag();
+    Bounds_Stale = true;
+}
+
+// The finer grid refines the old one bilinearly: old vertices stay, edge midpoints take the
+// mean of their two ends and cell centres the mean of their four corners, so slopes stay
+// straight. Every new vertex keeps the surface type, diagonal flip and normal index of the
+// old vertex at or below it; stitch codes are left for the caller to recompute.
+void Terrain_Patch::Raise_Level(int tell_neighbours) {
+    if (!Heights || Level >= MAX_PATCH_LEVEL) return;
+    int old_side = Side, new_side = 2 * Side - 1;
+    auto* heights = new uint16_t[new_side * new_side];
+    auto* attributes = new Terrain_Vertex_Attribute[new_side * new_side];
+    auto old_height = [&](int column, int row) { return int(Heights[column + old_side * row]); };
+    for (int row = 0; row < new_side; ++row)
+        for (int column = 0; column < new_side; ++column) {
+            int c = column >> 1, r = row >> 1;
+            bool odd_column = column & 1, odd_row = row & 1;
+            int value;
+            if (odd_column && odd_row)
+                value = (old_height(c, r) + old_height(c + 1, r) + old_height(c, r + 1) + old_height(c + 1, r + 1)) >> 2;
+            else if (odd_column)
+                value = (old_height(c, r) + old_height(c + 1, r)) >> 1;
+            else if (odd_row)
+                value = (old_height(c, r) + old_height(c, r + 1)) >> 1;
+            else
+                value = old_height(c, r);
+            int index = column + new_side * row;
+            heights[index] = uint16_t(value);
+            attributes[index] = Terrain_Vertex_Attribute(Attributes[c + old_side * r] & ~ATTRIBUTE_STITCH_MASK);
+        }
+    Replace_Grids(Level + 1, heights, attributes);
+
+    if (!tell_neighbours) return;
+    for (Neighbour_Side side : {NEIGHBOUR_XMIN, NEIGHBOUR_XMAX, NEIGHBOUR_ZMIN, NEIGHBOUR_ZMAX}) {
+        Cluster* n = Neighbours[side];
+        if (n && std::abs(Level - n->Level) > 1) n->Raise_Level(1);
+    }
+}
+
+// The coarser grid keeps every second vertex with its attributes, so raising and lowering
+// again gives back the heights the patch had.
+void Terrain_Patch::Lower_Level() {
+    if (!Heights || Level <= 1) return;
+    for (Cluster* n : Neighbours)
+        if (n && n->Side > Side) return;
+    int old_side = Side, new_side = (Side + 1) / 2;
+    auto* heights = new uint16_t[new_side * new_side];
+    auto* attributes = new Terrain_Vertex_Attribute[new_side * new_side];
+    for (int row = 0; row < new_side; ++row)
+        for (int column = 0; column < new_side; ++column) {
+            int from = 2 * column + old_side * 2 * row, index = column + new_side * row;
+            heights[index] = Heights[from];
+            attributes[index] = Terrain_Vertex_Attribute(Attributes[from] & ~ATTRIBUTE_STITCH_MASK);
+        }
+    Replace_Grids(Level - 1, heights, attributes);
+}
+
+int Terrain_Patch::Get_Surface_Type(float x, float z) {
+    return Attributes ? (Attributes[Vertex_Index(x, z)] & ATTRIBUTE_SURFACE_MASK) >> ATTRIBUTE_SURFACE_SHIFT : 0;
+}
+
+void Terrain_Patch::Set_Surface_Type(float x, float z, int type) {
+    if (!Attributes) return;
+    Terrain_Vertex_Attribute& word = Attributes[Vertex_Index(x, z)];
+    word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) | ((type & 7) << ATTRIBUTE_SURFACE_SHIFT));
+}
+
+int Terrain_Patch::Replace_Surface_Type(int from, int to) {
+    if (Attributes)
+        for (int i = 0; i < Vertex_Count; ++i) {
+            Terrain_Vertex_Attribute& word = Attributes[i];
+            if (((word & ATTRIBUTE_SURFACE_MASK) >> ATTRIBUTE_SURFACE_SHIFT) == from)
+                word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) | ((to & 7) << ATTRIBUTE_SURFACE_SHIFT));
+        }
+    return Vertex_Count;
+}
+
+int Terrain_Patch::Get_Normal_Index(float x, float z) {
+    return Attributes ? Attributes[Vertex_Index(x, z)] & ATTRIBUTE_NORMAL_MASK : 256;
+}
+
+void Terrain_Patch::Set_Patch_Surface_Type(float, float, int type) {
+    for (int row = 0; row < Side; ++row)
+        for (int column = 0; column < Side; ++column)
+            Set_Surface_Type(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size), type);
+}
+
+bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d) {
+    if (!Heights) return false;
+    // The cell whose range holds the point: from the nearest grid line in the current mode,
+    // one cell lower when the point lies below that line (rounding to nearest).
+    auto first_of_cell = [this](double p, int p0) {
+        double line = Round_In_Mode((p - p0) * Inverse_Cell_Size);
+        double t = p0 + line * Cell_Size;
+        if (!(p >= t || t <= p0)) line -= 1;
+        return Clamp_Index(line, Side - 2);
+    };
+    int column = first_of_cell(x, X_Min), row = first_of_cell(z, Z_Min);
+    double x0 = X_Min + column * Cell_Size, x1 = x0 + Cell_Size;
+    double z0 = Z_Min + row * Cell_Size, z1 = z0 + Cell_Size;
+    int index = column + Side * row;
+    struct Corner { double x, y, z; };
+    Corner c00{x0, Raw_To_Units(Heights[index]), z0};
+    Corner c10{x1, Raw_To_Units(Heights[index + 1]), z0};
+    Corner c01{x0, Raw_To_Units(Heights[index + Side]), z1};
+    Corner c11{x1, Raw_To_Units(Heights[index + Side + 1]), z1};
+    auto distance = [x, z](const Corner& c) { return (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z); };
+    const Corner *a, *b, *c;
+    if (!(Attributes[index] & ATTRIBUTE_DIAGONAL_FLIP)) {
+        if (distance(c00) < distance(c11)) a = &c00, b = &c10, c = &c01;
+        else a = &c11, b = &c10, c = &c01;
+    } else {
+        if (distance(c01) > distance(c10)) a = &c00, b = &c10, c = &c11;
+        else a = &c00, b = &c01, c = &c11;
+    }
+    double e1[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
+    double e2[3] = {c->x - a->x, c->y - a->y, c->z - a->z};
+    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    double scale = 0.9999999 / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (n[1] < 0) scale = -scale;
+    for (int i = 0; i < 3; ++i) normal[i] = n[i] * scale;
+    *d = -(normal[0] * a->x + normal[1] * a->y + normal[2] * a->z);
+    return true;
+}
+
+double Terrain_Patch::Ground_Height(double x, double y, double z, double* plane) {
+    double normal[3], d;
+    if (!Ground_Plane(x, z, normal, &d)) return y;
+    plane[0] = normal[0];
+    plane[1] = normal[1];
+    plane[2] = normal[2];
+    plane[3] = d;
+    return -(normal[0] * x + normal[2] * z + d) / normal[1];
+}
+
+void Terrain_Patch::Ground_Normal(double x, double, double z, Vector_3D* normal) {
+    double n[3], d;
+    if (!Ground_Plane(x, z, n, &d)) return;
+    *normal = Vector_3D(n[0], n[1], n[2]);
+}
+
+double Terrain_Patch::Water_Depth(double x, double y, double z) {
+    if (!Water_Flag) return 0.0;
+    float ground = static_cast<float>(Ground_Height_At(x, 0, z));
+    if (y - ground > 0.1) return 0.0;
+    return std::max(0.0, double(Current_Water_Level) - ground);
+}

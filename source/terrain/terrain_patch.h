@@ -1,0 +1,79 @@
+// The ground of one cluster: a square grid of 16-bit heights (hundredths of a unit) and
+// attribute words at a level of detail from 0 (2 by 2 vertices) to 4 (17 by 17). Takes height
+// edits with their echo to the neighbours that share the vertex, changes level, keeps its
+// edges matched to its neighbours and answers ground height, normal and water depth.
+#pragma once
+
+#include <cstdint>
+
+#include "terrain/cluster.h"
+#include "terrain/terrain_vertex.h"
+
+class Terrain_Patch : public Cluster {
+public:
+    // no_grids: a space patch, which has no ground and ignores every edit.
+    Terrain_Patch(int x0, int z0, bool no_grids);
+    ~Terrain_Patch() override;
+
+    int Memory_Size() override;
+
+    void Set_Height(float x, float z, float height, int echo_flags) override;
+    void Set_Patch_Height(float x, float z, float height) override;
+    void Compute_Stitch_Codes() override;
+    void Set_Diagonal(float x, float z, int clear_flag) override;
+    void Lower_Level() override;
+    void Match_Edges() override;
+    void Match_Coarser_Edges() override;
+    void Match_Corners() override;
+    void Set_Grid_Height(int column, int row, int raw) override;
+    int Get_Grid_Height(int column, int row) override;
+    void Set_Grid_Normal_Index(int column, int row, int index) override;
+    float Vertex_Height(float x, float y, float z) override;
+    void Raise_Level(int tell_neighbours) override;
+    int Get_Surface_Type(float x, float z) override;
+    void Set_Surface_Type(float x, float z, int type) override;
+    int Replace_Surface_Type(int from, int to) override;
+    int Get_Normal_Index(float x, float z) override;
+    void Set_Patch_Surface_Type(float x, float z, int type) override;
+    double Ground_Height(double x, double y, double z, double* plane) override;
+    void Ground_Normal(double x, double y, double z, Vector_3D* normal) override;
+    double Water_Depth(double x, double y, double z) override;
+    void Flatten(int height) override;
+
+    bool Has_Grids() const { return Heights != nullptr; }
+    int Raw_Height(int column, int row) const { return Heights[column + Side * row]; }
+    Terrain_Vertex_Attribute Attribute(int column, int row) const { return Attributes[column + Side * row]; }
+
+    // Recounts the vertices at or below the water level (after the level changed).
+    void Refresh_Water_Flag();
+    // Derives highest height, centre height and radius of the bounding sphere from the
+    // heights; Refresh_Bounds does it only when an edit changed a height since the last time.
+    void Derive_Bounds();
+    void Refresh_Bounds() {
+        if (Bounds_Stale) Derive_Bounds();
+    }
+    bool Bounds_Are_Stale() const { return Bounds_Stale; }
+
+    uint16_t* Heights = nullptr;                   // Vertex_Count entries, null without ground
+    Terrain_Vertex_Attribute* Attributes = nullptr;  // Vertex_Count entries, null without ground
+
+private:
+    void Store_Height(int index, int raw);
+    void Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes);
+    bool Refused_At_Coarser_Edge(int column, int row) const;
+    // The triangle of the ground under (x, z): its plane normal and d.
+    bool Ground_Plane(double x, double z, double normal[3], double* d);
+    void Match_Coarser_Edge(Terrain_Patch* other, bool along_x);
+    void Bisect_Edge(Terrain_Patch* other, bool along_x, int start1, int end1, int start2, int end2, int count, int depth);
+    int Edge_Height(bool along_x, bool far_edge, int position) const;
+    void Set_Edge_Height(bool along_x, bool far_edge, int position, int raw);
+
+    int32_t Water_Vertices = 0;  // vertices at or below Water_Counted_Level
+    int32_t Water_Counted_Level = 0;
+    bool Bounds_Stale = false;
+};
+
+// The patch across a side, or null when there is none.
+inline Terrain_Patch* Patch_Neighbour(const Cluster* cluster, Neighbour_Side side) {
+    return static_cast<Terrain_Patch*>(cluster->Neighbour(side));
+}

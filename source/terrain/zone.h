@@ -1,0 +1,76 @@
+// The grid of 128 by 128 terrain patches that covers a terrain's 4096 by 4096 square, plus a
+// sentinel patch that stands for every point outside it. Finds the patch under a world point
+// and forwards the per-point edits and queries to it.
+#pragma once
+
+#include <cstdint>
+
+#include "terrain/terrain_patch.h"
+#include "util/ref.h"
+
+constexpr int ZONE_PATCHES_PER_SIDE = 128;
+constexpr int ZONE_PATCH_COUNT = ZONE_PATCHES_PER_SIDE * ZONE_PATCHES_PER_SIDE;
+constexpr int ZONE_SIZE = ZONE_PATCHES_PER_SIDE * PATCH_SIZE;
+constexpr int ZONE_SENTINEL_INDEX = ZONE_PATCH_COUNT;
+
+class Zone : public Named_Object {
+public:
+    Zone(int x0, int z0);
+    ~Zone() override;
+
+    // Sums the patches of the grid (not the sentinel).
+    int Memory_Size() override;
+
+    // Creates the 128 by 128 patches (ground patches flattened at 10 and at level 1), the
+    // sentinel and the neighbour links.
+    void Create_Patches(bool space);
+    void Link_Neighbours();
+
+    // The index of the patch that holds the point (column along x plus 128 x row along z, in
+    // the current rounding mode), or the sentinel index outside the square.
+    int Patch_Index(float x, float z) const;
+    // The patch under the point, or null outside the square.
+    Terrain_Patch* Patch_At(float x, float z) const;
+    Terrain_Patch* Patch(int index) const { return Patches[index]; }
+    Terrain_Patch* Patch(int column, int row) const { return Patches[column + ZONE_PATCHES_PER_SIDE * row]; }
+    Terrain_Patch* Sentinel() const { return Patches[ZONE_SENTINEL_INDEX]; }
+
+    void Set_Height_At(float x, float z, float height);
+    void Set_Patch_Height(float x, float z, float height);
+    void Set_Surface_Type_At(float x, float z, int type);
+    void Set_Patch_Surface_Type(float x, float z, int type);
+    int Surface_Type_At(float x, float z);
+    void Set_Diagonal_At(float x, float z, int clear_flag);
+    void Raise_Level_At(float x, float z);
+    void Lower_Level_At(float x, float z);
+    float Vertex_Height_At(float x, float y, float z);
+    Material* Quadrant_Texture_At(float x, float z);
+    Linked_List* Collider_List_At(float x, float z);
+    double Ground_Height(double x, double y, double z, double* plane);
+
+    void Replace_Surface_Type(int from, int to);
+    void Compute_Stitch_Codes();
+    // Matches corners and edges of the patches of the rectangle (world units) grown by one
+    // patch on every side, then refreshes the bounds of every patch whose heights changed.
+    // Answers the patch range it covered (columns and rows, inclusive), or false when the
+    // rectangle lies wholly outside.
+    bool Refresh_Region(int x_min, int z_min, int x_max, int z_max, int range[4]);
+    // Recounts the wet vertices of every patch, for a new water level.
+    void Refresh_Water_Flags();
+
+    // The extent, in the order it is stored: z-min, z-max, x-min, x-max.
+    int32_t Extent_Z_Min, Extent_Z_Max, Extent_X_Min, Extent_X_Max;
+    int32_t Sentinel_Index = ZONE_SENTINEL_INDEX;
+    Terrain_Patch* Patches[ZONE_PATCH_COUNT + 1] = {};  // one reference each
+
+private:
+    template <class Operation>
+    void For_Each_Patch(Operation operation) const {
+        for (int i = 0; i < ZONE_PATCH_COUNT; ++i)
+            if (Patches[i]) operation(Patches[i]);
+    }
+};
+
+// round(v / 2) >> 4 in the current mode: the unclamped column or row of a coordinate of a zone
+// at 0.
+int Patch_Coordinate(float v);
