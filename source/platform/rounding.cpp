@@ -2,21 +2,19 @@
 
 #include <cmath>
 
-namespace {
-Rounding_Mode Current_Mode = Rounding_Mode::Nearest_Even;
-}  // namespace
+Rounding_Mode Current_Rounding_Mode = Rounding_Mode::Nearest_Even;
 
-Rounding_Mode Get_Rounding_Mode() { return Current_Mode; }
+Rounding_Mode Get_Rounding_Mode() { return Current_Rounding_Mode; }
 
 Rounding_Mode Set_Rounding_Mode(Rounding_Mode mode) {
-    Rounding_Mode previous = Current_Mode;
-    Current_Mode = mode;
+    Rounding_Mode previous = Current_Rounding_Mode;
+    Current_Rounding_Mode = mode;
     return previous;
 }
 
 double Round_In_Mode(double value) {
     double below = std::floor(value);
-    if (Current_Mode == Rounding_Mode::Toward_Minus_Infinity) return below;
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) return below;
     double rest = value - below;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1.0;
     return below;

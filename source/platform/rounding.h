@@ -21,6 +21,20 @@ double Round_In_Mode(double value);
 // gives it: results beyond the int range wrap modulo 2^32; NaN and values beyond 2^51 give 0.
 int32_t Round_To_Int(double value);
 
+// The mode as a variable, for the inline conversion below; set it only through
+// Set_Rounding_Mode.
+extern Rounding_Mode Current_Rounding_Mode;
+
+// Round_In_Mode for values below 2^51 in magnitude (grid coordinates, heights), inlined for
+// the per-vertex loops: adding and removing 1.5 x 2^52 rounds to nearest-even in the hardware
+// mode, which is never changed, and one step down gives the floor.
+inline double Round_In_Mode_Small(double value) {
+    constexpr double shift = 6755399441055744.0;  // 1.5 x 2^52
+    double nearest = (value + shift) - shift;
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && nearest > value) return nearest - 1.0;
+    return nearest;
+}
+
 // Sets a mode for the life of the scope and restores the previous one.
 class Rounding_Mode_Scope {
 public:

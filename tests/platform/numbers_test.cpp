@@ -69,4 +69,13 @@ TEST(Rounding, ScopesNest) {
     EXPECT_EQ(Round_In_Mode(-0.5), -1.0);
 }
 
+TEST(Rounding, InlineFormAgreesBelowTwoToThe51) {
+    for (double v : {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.3, 2.7, 15.999999, 1234.59999, -65535.5, 1e15 + 0.5,
+                     -2251799813685247.5, 123456789.25}) {
+        EXPECT_EQ(Round_In_Mode_Small(v), Round_In_Mode(v)) << v;
+        Rounding_Mode_Scope down(Rounding_Mode::Toward_Minus_Infinity);
+        EXPECT_EQ(Round_In_Mode_Small(v), Round_In_Mode(v)) << v;
+    }
+}
+
 }  // namespace
