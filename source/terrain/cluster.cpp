@@ -1,6 +1,5 @@
 #include "terrain/cluster.h"
 
-#include "platform/rounding.h"
 #include "terrain/terrain_vertex.h"
 
 Cluster::Cluster(int x0, int z0)
@@ -53,19 +52,6 @@ double Cluster::Ground_Height_At(double x, double y, double z) {
 
 void Cluster::Ground_Normal(double, double, double, Vector_3D*) {}
 double Cluster::Water_Depth(double, double, double) { return 0.0; }
-
-namespace {
-
-int Grid_Index(double offset, double inverse_cell, int side) {
-    double index = Round_In_Mode(offset * inverse_cell);
-    if (!(index > 0)) return 0;  // also NaN
-    return index >= side - 1 ? side - 1 : int(index);
-}
-
-}  // namespace
-
-int Cluster::Nearest_Column(double x) const { return Grid_Index(x - X_Min, Inverse_Cell_Size, Side); }
-int Cluster::Nearest_Row(double z) const { return Grid_Index(z - Z_Min, Inverse_Cell_Size, Side); }
 
 int Cluster::Vertex_Index(float x, float z) { return Nearest_Column(x) + Side * Nearest_Row(z); }
 

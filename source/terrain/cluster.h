@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/rounding.h"
 #include "render/material.h"
 #include "render/scene_object.h"
 #include "util/linked_list.h"
@@ -97,6 +98,13 @@ protected:
     // Column (along x) and row (along z) of the grid vertex that the current rounding mode
     // gives for the point: the one at or below it while rounding down. Kept inside the grid,
     // so that a point beyond the cluster's bounds reaches its border vertex.
-    int Nearest_Column(double x) const;
-    int Nearest_Row(double z) const;
+    int Nearest_Column(double x) const { return Grid_Index((x - X_Min) * Inverse_Cell_Size); }
+    int Nearest_Row(double z) const { return Grid_Index((z - Z_Min) * Inverse_Cell_Size); }
+
+private:
+    int Grid_Index(double cells) const {
+        if (!(cells > 0)) return 0;  // also NaN
+        if (cells >= Side - 1) return Side - 1;
+        return int(Round_In_Mode_Small(cells));
+    }
 };

@@ -11,9 +11,10 @@ namespace {
 // Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit range
 // rather than wrapped (a wrapped height turns a peak into a pit).
 uint16_t Units_To_Raw(double units) {
-    double raw = Round_In_Mode(units * 100.0);
-    if (!(raw > 0)) return 0;  // also NaN
-    return raw >= 65535.0 ? uint16_t(65535) : uint16_t(raw);
+    double hundredths = units * 100.0;
+    if (!(hundredths > 0)) return 0;  // also NaN
+    if (hundredths >= 65535.0) return 65535;
+    return uint16_t(Round_In_Mode_Small(hundredths));
 }
 
 float Raw_To_Units(int raw) { return static_cast<float>(raw * 0.01); }
@@ -54,7 +55,7 @@ void Terrain_Patch::Refresh_Water_Flag() {
     Water_Flag = Water_Vertices > 0;
 }
 
-void Terrain_Patch::Store_Height(int index, int raw) {
+inline void Terrain_Patch::Store_Height(int index, int raw) {
     if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
     Water_Vertices += int(raw <= Water_Counted_Level) - int(Heights[index] <= Water_Counted_Level);
     Heights[index] = static_cast<uint16_t>(raw);
@@ -110,10 +111,12 @@ void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
     if (!Heights || Static_Colliders) return;
     int column = Nearest_Column(std::max(double(x), double(X_Min)));
     int row = Nearest_Row(std::max(double(z), double(Z_Min)));
-    if (Refused_At_Coarser_Edge(column, row)) return;
-    Store_Height(column + Side * row, Units_To_Raw(height));
-
     int last = Side - 1;
+    bool interior = unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1);
+    if (!interior && Refused_At_Coarser_Edge(column, row)) return;
+    Store_Height(column + Side * row, Units_To_Raw(height));
+    if (interior) return;  // no other patch has the vertex
+
     float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
     if (column == 0 && !(echo_flags & 2)) {
         echo_flags |= 1;
@@ -271,7 +274,9 @@ bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d
     // The cell whose range holds the point: from the nearest grid line in the current mode,
     // one cell lower when the point lies below that line (rounding to nearest).
     auto first_of_cell = [this](double p, int p0) {
-        double line = Round_In_Mode((p - p0) * Inverse_Cell_Size);
+        double cells = std::clamp((p - p0) * Inverse_Cell_Size, -2.0, double(Side));
+        if (cells != cells) cells = 0;  // NaN
+        double line = Round_In_Mode_Small(cells);
         double t = p0 + line * Cell_Size;
         if (!(p >= t || t <= p0)) line -= 1;
         return Clamp_Index(line, Side - 2);

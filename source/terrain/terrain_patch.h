@@ -9,7 +9,7 @@
 #include "terrain/cluster.h"
 #include "terrain/terrain_vertex.h"
 
-class Terrain_Patch : public Cluster {
+class Terrain_Patch final : public Cluster {
 public:
     // no_grids: a space patch, which has no ground and ignores every edit.
     Terrain_Patch(int x0, int z0, bool no_grids);

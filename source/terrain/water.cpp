@@ -13,10 +13,9 @@ uint8_t Water_Alpha = 192;
 float Current_Water_Level = 9.0f;
 float Water_Animation_Phase = 0.0f;
 Material* Water_Material = nullptr;
+int32_t Water_Raw_Level_Value = 900;
 
 namespace {
-
-int32_t Raw_Level = 900;
 
 // Each step is y = 0.1 x + 0.9 y_previous: fed with y_previous + rate x dt it integrates the
 // rate with a gain of 0.1.
@@ -43,15 +42,13 @@ float Get_Current_Water_Level() { return Current_Water_Level; }
 
 void Set_Water_Level(float level) {
     Water_Level = Not_Negative(level);
-    Raw_Level = Round_To_Int(double(Water_Level) * 100.0);
+    Water_Raw_Level_Value = Round_To_Int(double(Water_Level) * 100.0);
     if (Current_Terrain) Current_Terrain->Refresh_Water_Flags();
 }
 
 void Set_Water_Tidal_Rate(float rate) { Water_Tidal_Rate = Not_Negative(rate); }
 void Set_Water_Anim_Rate(float rate) { Water_Anim_Rate = Not_Negative(rate); }
 void Set_Water_Alpha(int alpha) { Water_Alpha = static_cast<uint8_t>(alpha & 0xFF); }
-
-int32_t Water_Raw_Level() { return Raw_Level; }
 
 void Water_Step(double time_step) {
     double animation = Animation_Filter.Step(Animation_Filter.y1 + Water_Anim_Rate * time_step);
@@ -62,7 +59,7 @@ void Water_Step(double time_step) {
 
 void Reset_Water() {
     Water_Level = 9.0f;
-    Raw_Level = 900;
+    Water_Raw_Level_Value = 900;
     Water_Tidal_Rate = 10.0f;
     Water_Anim_Rate = 0.2f;
     Water_Alpha = 192;

@@ -31,7 +31,8 @@ void Set_Water_Anim_Rate(float rate);
 void Set_Water_Alpha(int alpha);
 
 // The base level in hundredths, the unit of the stored heights: a vertex at or below it is wet.
-int32_t Water_Raw_Level();
+extern int32_t Water_Raw_Level_Value;
+inline int32_t Water_Raw_Level() { return Water_Raw_Level_Value; }
 
 // One frame of the water: advances the texture and tide phases by the time step (seconds) and
 // sets Current_Water_Level.
