@@ -171,9 +171,14 @@ double Terrain_Height(double x, double y, double z, double* plane) {
     return Current_Terrain ? Current_Terrain->Ground_Height(x, y, z, plane) : 0.0;
 }
 
+// A coordinate too far out (or not a number) to convert gives -1, which no cache entry has.
 void Terrain::Height_Cache_Cell(float x, float z, int* i, int* j) {
-    *i = static_cast<int>((x + 0.5) * 0.125);
-    *j = static_cast<int>((z + 0.5) * 0.125);
+    auto cell = [](float v) {
+        double scaled = (v + 0.5) * 0.125;
+        return scaled > -1e9 && scaled < 1e9 ? static_cast<int>(scaled) : -1;
+    };
+    *i = cell(x);
+    *j = cell(z);
 }
 
 void Terrain::Refresh_Cache_Of_Patch(int column, int row) {

@@ -5,6 +5,7 @@ Texture_List::~Texture_List() {
 }
 
 void Texture_List::Append(Material* material) {
+    if (!material) return;
     material->Add_Ref();
     Materials.Append(material);
     ++Count;

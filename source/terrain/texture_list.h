@@ -13,7 +13,7 @@ public:
     Texture_List() = default;
     ~Texture_List() override;
 
-    // Appends material with a new reference.
+    // Appends material with a new reference (nothing for null).
     void Append(Material* material);
     // The material at a 0-based position, or null.
     Material* At(int position);

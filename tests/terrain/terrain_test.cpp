@@ -99,6 +99,8 @@ TEST_F(Terrain_World_Test, Height_Cache_Follows_Edits) {
     Terrain::Height_Cache_Cell(39.6f, 8.0f, &i, &j);
     EXPECT_EQ(i, 5);
     EXPECT_EQ(j, 1);
+    Terrain::Height_Cache_Cell(1e30f, NAN, &i, &j);
+    EXPECT_EQ(terrain->Cached_Height(i, j), 1e30f);
     terrain->Set_Height_At(48, 16, 30);
     EXPECT_NEAR(terrain->Cached_Height(6, 2), 30.0, 1e-5);
     EXPECT_NEAR(terrain->Cached_Height(6, 1), 20.0, 1e-5);
