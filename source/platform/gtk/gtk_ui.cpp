@@ -8,6 +8,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/packed_frame.h"
 #include "platform/ui/ui_state.h"
 
 bool Gtk_Updating = false;
@@ -47,13 +48,7 @@ std::string Gtk_Mnemonic(const std::string& text) {
 namespace {
 
 // The frame shown in the main window.
-struct Shown_Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint16_t> pixels;
-};
-
-Shown_Frame Frame;
+Packed_Frame Frame;
 bool App_Active = false;
 
 HWND Window_Of_Widget(gpointer data) {
@@ -201,13 +196,7 @@ public:
     void Message_Beep(UINT) override { gdk_display_beep(gdk_display_get_default()); }
 
     void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) override {
-        Frame.width = width;
-        Frame.height = height;
-        Frame.pixels.resize(static_cast<size_t>(width) * height);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&Frame.pixels[static_cast<size_t>(y) * width], bytes + static_cast<size_t>(y) * pitch_bytes,
-                        static_cast<size_t>(width) * 2);
+        Frame.Copy_From(pixels, width, height, pitch_bytes);
         if (HWND main = Main_Window())
             if (Gtk_Window_Widgets* widgets = Widgets_Of(*main)) gtk_widget_queue_draw(widgets->area);
     }

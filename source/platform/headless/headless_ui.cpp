@@ -137,13 +137,7 @@ void Headless_Ui::Message_Beep(UINT) {
 }
 
 void Headless_Ui::Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) {
-    Frame.width = width;
-    Frame.height = height;
-    Frame.pixels.resize(static_cast<size_t>(width) * height);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&Frame.pixels[static_cast<size_t>(y) * width], bytes + static_cast<size_t>(y) * pitch_bytes,
-                    static_cast<size_t>(width) * 2);
+    Frame.Copy_From(pixels, width, height, pitch_bytes);
     ++Present_Count;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless/session_script.h"
+#include "platform/ui/packed_frame.h"
 #include "platform/ui/ui_backend.h"
 
 // One message box as it was shown and answered.
@@ -27,11 +28,7 @@ struct Headless_Box {
 };
 
 // A presented frame, tightly packed (pitch = width).
-struct Headless_Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint16_t> pixels;
-};
+using Headless_Frame = Packed_Frame;
 
 class Headless_Ui : public Ui_Backend {
 public:
