@@ -7,8 +7,10 @@
 #include "Codewright/compiler_position.h"
 #include "aisystem/instruction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -90,10 +92,14 @@ int32_t returned_type(const Meta_Element* value) {
 
 uint32_t opcode_of(const Instruction* instruction) { return Instruction_Opcode(instruction->word); }
 
-const Function_Entry* function_with_id(const Module_Context* module, int32_t id) {
+// The module's functions by id, so that resolving each call takes one look-up instead of a walk
+// of the function list (a walk per call made large modules quadratic).
+std::vector<const Function_Entry*> functions_by_id(const Module_Context* module) {
+  std::vector<const Function_Entry*> by_id(std::size_t(std::max(module->function_count, 0)));
   for (const Function_Entry* entry = module->functions; entry; entry = entry->next)
-    if (entry->id == id) return entry;
-  return nullptr;
+    if (entry->id >= 0 && std::size_t(entry->id) < by_id.size() && !by_id[std::size_t(entry->id)])
+      by_id[std::size_t(entry->id)] = entry;
+  return by_id;
 }
 
 }  // namespace
@@ -350,11 +356,14 @@ void append_case_clause(Case_List* list, const Case_Clause* clause) {
 }
 
 void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
+  const std::vector<const Function_Entry*> by_id = functions_by_id(module);
   for (Code_Block* block = module->first_block; block; block = block->next)
     for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
       if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) {
         Meta_Element* operand = instruction->operands[0];
-        const Function_Entry* callee = function_with_id(module, meta_int_value(operand));
+        const int32_t id = meta_int_value(operand);
+        const Function_Entry* callee =
+            id >= 0 && std::size_t(id) < by_id.size() ? by_id[std::size_t(id)] : nullptr;
         if (!callee) {
           compiler_message(compiler_line, 17, "METACODE: Prelink()");
         } else if (callee->defined == 1) {

@@ -18,6 +18,7 @@ namespace {
 // Pieces are gathered here and written in large runs. A piece is never longer than a formatted
 // one (255 characters), so the slack beyond the flush mark always holds the next piece.
 constexpr size_t MAX_PIECE = 255;
+static_assert(MAX_PIECE >= 16);
 constexpr size_t FLUSH_SIZE = 1 << 16;
 char Listing_Text[FLUSH_SIZE + MAX_PIECE + 1];
 size_t Listing_Used = 0;
@@ -43,19 +44,37 @@ const char* const Binary_Mnemonics[] = {
   if (Listing_Used >= FLUSH_SIZE) listing_flush();
 }
 
+// The digits go straight into the run, two at a time from the right once their count is known.
 void put_int(int32_t value, int digits = 0) {
   if (!Listing_File) return;
-  char buf[16];
+  static constexpr char Digit_Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  while (end - p < digits) *--p = '0';
-  if (value < 0) *--p = '-';
-  put(std::string_view(p, size_t(end - p)));
+  int count = 1;
+  for (uint32_t rest = magnitude; rest >= 10; rest /= 10) ++count;
+  count = std::max(count, std::min(digits, 16));
+  char* out = Listing_Text + Listing_Used;
+  if (value < 0) *out++ = '-';
+  char* p = out + count;
+  Listing_Used = size_t(p - Listing_Text);
+  while (magnitude >= 100) {
+    const uint32_t pair = magnitude % 100 * 2;
+    magnitude /= 100;
+    p -= 2;
+    p[0] = Digit_Pairs[pair];
+    p[1] = Digit_Pairs[pair + 1];
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    p[0] = Digit_Pairs[magnitude * 2];
+    p[1] = Digit_Pairs[magnitude * 2 + 1];
+  } else {
+    *--p = char('0' + magnitude);
+  }
+  while (p > out) *--p = '0';
+  if (Listing_Used >= FLUSH_SIZE) listing_flush();
 }
 
 float float_at(const uint8_t* p) {
