@@ -38,9 +38,23 @@ bool Load(const char* name, bool report_missing, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// A header reader's answer; a good file is kept for its pixel reader.
-bool Answer(bool ok, const char* name, std::vector<uint8_t>& bytes, const Image_Header& header, int32_t& width,
-            int32_t& height, int32_t& bytes_per_pixel) {
+using Header_Parser = bool (*)(const uint8_t* data, size_t size, const char* name, Image_Header& out);
+using Pixel_Decoder = bool (*)(const uint8_t* data, size_t size, const char* name, const Pixel_Target& target);
+
+// The pixmap decoders show no messages and take no name.
+bool Parse_Ppm(const uint8_t* data, size_t size, const char*, Image_Header& out) {
+    return Parse_Ppm_Header(data, size, out);
+}
+bool Decode_Ppm_Named(const uint8_t* data, size_t size, const char*, const Pixel_Target& target) {
+    return Decode_Ppm(data, size, target);
+}
+
+// A header reader: the file is parsed and, when good, kept for the pixel reader.
+bool Read_Header_With(Header_Parser parse, bool report_missing, const char* name, int32_t& width, int32_t& height,
+                      int32_t& bytes_per_pixel) {
+    std::vector<uint8_t> bytes;
+    Image_Header header;
+    const bool ok = Load(name, report_missing, bytes) && parse(bytes.data(), bytes.size(), Full_Path_Name(name), header);
     Kept.Name.clear();
     Kept.Bytes.clear();
     if (!ok) return false;
@@ -52,8 +66,9 @@ bool Answer(bool ok, const char* name, std::vector<uint8_t>& bytes, const Image_
     return true;
 }
 
-Pixel_Target Target_Of(void* pixels, int32_t width, int32_t row_length, int32_t height, const DDPIXELFORMAT* format) {
-    return Pixel_Target{pixels, width, row_length, height, format};
+bool Read_Pixels_With(Pixel_Decoder decode, bool report_missing, const char* name, const Pixel_Target& target) {
+    std::vector<uint8_t> bytes;
+    return Load(name, report_missing, bytes) && decode(bytes.data(), bytes.size(), Full_Path_Name(name), target);
 }
 
 }  // namespace
@@ -76,47 +91,28 @@ int Find_Image_Reader(const char* name, std::string& file_to_read) {
 }
 
 bool Read_Ppm_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
-    std::vector<uint8_t> bytes;
-    Image_Header header;
-    const bool ok = Load(file_name, false, bytes) && Parse_Ppm_Header(bytes.data(), bytes.size(), header);
-    return Answer(ok, file_name, bytes, header, width, height, bytes_per_pixel);
+    return Read_Header_With(Parse_Ppm, false, file_name, width, height, bytes_per_pixel);
 }
 
 bool Read_Ppm_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
                      const DDPIXELFORMAT* format) {
-    std::vector<uint8_t> bytes;
-    return Load(file_name, false, bytes) &&
-           Decode_Ppm(bytes.data(), bytes.size(), Target_Of(pixels, width, row_length, height, format));
+    return Read_Pixels_With(Decode_Ppm_Named, false, file_name, Pixel_Target{pixels, width, row_length, height, format});
 }
 
 bool Read_Bmp_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
-    std::vector<uint8_t> bytes;
-    Image_Header header;
-    const bool ok = Load(file_name, true, bytes) &&
-                    Parse_Bmp_Header(bytes.data(), bytes.size(), Full_Path_Name(file_name), header);
-    return Answer(ok, file_name, bytes, header, width, height, bytes_per_pixel);
+    return Read_Header_With(Parse_Bmp_Header, true, file_name, width, height, bytes_per_pixel);
 }
 
 bool Read_Bmp_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
                      const DDPIXELFORMAT* format) {
-    std::vector<uint8_t> bytes;
-    return Load(file_name, true, bytes) &&
-           Decode_Bmp(bytes.data(), bytes.size(), Full_Path_Name(file_name),
-                      Target_Of(pixels, width, row_length, height, format));
+    return Read_Pixels_With(Decode_Bmp, true, file_name, Pixel_Target{pixels, width, row_length, height, format});
 }
 
 bool Read_Targa_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
-    std::vector<uint8_t> bytes;
-    Image_Header header;
-    const bool ok = Load(file_name, true, bytes) &&
-                    Parse_Targa_Header(bytes.data(), bytes.size(), Full_Path_Name(file_name), header);
-    return Answer(ok, file_name, bytes, header, width, height, bytes_per_pixel);
+    return Read_Header_With(Parse_Targa_Header, true, file_name, width, height, bytes_per_pixel);
 }
 
 bool Read_Targa_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
                        const DDPIXELFORMAT* format) {
-    std::vector<uint8_t> bytes;
-    return Load(file_name, true, bytes) &&
-           Decode_Targa(bytes.data(), bytes.size(), Full_Path_Name(file_name),
-                        Target_Of(pixels, width, row_length, height, format));
+    return Read_Pixels_With(Decode_Targa, true, file_name, Pixel_Target{pixels, width, row_length, height, format});
 }

@@ -71,6 +71,22 @@ std::vector<fs::path> Files(const fs::path& dir, const std::string& extension) {
     return files;
 }
 
+// A header parsed with its printed messages caught.
+struct Parsed {
+    bool Ok = false;
+    Image_Header Header;
+    std::string Message;
+};
+
+template <typename Parser>
+Parsed Parse_Quietly(Parser parse, const std::string& bytes) {
+    Parsed out;
+    testing::internal::CaptureStdout();
+    out.Ok = parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", out.Header);
+    out.Message = testing::internal::GetCapturedStdout();
+    return out;
+}
+
 auto Targa_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Targa(d, n, "corpus", t); };
 auto Bmp_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Bmp(d, n, "corpus", t); };
 auto Ppm_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Ppm(d, n, t); };
@@ -83,10 +99,7 @@ TEST(Image_Corpus, TrueColourTargasMatchTheirReferencesAndOthersAreRefused) {
         const std::string name = path.stem().string();  // {w}x{h}_{mode}_{origin}_{compression}
         const std::string mode = name.substr(name.find('_') + 1, name.find('_', name.find('_') + 1) - name.find('_') - 1);
         const std::string bytes = Read(path);
-        Image_Header header;
-        testing::internal::CaptureStdout();
-        const bool parsed = Parse_Targa_Header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", header);
-        const std::string message = testing::internal::GetCapturedStdout();
+        const auto [parsed, header, message] = Parse_Quietly(Parse_Targa_Header, bytes);
         if (mode != "rgb" && mode != "rgba") {
             EXPECT_FALSE(parsed) << name;
             EXPECT_EQ(message, "File \"corpus\" is not a 24 or 32 bit Targa\n") << name;
@@ -117,10 +130,7 @@ TEST(Image_Corpus, GoodBitmapsMatchTheirReferencesOrAreRefusedWithAMessage) {
     for (const fs::path& path : files) {
         const std::string name = path.filename().string();
         const std::string bytes = Read(path);
-        Image_Header header;
-        testing::internal::CaptureStdout();
-        const bool parsed = Parse_Bmp_Header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", header);
-        const std::string message = testing::internal::GetCapturedStdout();
+        const auto [parsed, header, message] = Parse_Quietly(Parse_Bmp_Header, bytes);
         if (!parsed) {
             EXPECT_FALSE(message.empty()) << name;
             continue;
@@ -142,10 +152,7 @@ TEST(Image_Corpus, QuestionableBitmapsDecodeOrAreRefusedWithAMessage) {
     if (files.empty()) GTEST_SKIP() << "corpus images/bmp/q not present";
     for (const fs::path& path : files) {
         const std::string bytes = Read(path);
-        Image_Header header;
-        testing::internal::CaptureStdout();
-        const bool parsed = Parse_Bmp_Header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", header);
-        const std::string message = testing::internal::GetCapturedStdout();
+        const auto [parsed, header, message] = Parse_Quietly(Parse_Bmp_Header, bytes);
         if (!parsed) {
             EXPECT_FALSE(message.empty()) << path;
             continue;

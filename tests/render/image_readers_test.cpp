@@ -154,7 +154,7 @@ TEST(Ppm_Reader, CommentsCrLfAndRowsTopDownInRgbOrder) {
 }
 
 TEST(Ppm_Reader, BadHeadersAndShortFilesAreRefusedSilently) {
-    for (const std::string file : {std::string("P3\n1 1\n255\nabc"), std::string("P6\n1 x\n255\nabc"),
+    for (const std::string& file : {std::string("P3\n1 1\n255\nabc"), std::string("P6\n1 x\n255\nabc"),
                                    std::string("P6\n1 1\n65535\nabcdef"), std::string("P6\n2 2\n255\nabc"),
                                    std::string("P6\n99999 1\n255\nabc"), std::string("P6\n1 1\n"),
                                    std::string("P6 1 1 255 abc")}) {
