@@ -196,7 +196,7 @@ Fold_Operation fold_slot(Opcode opcode, int32_t pair) {
 
 const Operator_Row* find_operator(const char* text) {
   for (const Operator_Row& row : Operator_Table)
-    if (std::strcmp(row.text, text) == 0) return &row;
+    if (row.text[0] == text[0] && std::strcmp(row.text, text) == 0) return &row;
   return nullptr;
 }
 

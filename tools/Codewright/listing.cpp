@@ -52,8 +52,10 @@ void put_int(int32_t value, int digits = 0) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  static constexpr uint32_t Powers_Of_Ten[] = {10, 100, 1000, 10000, 100000, 1000000,
+                                               10000000, 100000000, 1000000000};
   int count = 1;
-  for (uint32_t rest = magnitude; rest >= 10; rest /= 10) ++count;
+  while (count <= 9 && magnitude >= Powers_Of_Ten[count - 1]) ++count;
   count = std::max(count, std::min(digits, 16));
   char* out = Listing_Text + Listing_Used;
   if (value < 0) *out++ = '-';

@@ -71,9 +71,10 @@ int read_all(FILE* f, std::string& out) {
     out.clear();
     return READ_FAILED;
   }
-  // Text mode: a CR LF pair reads as one newline.
-  size_t w = 0;
-  for (size_t r = 0; r < out.size(); ++r) {
+  // Text mode: a CR LF pair reads as one newline. Text before the first CR stays where it is.
+  size_t w = out.find('\r');
+  if (w == std::string::npos) return 0;
+  for (size_t r = w; r < out.size(); ++r) {
     if (out[r] == '\r' && r + 1 < out.size() && out[r + 1] == '\n') continue;
     out[w++] = out[r];
   }
