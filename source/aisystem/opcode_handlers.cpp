@@ -24,7 +24,7 @@ bool Store_Value(uint8_t* dest, uint32_t dest_size, const uint8_t* source, uint3
 // address and the caller's frame.
 bool Enter_Frame(const uint8_t* return_to) {
     Script_Data* d = Current_Script_Data;
-    Commit_Staged();
+    Commit_Staged_For_Script_Call();
     uint32_t frame = d->Stack_Top;
     if (!Push_Word(Code_Address_Of(return_to)) || !Push_Word(d->Frame)) return false;
     d->Frame = frame;

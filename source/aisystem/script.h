@@ -54,6 +54,7 @@ public:
     uint32_t Sdata_Size = 0;
     uint32_t Frame = 0;
     uint32_t Staged_Bytes = 0;
+    std::vector<uint32_t> Staged_Sizes;      // size of each staged argument, in staging order
     uint32_t Instruction_Pointer = 0;        // script address of the next instruction, or 0
     Typed_Value Switch_Stack[SWITCH_STACK_SIZE];
     int32_t Current_Switch = -1;             // index into Switch_Stack, or -1

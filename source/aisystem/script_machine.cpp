@@ -191,6 +191,7 @@ bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
     if (!p) return false;
     std::memcpy(p, bytes, size);
     d->Staged_Bytes += size;
+    if (size) d->Staged_Sizes.push_back(size);
     return true;
 }
 
@@ -206,4 +207,26 @@ void Commit_Staged() {
     Script_Data* d = Current_Script_Data;
     d->Stack_Top += d->Staged_Bytes;
     d->Staged_Bytes = 0;
+    d->Staged_Sizes.clear();
+}
+
+void Commit_Staged_For_Script_Call() {
+    Script_Data* d = Current_Script_Data;
+    uint32_t total = d->Staged_Bytes;
+    uint8_t* area = total ? Stack_Bytes(d->Stack_Top, total) : nullptr;
+    if (area && d->Staged_Sizes.size() > 1) {
+        // The staged blocks in reverse order: the last argument deepest, the first one just
+        // below the frame. Staging stays within the stack, so total is at most its size.
+        uint8_t staged[SCRIPT_STACK_SIZE];
+        if (total <= sizeof staged) {
+            std::memcpy(staged, area, total);
+            uint32_t source = 0, dest = total;
+            for (uint32_t size : d->Staged_Sizes) {
+                dest -= size;
+                std::memcpy(area + dest, staged + source, size);
+                source += size;
+            }
+        }
+    }
+    Commit_Staged();
 }

@@ -74,5 +74,10 @@ bool Pop_Word(uint32_t& word);
 bool Stage_Argument(const uint8_t* bytes, uint32_t size);
 // Moves the top by a signed byte count; false when it would leave the stack.
 bool Move_Stack_Top(int32_t count);
-// Makes the staged arguments part of the stack.
+// Makes the staged arguments part of the stack as they were staged, the last one nearest the
+// top: the layout built-in handlers read.
 void Commit_Staged();
+// Makes the staged arguments part of the stack for a call of a script function: the first
+// argument nearest the top, so that a parameter's ARG offset is the byte total of the
+// parameters up to and including it.
+void Commit_Staged_For_Script_Call();

@@ -18,6 +18,7 @@ void Prepare_Script_Stack(Script_Data& data) {
     data.Stack_Top = 0;
     data.Frame = 0;
     data.Staged_Bytes = 0;
+    data.Staged_Sizes.clear();
 }
 
 Run_Outcome Run_Script_Code(Script_Data& data, uint32_t max_calls) {

@@ -76,12 +76,12 @@ TEST_F(Identifier_Test, DeclaratorsQueueOldestFirst) {
 }
 
 TEST_F(Identifier_Test, ParameterOffsetsMatchTheStagedArguments) {
-  // Arguments are staged in call order below the callee's frame: the last one nearest.
+  // A call lays its arguments out below the callee's frame, the first one nearest.
   Identifier_Record* a = add_parameter("a", QMTYPE_INT);
   EXPECT_EQ(a->offset, 4) << "a single parameter's offset is its own size";
   Identifier_Record* b = add_parameter("b", QMTYPE_VECTOR);
-  EXPECT_EQ(a->offset, 16);
-  EXPECT_EQ(b->offset, 12);
+  EXPECT_EQ(a->offset, 4);
+  EXPECT_EQ(b->offset, 16);
   set_parameter_scope(pending_params());
   EXPECT_EQ(find_identifier("a")->storage_class, STORAGE_PARAMETER);
   EXPECT_EQ(find_pending_param("b"), b);
@@ -156,8 +156,8 @@ TEST_F(Identifier_Test, CallsStageArgumentsAndPostTheResult) {
 }
 
 TEST_F(Identifier_Test, PendingResultsSurviveTheCall) {
-  // The callee computes in the same accumulators: a pending sum is staged below the
-  // arguments and copied back before the product reads it.
+  // The callee computes in the same accumulators: a pending sum is pushed below the
+  // arguments (not staged with them) and copied back before the product reads it.
   prototype("f", QMTYPE_INT, {QMTYPE_INT});
   prototype("g", QMTYPE_VECTOR, {});
   Expr_Operand i = Compiler_Core_Test::declare("i", QMTYPE_INT, STORAGE_FILE);
@@ -168,7 +168,8 @@ TEST_F(Identifier_Test, PendingResultsSurviveTheCall) {
   Expr_Operand product = binary_expression("*", sum, call);
   EXPECT_EQ(block_summary(take_expression_block(product)),
             "ADD.VV.0 r1,LOS(0)+0:1,LOS(0)+0:1; ADD.VV.8 r2,LOS(4)+0:3,LOS(4)+0:3; "
-            "QARG.VV.0 ACC(1)+0:1; QARG.VV.0 ACC(2)+0:3; QARG.VV.0 LOS(0)+0:1; "
+            "STACK.VC.0 #16; MOV.VV.0 STK(16)+0:1,ACC(1)+0:1; MOV.VV.8 STK(12)+0:3,ACC(2)+0:3; "
+            "QARG.VV.0 LOS(0)+0:1; "
             "EGOSUB.VC.0 fn0; STACK.VC.0 #-4; "
             "MOV.VV.0 ACC(1)+0:1,STK(16)+0:1; MOV.VV.8 ACC(2)+0:3,STK(12)+0:3; "
             "STACK.VC.0 #-16; FPOST.VC.0 r3; MUL.VV.0 r1,ACC(1)+0:1,ACC(3)+0:1");

@@ -210,6 +210,34 @@ TEST(Handlers, CallPassesArgumentsReturnsAValueAndUnwindsTheStack) {
     EXPECT_EQ(s->Data->Instruction_Pointer, 0u);
 }
 
+TEST(Handlers, AScriptCallLaysItsArgumentsOutFirstNearestTheFrame) {
+    // (int a, fvector b, int c): a at ARG(4), b at ARG(16), c at ARG(20).
+    Machine_Fixture m;
+    Code_Builder b;
+    b.Op(Opcode::QARG, VARIANT_VC).Int(7);                     // 0
+    b.Op(Opcode::QARG, VARIANT_VC).Vec(1, 2, 3);               // 12
+    b.Op(Opcode::QARG, VARIANT_VC).Int(9);                     // 32
+    b.Op(Opcode::GOSUB).Word(8);                               // 44 -> 60
+    b.Op(Opcode::FRET).Word(-20);                              // 52
+    ASSERT_EQ(b.Here(), 60u);
+    b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0).Mem(ARG, QMTYPE_INT, 4);
+    b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 4).Mem(ARG, QMTYPE_VECTOR, 16);
+    b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_INT, 16).Mem(ARG, QMTYPE_INT, 20);
+    b.Op(Opcode::FRET).Word(0);
+    Script* s = m.Build_And_Link(Program_Source(b));
+    ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+    int32_t ints[2];
+    float vector[3];
+    std::memcpy(&ints[0], s->Data->Data_Segment->Data, 4);
+    std::memcpy(vector, s->Data->Data_Segment->Data + 4, 12);
+    std::memcpy(&ints[1], s->Data->Data_Segment->Data + 16, 4);
+    EXPECT_EQ(ints[0], 7);
+    EXPECT_EQ(vector[0], 1.0f);
+    EXPECT_EQ(vector[2], 3.0f);
+    EXPECT_EQ(ints[1], 9);
+    EXPECT_TRUE(s->Data->Staged_Sizes.empty());
+}
+
 TEST(Handlers, FretaccConstantSetsRegisterZeroAndAnEmptyStackEndsTheRun) {
     Machine_Fixture m;
     Code_Builder b;

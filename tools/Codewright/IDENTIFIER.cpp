@@ -99,30 +99,43 @@ void free_records(Identifier_Record* first) {
 }
 
 // A called script function runs on the caller's accumulators, so pending results of the
-// expression are staged below the arguments before the call and copied back after it.
+// expression are kept on the stack below the arguments during the call. They are pushed, not
+// staged: a call lays out only its own staged arguments for the callee.
+Expr_Operand saved_slot(int32_t depth, int32_t type) {
+  Expr_Operand saved{};
+  saved.kind = OPERAND_VARIABLE;
+  saved.segment = STK;
+  saved.offset = depth;
+  saved.type = type;
+  return saved;
+}
+
+void move_accumulator(Code_Block* block, const Expr_Operand& to, const Expr_Operand& from) {
+  int32_t pair = type_pair(from.type, from.type);
+  if (pair == TYPE_PAIR_OTHER) pair = TYPE_PAIR_SAME_TYPE;
+  emit_move(block, make_instruction(int32_t(Opcode::MOV), pair, int32_t(VARIANT_VV)), to, from);
+}
+
 int32_t save_accumulators(Code_Block* block, const Expr_Operand* live, int32_t count) {
   int32_t bytes = 0;
+  for (int32_t n = 0; n < count; ++n) bytes += type_sizeof(live[n].type);
+  if (!bytes) return 0;
+  emit_stack(block, bytes);
+  int32_t depth = bytes;  // the first saved value lies deepest below the stack top
   for (int32_t n = 0; n < count; ++n) {
-    emit_qarg(block, live[n]);
-    bytes += type_sizeof(live[n].type);
+    move_accumulator(block, saved_slot(depth, live[n].type), live[n]);
+    depth -= type_sizeof(live[n].type);
   }
   return bytes;
 }
 
 void restore_accumulators(Code_Block* block, const Expr_Operand* live, int32_t count,
                           int32_t saved_bytes) {
-  int32_t depth = saved_bytes;  // the first saved value lies deepest below the stack top
+  if (!saved_bytes) return;
+  int32_t depth = saved_bytes;
   for (int32_t n = 0; n < count; ++n) {
-    Expr_Operand saved{};
-    saved.kind = OPERAND_VARIABLE;
-    saved.segment = STK;
-    saved.offset = depth;
-    saved.type = live[n].type;
+    move_accumulator(block, live[n], saved_slot(depth, live[n].type));
     depth -= type_sizeof(live[n].type);
-    int32_t pair = type_pair(saved.type, saved.type);
-    if (pair == TYPE_PAIR_OTHER) pair = TYPE_PAIR_SAME_TYPE;
-    emit_move(block, make_instruction(int32_t(Opcode::MOV), pair, int32_t(VARIANT_VV)), live[n],
-              saved);
   }
   emit_stack(block, -saved_bytes);
 }
@@ -201,10 +214,10 @@ void discard_declarators() {
 Identifier_Record* add_parameter(const char* name, int32_t type) {
   Identifier_Record* record = new_record(name, type, STORAGE_PARAMETER);
   int32_t size = type_sizeof(type);
+  // The machine lays a call's arguments out first one nearest the frame, so a parameter's
+  // offset below the frame is the byte total up to and including it.
   state.parameter_bytes += size;
-  for (Identifier_Record* earlier = state.pending.first; earlier; earlier = earlier->next)
-    earlier->offset += size;
-  record->offset = size;
+  record->offset = state.parameter_bytes;
   append_to_list(state.pending, record);
   return record;
 }
@@ -318,8 +331,12 @@ Expr_Operand compile_call(const char* name, const Argument_List* arguments) {
   int32_t live_count = live_accumulators(live);
   int32_t saved_bytes = save_accumulators(block, live, live_count);
   for (const Argument_Entry* argument = arguments ? arguments->first : nullptr; argument;
-       argument = argument->next)
-    emit_qarg(block, argument->operand);
+       argument = argument->next) {
+    // A local lies that much further below the top while the pending results are kept.
+    Expr_Operand value = argument->operand;
+    if (value.kind == OPERAND_VARIABLE && value.segment == STK) value.offset += saved_bytes;
+    emit_qarg(block, value);
+  }
   emit_egosub(block, function);
   emit_stack(block, arguments ? -arguments->total_bytes : 0);
   restore_accumulators(block, live, live_count, saved_bytes);
