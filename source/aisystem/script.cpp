@@ -55,6 +55,9 @@ Script_Data::Script_Data(const Script_Data& source)
       Sdata_Size(source.Sdata_Size),
       Instruction_Pointer(source.Instruction_Pointer) {
     if (Memory) Memory->Add_Ref();
+    // A source already set up holds addresses in its table: the copy starts from offsets.
+    if (source.Sdata_Segment)
+        for (Variable_Record& v : Instance_Variables) v.Offset -= source.Sdata_Segment->Base;
     for (uint32_t n = 0; n < MAX_DO2_STATES; ++n)
         if (const State_Record* s = source.State_Slots[n]) {
             State_Record copy = *s;

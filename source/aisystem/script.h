@@ -63,7 +63,19 @@ public:
     State_Record* First_State = nullptr;
     State_Record* State_Slots[MAX_DO2_STATES] = {};
     Typed_Value Registers[16];
+    bool Runtime_Ready = false;              // Script::Init_Runtime has run
+
+    // State save and restore (script_state_buffer.cpp); as Script's below.
+    size_t Save_Data_Segment(std::vector<uint8_t>& buffer) const;
+    size_t Restore_Data_Segment(const uint8_t* bytes, size_t size);
+    size_t Save_Sdata_Segment(std::vector<uint8_t>& buffer) const;
+    size_t Restore_Sdata_Segment(const uint8_t* bytes, size_t size);
+    size_t Save_States(std::vector<uint8_t>& buffer) const;
+    size_t Restore_States(const uint8_t* bytes, size_t size);
 };
+
+// Handler calls a slice of Script::Run makes at most.
+constexpr uint32_t RUN_SLICE_CALLS = 1000;
 
 // The Script_Data the operand decoders, handlers and built-ins work on; set by the linker and
 // the execution loop.
@@ -88,6 +100,33 @@ public:
     void Signal_State_Record(State_Record* state);
 
     bool Is_Loaded() const { return Data && Data->Code; }
+
+    // Run-time set-up (script_runtime.cpp): gives the instance its zero-filled stack and its
+    // per-instance segment, and turns its per-instance variable offsets into addresses. Once
+    // per instance, after linking; later calls change nothing.
+    void Init_Runtime();
+    // Enters state n (0..63) when no run is pending and the program has it, then runs a slice;
+    // the result of Run, or 0 when the program is not linked or n is out of range.
+    int Run_State(int32_t number);
+    // Runs at most RUN_SLICE_CALLS handler calls from the pending instruction: 1, or 0 when the
+    // program is not linked. The instruction pointer keeps where the slice stopped.
+    int Run();
+    // Signals, in chain order, every state whose entry in signalled (indexed by state number)
+    // is 1; answers the run status.
+    int32_t Signal_States(const int32_t (&signalled)[MAX_DO2_STATES]);
+    // Script address of the first code byte (0 when nothing is loaded).
+    uint32_t Get_Code_Base() const;
+    // Zero-fills the instance's per-instance segment (nothing when it has none).
+    void Clear_Instance_Data();
+
+    // State save and restore (script_state_buffer.cpp). Saves append to the buffer and answer
+    // the bytes written; restores answer the bytes consumed, or 0 when the bytes are short or
+    // inconsistent, in which case nothing was changed.
+    size_t Save_Data(std::vector<uint8_t>& buffer) const;
+    size_t Restore_Data(const uint8_t* bytes, size_t size);
+    // The state flags record, then the per-instance segment record.
+    size_t Save_State(std::vector<uint8_t>& buffer) const;
+    size_t Restore_State(const uint8_t* bytes, size_t size);
 
     Script_Data* Data = nullptr;  // one reference
     int32_t linked = 0;

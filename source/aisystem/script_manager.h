@@ -54,6 +54,14 @@ public:
     // loaded is recorded in Failed_Modules instead. True when it was loaded.
     bool Load_Module(const char* object_name);
 
+    // The global variables of every listed Script (script_state_buffer.cpp): a program count,
+    // then per program its name (length with the NUL, the NUL-ended name) and its data segment
+    // record. Save appends and answers the bytes written; Restore finds each program by name
+    // (any letter case), skips names of no listed program and answers the bytes consumed, or 0
+    // when the bytes are short or inconsistent, in which case nothing was changed.
+    size_t Save_All_Data(std::vector<uint8_t>& buffer) const;
+    size_t Restore_All_Data(const uint8_t* bytes, size_t size);
+
     Memory_Block* New_Block(uint32_t size);
     void Register_Variable(Variable_Record* record);
     void Register_Function(Function_Record* record);

@@ -31,6 +31,11 @@ public:
     // Fills the block with zero bytes (nothing for an empty block).
     void Clear();
     uint32_t Address_Of(uint32_t offset) const { return Base + offset; }
+    // The size word, then the bytes: appends to the buffer and answers Size + 4.
+    size_t Save(std::vector<uint8_t>& buffer) const;
+    // Copies the bytes of a saved block of the same size: Size + 4, or 0 (nothing copied) when
+    // the bytes are short or the stored size differs.
+    size_t Restore(const uint8_t* bytes, size_t size);
 
     uint8_t* Data = nullptr;
     uint32_t Size = 0;
