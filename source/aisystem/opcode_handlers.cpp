@@ -8,6 +8,7 @@
 
 #include "aisystem/builtin_table.h"
 #include "aisystem/instruction.h"
+#include "aisystem/script_debug_hooks.h"
 #include "aisystem/script_machine.h"
 #include "aisystem/value_operations.h"
 
@@ -290,4 +291,9 @@ const uint8_t* Op_Mov_VV(const uint8_t* operands) {
     return operands + 16;
 }
 
-const uint8_t* Op_Lineno(const uint8_t* operands) { return operands + 4; }
+const uint8_t* Op_Lineno(const uint8_t* operands) {
+    Script_Data* program = Current_Code.program ? Current_Code.program : Current_Script_Data;
+    program->Last_Line = Code_Address_Of(operands);
+    if (program->Debugger && Line_Hook) Line_Hook(*program, operands);
+    return operands + 4;
+}

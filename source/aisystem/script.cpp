@@ -68,6 +68,7 @@ Script_Data::Script_Data(const Script_Data& source)
 }
 
 Script_Data::~Script_Data() {
+    if (Debugger) Debugger->Release();
     if (Memory) Memory->Release();
 }
 

@@ -64,6 +64,8 @@ public:
     State_Record* State_Slots[MAX_DO2_STATES] = {};
     Typed_Value Registers[16];
     bool Runtime_Ready = false;              // Script::Init_Runtime has run
+    Ref_Object* Debugger = nullptr;          // the IDE's debugger of this program (one reference)
+    uint32_t Last_Line = 0;                  // script address of the last LINENO position run
 
     // State save and restore (script_state_buffer.cpp); as Script's below.
     size_t Save_Data_Segment(std::vector<uint8_t>& buffer) const;

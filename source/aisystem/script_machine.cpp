@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "aisystem/instruction.h"
+#include "aisystem/script_debug_hooks.h"
 #include "aisystem/script_manager.h"
 #include "util/linked_list.h"
 
@@ -118,6 +119,7 @@ Typed_Value* Retype_Register(uint32_t n, uint32_t type) {
 }
 
 uint8_t* Resolve_Operand(const uint8_t* operand, uint32_t length) {
+    if (Operand_Hook) Operand_Hook();
     uint32_t descriptor = Get_U32(operand);
     int64_t index = Descriptor_Index(descriptor);
     int64_t displacement = Get_U16(operand + 4);
