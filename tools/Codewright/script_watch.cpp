@@ -1,5 +1,7 @@
 #include "Codewright/script_watch.h"
 
+#include <string>
+
 #include "Codewright/debugger_dialogs.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
@@ -27,6 +29,30 @@ INT_PTR Script_Watch_Window_Dialog(HWND dialog, UINT message, WPARAM wparam, LPA
     return 0;
 }
 
+// Watched variables show in the "Local" form, watched imports in the "Extern" form.
+uint32_t Watch_Address(const Variable_Record& r) { return r.Offset; }
+uint32_t Watch_Address(const Import_Record& r) { return r.Address; }
+const char* Watch_Scope(const Variable_Record&) { return "Local"; }
+const char* Watch_Scope(const Import_Record&) { return "Extern"; }
+
+template <typename Record>
+std::string Watch_Line(const ScriptWatch::Watched<Record>& w, bool hexadecimal) {
+    return Variable_Line(w.memory, Watch_Address(*w.record), Watch_Scope(*w.record), w.record->Name,
+                         w.record->Type, hexadecimal);
+}
+
+// Adds the record unless it, or one of the same address, is watched; its line goes to an open
+// window at once.
+template <typename Record>
+void Add_Watch(std::vector<ScriptWatch::Watched<Record>>& list, const Record* record,
+               const Script_Memory* memory, HWND window, bool hexadecimal) {
+    if (!record) return;
+    for (const auto& w : list)
+        if (w.record == record || Watch_Address(*w.record) == Watch_Address(*record)) return;
+    list.push_back({record, memory});
+    if (window) List_Add_String(window, ID_DEBUG_VARIABLE_LIST, Watch_Line(list.back(), hexadecimal));
+}
+
 }  // namespace
 
 ScriptWatch::ScriptWatch() : Named_Object("ScriptWatch") {}
@@ -36,33 +62,13 @@ ScriptWatch::~ScriptWatch() {
 }
 
 void ScriptWatch::Add_Variable(const Variable_Record* variable, const Script_Memory* memory) {
-    if (!variable) return;
-    bool watched = false;
-    for (const Watched_Variable& w : Variables)
-        watched = watched || w.record == variable || w.record->Offset == variable->Offset;
-    if (!watched) {
-        Variables.push_back({variable, memory});
-        if (Window)
-            List_Add_String(Window, ID_DEBUG_VARIABLE_LIST,
-                            Variable_Line(memory, variable->Offset, "Local", variable->Name,
-                                          variable->Type, Hexadecimal));
-    }
-    Open_Window();
+    Add_Watch(Variables, variable, memory, Window, Hexadecimal);
+    if (variable) Open_Window();
 }
 
 void ScriptWatch::Add_Import(const Import_Record* import, const Script_Memory* memory) {
-    if (!import) return;
-    bool watched = false;
-    for (const Watched_Import& w : Imports)
-        watched = watched || w.record == import || w.record->Address == import->Address;
-    if (!watched) {
-        Imports.push_back({import, memory});
-        if (Window)
-            List_Add_String(Window, ID_DEBUG_VARIABLE_LIST,
-                            Variable_Line(memory, import->Address, "Extern", import->Name, import->Type,
-                                          Hexadecimal));
-    }
-    Open_Window();
+    Add_Watch(Imports, import, memory, Window, Hexadecimal);
+    if (import) Open_Window();
 }
 
 void ScriptWatch::Open_Window() {
@@ -80,14 +86,8 @@ void ScriptWatch::Refresh() {
     if (!Window) return;
     List_Reset_Content(Window, ID_DEBUG_VARIABLE_LIST);
     List_Set_Tab_Stops(Window, ID_DEBUG_VARIABLE_LIST, {56, 112, 225});
-    for (const Watched_Variable& w : Variables)
-        List_Add_String(Window, ID_DEBUG_VARIABLE_LIST,
-                        Variable_Line(w.memory, w.record->Offset, "Local", w.record->Name, w.record->Type,
-                                      Hexadecimal));
-    for (const Watched_Import& w : Imports)
-        List_Add_String(Window, ID_DEBUG_VARIABLE_LIST,
-                        Variable_Line(w.memory, w.record->Address, "Extern", w.record->Name,
-                                      w.record->Type, Hexadecimal));
+    for (const auto& w : Variables) List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
+    for (const auto& w : Imports) List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
 }
 
 void ScriptWatch::Refresh_If_Open() {

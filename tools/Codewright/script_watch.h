@@ -26,19 +26,16 @@ public:
     void Refresh();
     void Refresh_If_Open();
 
-    struct Watched_Variable {
-        const Variable_Record* record;
-        const Script_Memory* memory;
-    };
-    struct Watched_Import {
-        const Import_Record* record;
+    template <typename Record>
+    struct Watched {
+        const Record* record;
         const Script_Memory* memory;
     };
 
     HWND Window = nullptr;
     HWND List = nullptr;
-    std::vector<Watched_Variable> Variables;
-    std::vector<Watched_Import> Imports;
+    std::vector<Watched<Variable_Record>> Variables;
+    std::vector<Watched<Import_Record>> Imports;
     uint8_t Hexadecimal = 0;
 };
 
