@@ -32,7 +32,7 @@ int32_t Frame_Kind(const char* name) {
     return MODEL_NODE_FRAME;
 }
 
-constexpr Keyword_Token X_END = -1;  // the end of the file (the table uses 0 for "{")
+constexpr Keyword_Token X_END = X_TOKEN_END;
 
 // A file that does not hold what it claims; caught at the reader's boundary.
 struct X_Damaged {};
@@ -103,23 +103,12 @@ private:
 
     Text_File& File;
     const char* File_Name;
-    const Keyword_Table& Table = X_Keyword_Table();
     std::vector<Material*> Materials;  // the reader's list; the first is the default material
     Model_Node* Root = nullptr;
     int Highest_Vertex = -1;  // of the mesh being read
 };
 
-Keyword_Token X_Reader::Next() {
-    const char* start = File.Read_Position();
-    Keyword_Token token = Table.Next_Token(File);
-    if (token != X_TOKEN_OPEN) return token;
-    // 0 is both "{" and the end of the file. A brace read as a token starts a word: it is the
-    // first character scanned or follows white space; otherwise the scan ran to the end.
-    const char* p = File.Read_Position();
-    if (p != start && p[-1] == '{' && (p - 1 == start || Is_Text_Space(static_cast<unsigned char>(p[-2]))))
-        return X_TOKEN_OPEN;
-    return X_END;
-}
+Keyword_Token X_Reader::Next() { return Next_X_Token(File); }
 
 Keyword_Token X_Reader::Expect_Open() {
     Keyword_Token token = Next();
@@ -591,14 +580,29 @@ void X_Reader::Read_Material_List(Mesh& mesh) {
 
 }  // namespace
 
+Keyword_Token Next_X_Token(Text_File& file) {
+    const char* start = file.Read_Position();
+    Keyword_Token token = X_Keyword_Table().Next_Token(file);
+    if (token != X_TOKEN_OPEN) return token;
+    // 0 is both "{" and the end of the file. A brace read as a token starts a word: it is the
+    // first character scanned or follows white space; otherwise the scan ran to the end.
+    const char* p = file.Read_Position();
+    if (p != start && p[-1] == '{' && (p - 1 == start || Is_Text_Space(static_cast<unsigned char>(p[-2]))))
+        return X_TOKEN_OPEN;
+    return X_TOKEN_END;
+}
+
+bool Is_X_Text_Header(const char* text, size_t size) {
+    return Header_Part_Contains(text, size, 0, "xof 0302") && Header_Part_Contains(text, size, 8, "txt");
+}
+
 const Keyword_Table& X_Keyword_Table() {
     static const Keyword_Table table(X_Keywords);
     return table;
 }
 
 Model_Node* Read_X_Text(const char* text, size_t size, const char* file_name) {
-    if (!Header_Part_Contains(text, size, 0, "xof 0302") || !Header_Part_Contains(text, size, 8, "txt"))
-        return nullptr;
+    if (!Is_X_Text_Header(text, size)) return nullptr;
     Text_File file(text, size);
     file.Set_Read_Position(text + (size < 16 ? size : 16));
     X_Reader reader(file, file_name);
