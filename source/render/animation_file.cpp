@@ -243,7 +243,7 @@ int Read_Animation_Binary(const uint8_t* data, size_t size, std::vector<Track_No
 int Read_Animation_Text(const char* text, size_t size, std::vector<Track_Node*>& lists) {
     if (!Is_X_Text_Header(text, size)) return 0;
     Text_File file(text, size);
-    file.Set_Read_Position(text + 16);
+    file.Set_Read_Position(text + (size < 16 ? size : 16));  // a header cut short holds nothing more
     return X_Animation_Reader(file).Read(lists);
 }
 

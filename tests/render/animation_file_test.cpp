@@ -94,7 +94,7 @@ TEST(Animation_File, TextHeaderChecksIgnoreCaseAndRefuseOtherFormats) {
 
 TEST(Animation_File, DamagedTextEndsQuietly) {
     std::string full = Two_Sets;
-    for (size_t cut = 16; cut < full.size(); cut += 7) {
+    for (size_t cut = 0; cut < full.size(); cut += 7) {  // 14 bytes: a header cut short
         std::string text = full.substr(0, cut);
         Lists lists;
         int sets = Read_Animation_Text(text.data(), text.size(), lists.Sets);
