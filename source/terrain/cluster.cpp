@@ -27,6 +27,8 @@ void Cluster::Set_Level_Geometry(int level) {
     Cell_Size = Patch_Cell_Size(level);
     UV_Step = 2.0f / float(Side - 1);
     Inverse_Cell_Size = 1.0f / float(Cell_Size);
+    Grid_Scale = Inverse_Cell_Size;
+    Last_Grid_Line = Side - 1;
 }
 
 void Cluster::Set_Height(float, float, float, int) {}

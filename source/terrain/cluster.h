@@ -98,13 +98,18 @@ protected:
     // Column (along x) and row (along z) of the grid vertex that the current rounding mode
     // gives for the point: the one at or below it while rounding down. Kept inside the grid,
     // so that a point beyond the cluster's bounds reaches its border vertex.
-    int Nearest_Column(double x) const { return Grid_Index((x - X_Min) * Inverse_Cell_Size); }
-    int Nearest_Row(double z) const { return Grid_Index((z - Z_Min) * Inverse_Cell_Size); }
+    int Nearest_Column(double x) const { return Grid_Index((x - X_Min) * Grid_Scale); }
+    int Nearest_Row(double z) const { return Grid_Index((z - Z_Min) * Grid_Scale); }
 
 private:
     int Grid_Index(double cells) const {
         if (!(cells > 0)) return 0;  // also NaN
-        if (cells >= Side - 1) return Side - 1;
+        if (cells >= Last_Grid_Line) return Side - 1;
         return int(Round_In_Mode_Small(cells));
     }
+
+    // Inverse_Cell_Size and Side - 1 as doubles, set with the level, so that the per-vertex
+    // lookups convert nothing.
+    double Grid_Scale = 0;
+    double Last_Grid_Line = 0;
 };

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit range
-// rather than wrapped (a wrapped height turns a peak into a pit).
-uint16_t Units_To_Raw(double units) {
-    double hundredths = units * 100.0;
-    if (!(hundredths > 0)) return 0;  // also NaN
-    if (hundredths >= 65535.0) return 65535;
-    return uint16_t(Round_In_Mode_Small(hundredths));
-}
-
 float Raw_To_Units(int raw) { return static_cast<float>(raw * 0.01); }
 
 // A cell index from a rounded grid coordinate, kept within 0..last.
@@ -53,14 +44,6 @@ void Terrain_Patch::Refresh_Water_Flag() {
     if (Heights)
         for (int i = 0; i < Vertex_Count; ++i) Water_Vertices += Heights[i] <= Water_Counted_Level;
     Water_Flag = Water_Vertices > 0;
-}
-
-inline void Terrain_Patch::Store_Height(int index, int raw) {
-    if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
-    Water_Vertices += int(raw <= Water_Counted_Level) - int(Heights[index] <= Water_Counted_Level);
-    Heights[index] = static_cast<uint16_t>(raw);
-    Water_Flag = Water_Vertices > 0;
-    Bounds_Stale = true;
 }
 
 void Terrain_Patch::Derive_Bounds() {
@@ -104,35 +87,29 @@ bool Terrain_Patch::Refused_At_Coarser_Edge(int column, int row) const {
     return across && across->Side < Side && (offset & (across->Cell_Size - 1)) != 0;
 }
 
-// The edited vertex is found in the current rounding mode; whether it lies on an edge, and
-// where the echo lands, follows from that vertex itself, so that every patch sharing it
-// changes the same point even for an off-grid position.
-void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
-    if (!Heights || Static_Colliders) return;
-    int column = Nearest_Column(std::max(double(x), double(X_Min)));
-    int row = Nearest_Row(std::max(double(z), double(Z_Min)));
-    int last = Side - 1;
-    bool interior = unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1);
-    if (!interior && Refused_At_Coarser_Edge(column, row)) return;
+// Whether the vertex lies on an edge, and where the echo lands, follows from the vertex
+// itself, so that every patch sharing it changes the same point even for an off-grid position.
+void Terrain_Patch::Set_Edge_Height(int column, int row, float height, int echo_flags) {
+    if (Refused_At_Coarser_Edge(column, row)) return;
     Store_Height(column + Side * row, Units_To_Raw(height));
-    if (interior) return;  // no other patch has the vertex
 
+    int last = Side - 1;
     float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
     if (column == 0 && !(echo_flags & 2)) {
         echo_flags |= 1;
-        if (Cluster* n = Neighbours[NEIGHBOUR_XMIN]) n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMIN)) n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags);
     }
     if (row == 0 && !(echo_flags & 8)) {
         echo_flags |= 4;
-        if (Cluster* n = Neighbours[NEIGHBOUR_ZMIN]) n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMIN)) n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags);
     }
     if (column == last && !(echo_flags & 1)) {
         echo_flags |= 2;
-        if (Cluster* n = Neighbours[NEIGHBOUR_XMAX]) n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMAX)) n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags);
     }
     if (row == last && !(echo_flags & 4)) {
         echo_flags |= 8;
-        if (Cluster* n = Neighbours[NEIGHBOUR_ZMAX]) n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMAX)) n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags);
     }
 }
 

@@ -4,10 +4,12 @@
 // edges matched to its neighbours and answers ground height, normal and water depth.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "terrain/cluster.h"
 #include "terrain/terrain_vertex.h"
+#include "terrain/water.h"
 
 class Terrain_Patch final : public Cluster {
 public:
@@ -17,6 +19,7 @@ public:
 
     int Memory_Size() override;
 
+    // Inline: interior vertices, the bulk of every brush stroke, take the short path.
     void Set_Height(float x, float z, float height, int echo_flags) override;
     void Set_Patch_Height(float x, float z, float height) override;
     void Compute_Stitch_Codes() override;
@@ -58,7 +61,13 @@ public:
     Terrain_Vertex_Attribute* Attributes = nullptr;  // Vertex_Count entries, null without ground
 
 private:
+    // Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit
+    // range rather than wrapped (a wrapped height turns a peak into a pit).
+    static uint16_t Units_To_Raw(double units);
     void Store_Height(int index, int raw);
+    // An edit of a vertex on an edge or corner: refused where a coarser neighbour has no such
+    // vertex, echoed to the neighbours that share it.
+    void Set_Edge_Height(int column, int row, float height, int echo_flags);
     void Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes);
     bool Refused_At_Coarser_Edge(int column, int row) const;
     // The triangle of the ground under (x, z): its plane normal and d.
@@ -72,6 +81,33 @@ private:
     int32_t Water_Counted_Level = 0;
     bool Bounds_Stale = false;
 };
+
+inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
+    double hundredths = units * 100.0;
+    if (!(hundredths > 0)) return 0;  // also NaN
+    if (hundredths >= 65535.0) return 65535;
+    return uint16_t(Round_In_Mode_Small(hundredths));
+}
+
+inline void Terrain_Patch::Store_Height(int index, int raw) {
+    if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
+    Water_Vertices += int(raw <= Water_Counted_Level) - int(Heights[index] <= Water_Counted_Level);
+    Heights[index] = static_cast<uint16_t>(raw);
+    Water_Flag = Water_Vertices > 0;
+    Bounds_Stale = true;
+}
+
+// The edited vertex is the one the current rounding mode gives for the point.
+inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
+    if (!Heights || Static_Colliders) return;
+    int column = Nearest_Column(std::max(double(x), double(X_Min)));
+    int row = Nearest_Row(std::max(double(z), double(Z_Min)));
+    int last = Side - 1;
+    if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
+        Store_Height(column + Side * row, Units_To_Raw(height));  // no other patch has the vertex
+    else
+        Set_Edge_Height(column, row, height, echo_flags);
+}
 
 // The patch across a side, or null when there is none.
 inline Terrain_Patch* Patch_Neighbour(const Cluster* cluster, Neighbour_Side side) {
