@@ -97,20 +97,34 @@ void Terrain_Patch::Set_Edge_Height(int column, int row, float height, int echo_
     float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
     if (column == 0 && !(echo_flags & 2)) {
         echo_flags |= 1;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMIN)) n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMIN))
+            n->Echo_Edit(n->Side == Side && n->Z_Min == Z_Min, n->Side - 1, row, float(n->X_Max), vertex_z, height, echo_flags);
     }
     if (row == 0 && !(echo_flags & 8)) {
         echo_flags |= 4;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMIN)) n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMIN))
+            n->Echo_Edit(n->Side == Side && n->X_Min == X_Min, column, n->Side - 1, vertex_x, float(n->Z_Max), height, echo_flags);
     }
     if (column == last && !(echo_flags & 1)) {
         echo_flags |= 2;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMAX)) n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMAX))
+            n->Echo_Edit(n->Side == Side && n->Z_Min == Z_Min, 0, row, float(n->X_Min), vertex_z, height, echo_flags);
     }
     if (row == last && !(echo_flags & 4)) {
         echo_flags |= 8;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMAX)) n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags);
+        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMAX))
+            n->Echo_Edit(n->Side == Side && n->X_Min == X_Min, column, 0, vertex_x, float(n->Z_Min), height, echo_flags);
     }
+}
+
+// A neighbour of the same level placed edge to edge numbers the shared edge's vertices alike,
+// so the echo goes straight to its edge vertex (column, row); any other looks up the point.
+void Terrain_Patch::Echo_Edit(bool aligned, int column, int row, float x, float z, float height, int echo_flags) {
+    if (!aligned) {
+        Set_Height(x, z, height, echo_flags);
+        return;
+    }
+    if (Heights && !Static_Colliders) Set_Edge_Height(column, row, height, echo_flags);
 }
 
 void Terrain_Patch::Set_Patch_Height(float, float, float height) {

@@ -4,7 +4,6 @@
 // edges matched to its neighbours and answers ground height, normal and water depth.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "terrain/cluster.h"
@@ -68,6 +67,8 @@ private:
     // An edit of a vertex on an edge or corner: refused where a coarser neighbour has no such
     // vertex, echoed to the neighbours that share it.
     void Set_Edge_Height(int column, int row, float height, int echo_flags);
+    // The echo of an edit that reached this patch across an edge.
+    void Echo_Edit(bool aligned, int column, int row, float x, float z, float height, int echo_flags);
     void Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes);
     bool Refused_At_Coarser_Edge(int column, int row) const;
     // The triangle of the ground under (x, z): its plane normal and d.
@@ -100,8 +101,7 @@ inline void Terrain_Patch::Store_Height(int index, int raw) {
 // The edited vertex is the one the current rounding mode gives for the point.
 inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
     if (!Heights || Static_Colliders) return;
-    int column = Nearest_Column(std::max(double(x), double(X_Min)));
-    int row = Nearest_Row(std::max(double(z), double(Z_Min)));
+    int column = Nearest_Column(x), row = Nearest_Row(z);  // points before the patch reach 0
     int last = Side - 1;
     if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
         Store_Height(column + Side * row, Units_To_Raw(height));  // no other patch has the vertex
