@@ -92,10 +92,12 @@ inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
 
 inline void Terrain_Patch::Store_Height(int index, int raw) {
     if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
-    Water_Vertices += int(raw <= Water_Counted_Level) - int(Heights[index] <= Water_Counted_Level);
+    int old = Heights[index];
     Heights[index] = static_cast<uint16_t>(raw);
-    Water_Flag = Water_Vertices > 0;
     Bounds_Stale = true;
+    if (old > Water_Counted_Level && raw > Water_Counted_Level) return;  // dry before and after
+    Water_Vertices += int(raw <= Water_Counted_Level) - int(old <= Water_Counted_Level);
+    Water_Flag = Water_Vertices > 0;
 }
 
 // The edited vertex is the one the current rounding mode gives for the point.
