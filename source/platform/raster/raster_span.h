@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/raster/raster.h"
 
@@ -90,6 +93,28 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
     return rb | (ag << 8);
 }
 
+// Bilinear mix of four texels with the same truncating lerps as Lerp_Texel: along x on both rows
+// at once, then along y. Each channel's a * (256 - f) + b * f stays below 65536, so 16-bit lanes
+// hold it exactly.
+[[gnu::always_inline]] inline std::uint32_t Bilinear_Texel(std::uint32_t t00, std::uint32_t t01, std::uint32_t t10,
+                                                           std::uint32_t t11, std::uint32_t fx, std::uint32_t fy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)), _mm_cvtsi32_si128(static_cast<int>(t10))), zero);
+    const __m128i right = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)), _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
+    const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx_rest = _mm_set1_epi16(static_cast<short>(256 - fx));
+    const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wx_rest), _mm_mullo_epi16(right, wx)), 8);
+    const __m128i lower = _mm_unpackhi_epi64(rows, rows);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy_rest = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(rows, wy_rest), _mm_mullo_epi16(lower, wy)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+#else
+    return Lerp_Texel(Lerp_Texel(t00, t01, fx), Lerp_Texel(t10, t11, fx), fy);
+#endif
+}
+
 // iu, iv: texel coordinates times 256 (for bilinear already moved back by half a texel).
 template <Tex_Kind TEX>
 [[gnu::always_inline]] inline std::uint32_t Sample(const Span_Context& c, int iu, int iv) {
@@ -109,7 +134,7 @@ template <Tex_Kind TEX>
         }
         const std::uint32_t* row0 = c.texels + ya * c.tex_width;
         const std::uint32_t* row1 = c.texels + yb * c.tex_width;
-        return Lerp_Texel(Lerp_Texel(row0[xa], row0[xb], fx), Lerp_Texel(row1[xa], row1[xb], fx), fy);
+        return Bilinear_Texel(row0[xa], row0[xb], row1[xa], row1[xb], fx, fy);
     }
 }
 
