@@ -115,6 +115,22 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Mix8 on every 16-bit lane: f of a, the rest of b.
+[[gnu::always_inline]] inline __m128i Mix_Lanes(__m128i a, __m128i b, std::uint32_t f) {
+    const __m128i w = _mm_set1_epi16(static_cast<short>(f + (f >> 7)));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w), _mm_mullo_epi16(b, rest)), 8);
+}
+
+// An 0xAARRGGBB word as 16-bit lanes in the order green, red, alpha, blue: the order in which
+// the span's packed channel pairs (red-green, blue-alpha) land in the lanes.
+[[gnu::always_inline]] inline __m128i Colour_Lanes(std::uint32_t argb) {
+    return _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(argb)), _mm_setzero_si128()),
+                               _MM_SHUFFLE(0, 3, 2, 1));
+}
+#endif
+
 // iu, iv: texel coordinates times 256 (for bilinear already moved back by half a texel).
 template <Tex_Kind TEX>
 [[gnu::always_inline]] inline std::uint32_t Sample(const Span_Context& c, int iu, int iv) {
@@ -224,6 +240,9 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
         v = Floor_To_Int64(static_cast<double>(fv) * 65536.0);
     };
     if constexpr (TEX != Tex_Kind::None) node(0, tu, tv);
+#if defined(__SSE2__)
+    [[maybe_unused]] const __m128i fog_lanes = Colour_Lanes(c.fog_r << 16 | c.fog_g << 8 | c.fog_b);
+#endif
 
     for (int i = 0; i < n; ++i, z += dz, rg += drg, ba += dba, s_rg += ds_rg, s_bf += ds_bf, tu += dtu, tv += dtv) {
         if constexpr (TEX != Tex_Kind::None) {
@@ -250,6 +269,37 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
             const std::uint32_t stored = depth[i];
             if (c.z_func == D3DCMP_LESSEQUAL ? z16 > stored : !Compare(c.z_func, z16, stored)) continue;
         }
+#if defined(__SSE2__)
+        // Textured pixels without specular or table fog: colour, fog and alpha blending on all
+        // channels at once, with the same products and mixes as the scalar path below.
+        if constexpr (TEX != Tex_Kind::None && !SPECULAR && FOG != Fog_Kind::Table &&
+                      (BLEND == Blend_Kind::None || BLEND == Blend_Kind::Alpha)) {
+            const std::uint32_t texel = Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
+            const std::uint32_t ta = texel >> 24;
+            std::uint32_t ca = static_cast<std::uint32_t>(ba >> 24) & 255;
+            __m128i mixed = Colour_Lanes(texel);
+            if (c.texture_blend == D3DTBLEND_DECAL) {
+                ca = ta;
+            } else {
+                const __m128i pairs = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(rg)),
+                                                         _mm_cvtsi64_si128(static_cast<long long>(ba)));
+                const __m128i vertex = _mm_packs_epi32(_mm_srli_epi32(pairs, 24), _mm_setzero_si128());
+                mixed = _mm_srli_epi16(_mm_mullo_epi16(mixed, _mm_add_epi16(vertex, _mm_srli_epi16(vertex, 7))), 8);
+                if (c.texture_blend == D3DTBLEND_MODULATEALPHA) ca = Mul8(ta, ca);
+                else if (c.tex_has_alpha) ca = ta;
+            }
+            if (c.alpha_test && !c.alpha_pass[ca]) continue;
+            if constexpr (FOG == Fog_Kind::Vertex) mixed = Mix_Lanes(mixed, fog_lanes, static_cast<std::uint32_t>(s_bf >> 24) & 255);
+            if constexpr (BLEND == Blend_Kind::Alpha) mixed = Mix_Lanes(mixed, Colour_Lanes(Raster_Widen_565(colour[i])), ca);
+            const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+            const std::uint32_t og = out & 255, orr = (out >> 8) & 255, ob = out >> 24;
+            colour[i] = static_cast<std::uint16_t>(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+            if constexpr (ZTEST) {
+                if (c.z_write) depth[i] = static_cast<std::uint16_t>(z16);
+            }
+            continue;
+        }
+#endif
         std::uint32_t cr = static_cast<std::uint32_t>(rg >> 56), cg = static_cast<std::uint32_t>(rg >> 24) & 255,
                       cb = static_cast<std::uint32_t>(ba >> 56), ca = static_cast<std::uint32_t>(ba >> 24) & 255;
         if constexpr (TEX != Tex_Kind::None) {
