@@ -104,10 +104,11 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)), _mm_cvtsi32_si128(static_cast<int>(t10))), zero);
     const __m128i right = _mm_unpacklo_epi8(
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)), _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
-    const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx_rest = _mm_set1_epi16(static_cast<short>(256 - fx));
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx_rest = _mm_sub_epi16(whole, wx);
     const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wx_rest), _mm_mullo_epi16(right, wx)), 8);
     const __m128i lower = _mm_unpackhi_epi64(rows, rows);
-    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy_rest = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy_rest = _mm_sub_epi16(whole, wy);
     const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(rows, wy_rest), _mm_mullo_epi16(lower, wy)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
 #else
