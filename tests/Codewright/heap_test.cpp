@@ -36,12 +36,41 @@ TEST_F(Heap_Test, FreeReturnsTheBytes) {
   compiler_free(nullptr);
 }
 
+// The chunks of a destroyed heap serve the next one: what the old heap wrote never shows.
+TEST_F(Heap_Test, BlocksOfAReusedHeapAreZeroFilled) {
+  struct Record {
+    char tag;
+    long long value;
+    void* link;
+  };
+  compiler_heap_create();
+  for (int n = 0; n < 4000; ++n) std::memset(compiler_alloc(40), 0xCD, 40);
+  compiler_heap_destroy();
+  compiler_heap_create();
+  EXPECT_EQ(compiler_heap_used(), 0u);
+  for (int n = 0; n < 4000; ++n) {
+    auto* block = static_cast<unsigned char*>(compiler_alloc(24));
+    Record* record = compiler_new<Record>();
+    for (int k = 0; k < 24; ++k) ASSERT_EQ(block[k], 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+    for (size_t k = 0; k < sizeof(Record); ++k) ASSERT_EQ(bytes[k], 0) << "padding included";
+    std::memset(record, 0xCD, sizeof(Record));
+  }
+  EXPECT_EQ(compiler_heap_used(), 4000 * (24 + sizeof(Record)));
+  compiler_heap_destroy();
+  compiler_heap_trim();
+  EXPECT_FALSE(compiler_heap_exists());
+}
+
 TEST_F(Heap_Test, LargeBlocksLeaveTheCurrentChunksRoom) {
   compiler_heap_create();
   auto* small = static_cast<char*>(compiler_alloc(16));
   compiler_alloc(200000);
   auto* next = static_cast<char*>(compiler_alloc(16));
   EXPECT_EQ(next, small + 16);
+  EXPECT_EQ(compiler_heap_used(), 200032u);
+  compiler_free(next);
+  EXPECT_EQ(compiler_heap_used(), 200016u);
 }
 
 TEST_F(Heap_Test, StrdupNeedsAHeap) {

@@ -133,6 +133,7 @@ bool compiler_reset() {
 void compiler_shutdown() {
   forget_build_state();
   compiler_heap_destroy();
+  compiler_heap_trim();
 }
 
 void compiler_add_include(const char* directory) { add_include_dir(directory); }

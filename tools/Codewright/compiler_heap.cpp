@@ -4,32 +4,35 @@
 #include <cstdlib>
 #include <cstring>
 
+Compiler_Heap_Cursor compiler_heap_cursor;
+
 namespace {
 
-// The heap is a list of zero-filled chunks from which blocks are cut end to end: records are
-// small and almost never freed one by one, so a block carries no bookkeeping of its own. The
-// ceiling counts the chunks, which is the memory the heap really holds.
+// The heap is a list of chunks from which blocks are cut end to end: records are small and
+// almost never freed one by one, so a block carries no bookkeeping of its own. The ceiling
+// counts the chunks, which is the memory the heap really holds. A block is zeroed when it is
+// handed out (or written whole by its taker), so chunks need no zeroing of their own, and the
+// chunks of a destroyed heap serve the next one instead of going back to the system between
+// two compiles.
 struct Chunk {
   Chunk* next;
   std::size_t size;  // bytes of data after the header
-  std::size_t used;
 };
 
 constexpr std::size_t CHUNK_DATA_SIZE = 64 * 1024;
-constexpr std::size_t BLOCK_ALIGNMENT = alignof(std::max_align_t) < 8 ? alignof(std::max_align_t) : 8;
 constexpr std::size_t RESERVE_SIZE = 64 * 1024;
 
-static_assert(sizeof(Chunk) % BLOCK_ALIGNMENT == 0);
+static_assert(sizeof(Chunk) % COMPILER_BLOCK_ALIGNMENT == 0);
+static_assert(alignof(std::max_align_t) >= COMPILER_BLOCK_ALIGNMENT);
+static_assert(CHUNK_DATA_SIZE % COMPILER_BLOCK_ALIGNMENT == 0);
 
 struct Heap_State {
   bool exists = false;
-  Chunk* current = nullptr;  // the chunk blocks are cut from; the others follow it
-  std::size_t held = 0;      // chunk bytes, headers included
-  std::size_t handed_out = 0;
+  Chunk* current = nullptr;      // the chunk blocks are cut from; the others follow it
+  std::size_t held = 0;          // chunk bytes, headers included
+  std::size_t retired_used = 0;  // bytes handed out from the chunks behind the current one
   std::size_t ceiling = COMPILER_HEAP_MAXIMUM_SIZE;
-  unsigned generation = 0;
-  unsigned char* last_block = nullptr;  // the newest block, which a free can take back
-  std::size_t last_size = 0;
+  Chunk* spare = nullptr;        // chunks of CHUNK_DATA_SIZE kept from destroyed heaps
 };
 
 Heap_State heap;
@@ -40,14 +43,20 @@ void release_all_chunks() {
   Chunk* chunk = heap.current;
   while (chunk) {
     Chunk* next = chunk->next;
-    std::free(chunk);
+    if (chunk->size == CHUNK_DATA_SIZE) {
+      chunk->next = heap.spare;
+      heap.spare = chunk;
+    } else {
+      std::free(chunk);
+    }
     chunk = next;
   }
   heap.current = nullptr;
   heap.held = 0;
-  heap.handed_out = 0;
-  heap.last_block = nullptr;
-  heap.last_size = 0;
+  heap.retired_used = 0;
+  const unsigned generation = compiler_heap_cursor.generation;
+  compiler_heap_cursor = Compiler_Heap_Cursor{};
+  compiler_heap_cursor.generation = generation;
 }
 
 // A new chunk with room for at least `size` bytes, or null when the ceiling does not allow one.
@@ -56,18 +65,31 @@ Chunk* new_chunk(std::size_t size) {
   std::size_t data = std::max(size, CHUNK_DATA_SIZE);
   if (sizeof(Chunk) + data > room) data = size;  // the last bytes below the ceiling
   if (sizeof(Chunk) + data > room) return nullptr;
-  auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + data));
-  if (!chunk) return nullptr;
+  Chunk* chunk = nullptr;
+  if (data == CHUNK_DATA_SIZE && heap.spare) {
+    chunk = heap.spare;
+    heap.spare = chunk->next;
+  } else {
+    chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + data));
+    if (!chunk) return nullptr;
+  }
+  chunk->next = nullptr;
   chunk->size = data;
   heap.held += sizeof(Chunk) + data;
   return chunk;
+}
+
+std::size_t current_used() {
+  return heap.current ? std::size_t(compiler_heap_cursor.next - data_of(heap.current)) : 0;
 }
 
 }  // namespace
 
 bool compiler_heap_create() {
   if (!heap.exists) {
-    heap = Heap_State{true, nullptr, 0, 0, COMPILER_HEAP_MAXIMUM_SIZE, heap.generation + 1};
+    heap.exists = true;
+    heap.ceiling = COMPILER_HEAP_MAXIMUM_SIZE;
+    ++compiler_heap_cursor.generation;
   }
   return heap.exists;
 }
@@ -79,56 +101,74 @@ int compiler_heap_destroy() {
   return 1;
 }
 
+void compiler_heap_trim() {
+  while (Chunk* chunk = heap.spare) {
+    heap.spare = chunk->next;
+    std::free(chunk);
+  }
+}
+
 bool compiler_heap_exists() { return heap.exists; }
 
-void* compiler_alloc(std::size_t bytes) {
+// The current chunk has no room for the block: a new chunk, or a chunk of its own for a large
+// block. `bytes` is the size asked for.
+void* compiler_heap_refill(std::size_t bytes) {
   compiler_heap_create();
   if (bytes > heap.ceiling) throw Compiler_Heap_Exhausted{};
-  std::size_t size = (std::max<std::size_t>(bytes, 1) + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1);
-  Chunk* chunk = heap.current;
-  if (!chunk || chunk->size - chunk->used < size) {
-    Chunk* fresh = new_chunk(size);
-    if (!fresh) throw Compiler_Heap_Exhausted{};
-    if (chunk && size > CHUNK_DATA_SIZE) {
-      // A large block gets a chunk of its own behind the current one, which keeps its room.
-      fresh->next = chunk->next;
-      chunk->next = fresh;
-    } else {
-      fresh->next = chunk;
-      heap.current = fresh;
-    }
-    chunk = fresh;
+  const std::size_t size =
+      (std::max<std::size_t>(bytes, 1) + COMPILER_BLOCK_ALIGNMENT - 1) & ~(COMPILER_BLOCK_ALIGNMENT - 1);
+  Compiler_Heap_Cursor& cursor = compiler_heap_cursor;
+  if (heap.current && size <= std::size_t(cursor.limit - cursor.next)) {
+    unsigned char* block = cursor.next;  // only a zero-byte block comes here with room left
+    cursor.next += size;
+    cursor.newest = block;
+    return block;
   }
-  unsigned char* block = data_of(chunk) + chunk->used;
-  chunk->used += size;
-  heap.handed_out += size;
-  heap.last_block = chunk == heap.current ? block : nullptr;
-  heap.last_size = size;
+  Chunk* fresh = new_chunk(size);
+  if (!fresh) throw Compiler_Heap_Exhausted{};
+  if (heap.current && size > CHUNK_DATA_SIZE) {
+    // A large block gets a chunk of its own behind the current one, which keeps its room.
+    fresh->next = heap.current->next;
+    heap.current->next = fresh;
+    heap.retired_used += size;
+    cursor.newest = nullptr;
+    return data_of(fresh);
+  }
+  heap.retired_used += current_used();
+  fresh->next = heap.current;
+  heap.current = fresh;
+  unsigned char* block = data_of(fresh);
+  cursor.next = block + size;
+  cursor.limit = block + fresh->size;
+  cursor.newest = block;
+  return block;
+}
+
+void* compiler_alloc(std::size_t bytes) {
+  void* block = compiler_alloc_unfilled(bytes);
+  std::memset(block, 0, bytes);
   return block;
 }
 
 void compiler_free(void* memory) {
   if (!memory || !heap.exists) return;
   // The newest block goes back to its chunk; any other stays until the heap is destroyed.
-  if (memory == heap.last_block) {
-    std::memset(memory, 0, heap.last_size);
-    heap.current->used -= heap.last_size;
-    heap.handed_out -= heap.last_size;
-    heap.last_block = nullptr;
+  Compiler_Heap_Cursor& cursor = compiler_heap_cursor;
+  if (memory == cursor.newest) {
+    cursor.next = cursor.newest;
+    cursor.newest = nullptr;
   }
 }
 
 char* compiler_strdup(const char* text) {
   if (!text || !heap.exists) return nullptr;
   std::size_t length = std::strlen(text);
-  auto* copy = static_cast<char*>(compiler_alloc(length + 1));
-  std::memcpy(copy, text, length);
+  auto* copy = static_cast<char*>(compiler_alloc_unfilled(length + 1));
+  std::memcpy(copy, text, length + 1);
   return copy;
 }
 
-unsigned compiler_heap_generation() { return heap.generation; }
-
-std::size_t compiler_heap_used() { return heap.handed_out; }
+std::size_t compiler_heap_used() { return heap.retired_used + current_used(); }
 
 void compiler_heap_open_reserve() {
   heap.ceiling = COMPILER_HEAP_MAXIMUM_SIZE + RESERVE_SIZE;
