@@ -32,6 +32,8 @@ struct Include_Frame {
 
 enum class Start_State { normal, include_name };
 
+// Rare paths (string literals, fractions, include files) are [[gnu::noinline]]: kept out of
+// yylex, they leave it fewer registers to save on every token.
 struct Scanner {
   Source_Text current;
   std::vector<Include_Frame> stack;  // the main file is not on it
@@ -82,11 +84,36 @@ int read_all(FILE* f, std::string& out) {
   return 0;
 }
 
-bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex(unsigned char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Character classes of the scanner, one table look-up per character.
+constexpr uint8_t CLASS_BLANK = 1;    // skipped: blanks, and characters that start no token
+constexpr uint8_t CLASS_NEWLINE = 2;
+constexpr uint8_t CLASS_LETTER = 4;   // letters and '_'
+constexpr uint8_t CLASS_DIGIT = 8;
+constexpr uint8_t CLASS_HEX = 16;
+constexpr uint8_t CLASS_NAME = CLASS_LETTER | CLASS_DIGIT;
+
+struct Character_Classes {
+  uint8_t of[256] = {};
+  constexpr Character_Classes() {
+    for (int c = 0; c < 256; ++c) of[c] = CLASS_BLANK;
+    // The characters of tokens, and the zero that ends the text (an embedded zero is skipped
+    // by the token switch).
+    for (const char c : std::string_view("/#\">+<-*%&^|=!.;{},:()[]~?")) of[uint8_t(c)] = 0;
+    of[0] = 0;
+    of[uint8_t('\n')] = CLASS_NEWLINE;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = CLASS_LETTER;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = CLASS_LETTER;
+    of[uint8_t('_')] = CLASS_LETTER;
+    for (int c = '0'; c <= '9'; ++c) of[c] = CLASS_DIGIT | CLASS_HEX;
+    for (int c = 'a'; c <= 'f'; ++c) of[c] |= CLASS_HEX;
+    for (int c = 'A'; c <= 'F'; ++c) of[c] |= CLASS_HEX;
+  }
+  uint8_t operator()(char c) const { return of[uint8_t(c)]; }
+};
+constexpr Character_Classes Class_Of;
+
+bool is_digit(char c) { return Class_Of(c) & CLASS_DIGIT; }
+bool is_hex(char c) { return Class_Of(c) & CLASS_HEX; }
 
 struct Keyword {
   std::string_view text;
@@ -106,22 +133,33 @@ constexpr Keyword Keywords[] = {
     {"switch", SWITCH, true},      {"while", WHILE, true},        {"typedef", TYPEDEF, false},
     {"struct", STRUCT, false},     {"override", OVERRIDE, false}, {"state", STATE, false},
 };
+constexpr int KEYWORD_COUNT = int(sizeof Keywords / sizeof Keywords[0]);
+constexpr size_t LONGEST_KEYWORD = 8;
 
-// A bit per (first letter, length) that some keyword has, so that most names are known not to
-// be keywords after one test.
-struct Keyword_Filter {
-  uint16_t lengths[128] = {};
-  constexpr Keyword_Filter() {
-    for (const Keyword& k : Keywords) lengths[uint8_t(k.text[0])] |= uint16_t(1u << k.text.size());
+// The keywords chained by length and first letter, so that a name is compared with the few
+// keywords that could be it (at most four) and most names with none.
+struct Keyword_Index {
+  int8_t first[LONGEST_KEYWORD + 1][128] = {};  // keyword number + 1, or 0
+  int8_t next[KEYWORD_COUNT] = {};               // the same way
+  constexpr Keyword_Index() {
+    for (int k = KEYWORD_COUNT - 1; k >= 0; --k) {
+      int8_t& head = first[Keywords[k].text.size()][uint8_t(Keywords[k].text[0])];
+      next[k] = head;
+      head = int8_t(k + 1);
+    }
   }
 };
-constexpr Keyword_Filter Keyword_Starts;
+constexpr Keyword_Index Keyword_Chains;
 
 const Keyword* find_keyword(const char* p, size_t n) {
   const unsigned char first = (unsigned char)p[0];
-  if (n > 8 || first >= 128 || !(Keyword_Starts.lengths[first] & (1u << n))) return nullptr;
-  for (const Keyword& k : Keywords)
-    if (k.text.size() == n && k.text[0] == p[0] && std::memcmp(k.text.data(), p, n) == 0) return &k;
+  if (n > LONGEST_KEYWORD || first >= 128) return nullptr;
+  for (int k = Keyword_Chains.first[n][first]; k; k = Keyword_Chains.next[k - 1]) {
+    const std::string_view text = Keywords[k - 1].text;
+    size_t i = 1;
+    while (i < n && text[i] == p[i]) ++i;
+    if (i == n) return &Keywords[k - 1];
+  }
   return nullptr;
 }
 
@@ -152,13 +190,23 @@ uint32_t hex_value(const char* p, const char* end) {
   return v;
 }
 
+// The bits of the single-precision value of a decimal fraction.
+[[gnu::noinline]] uint32_t float_bits(const char* p, const char* end) {
+  double d = 0;
+  std::from_chars(p, end, d);
+  float v = float(d);
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  return bits;
+}
+
 void count_newlines(const char* p, const char* end) {
   for (; p < end; ++p)
     if (*p == '\n') ++compiler_line;
 }
 
 // End of a string literal starting at the quote `q`, or npos when none closes it.
-size_t string_end(const std::string& t, size_t q) {
+[[gnu::noinline]] size_t string_end(const std::string& t, size_t q) {
   if (q > S.string_fail_from && q < S.string_fail_at) return std::string::npos;
   size_t i = q + 1;
   while (i < t.size()) {
@@ -182,7 +230,7 @@ void forget_failed_scans() {
   S.name_fail_at[0] = S.name_fail_at[1] = 0;
 }
 
-bool pop_include_file() {
+[[gnu::noinline]] bool pop_include_file() {
   if (S.stack.empty()) return false;
   Include_Frame& f = S.stack.back();
   S.current = std::move(f.source);
@@ -194,7 +242,7 @@ bool pop_include_file() {
   return true;
 }
 
-void push_include_file(const std::string& name) {
+[[gnu::noinline]] void push_include_file(const std::string& name) {
   if (int(S.stack.size()) >= MAX_INCLUDE_DEPTH) {
     compiler_message(compiler_line, 27);
     return;
@@ -236,7 +284,7 @@ void end_conditional() {
 }
 
 // The include-name state: answers true when it left the state (a name was read).
-bool scan_include_name() {
+[[gnu::noinline]] bool scan_include_name() {
   const std::string& t = S.current.text;
   size_t& pos = S.current.pos;
   while (pos < t.size()) {
@@ -284,10 +332,10 @@ constexpr size_t TEXT_RUN_SIZE = 16384;
 char* copy_text(const char* p, size_t n) {
   char* copy;
   if (n + 1 > TEXT_RUN_SIZE / 4) {
-    copy = static_cast<char*>(compiler_alloc(n + 1));
+    copy = static_cast<char*>(compiler_alloc_unfilled(n + 1));
   } else {
     if (Token_Texts.heap != compiler_heap_generation() || Token_Texts.left < n + 1) {
-      Token_Texts.next = static_cast<char*>(compiler_alloc(TEXT_RUN_SIZE));
+      Token_Texts.next = static_cast<char*>(compiler_alloc_unfilled(TEXT_RUN_SIZE));
       Token_Texts.left = TEXT_RUN_SIZE;
       Token_Texts.heap = compiler_heap_generation();
     }
@@ -326,6 +374,9 @@ uint32_t scanner_position() {
 void start_skipping() { S.skip_level = S.depth; }
 int scanner_brace_depth() { return S.braces; }
 
+// The scanner reads the text through pointers and relies on the zero that ends every
+// std::string: no class test accepts it, so a run of letters or digits stops at the end of the
+// text without a bounds test, and the character after the last one reads as '\0'.
 int yylex() {
   for (;;) {
     const std::string& t = S.current.text;
@@ -338,16 +389,28 @@ int yylex() {
       scan_include_name();
       continue;
     }
-    const bool skipping = S.skip_level != 0;
     const char* p = t.data() + pos;
     const char* end = t.data() + t.size();
+    if (Class_Of(*p) & (CLASS_BLANK | CLASS_NEWLINE)) {
+      int32_t line = compiler_line;
+      uint8_t cls;
+      while ((cls = Class_Of(*p)) & (CLASS_BLANK | CLASS_NEWLINE)) {
+        line += cls >> 1;  // CLASS_NEWLINE is 2
+        ++p;
+      }
+      compiler_line = line;
+      pos = size_t(p - t.data());
+      if (p >= end) continue;
+    }
+    const bool skipping = S.skip_level != 0;
     const unsigned char c = (unsigned char)*p;
+    const uint8_t cls = Class_Of(*p);
     int token = 0;
     size_t len = 1;
 
-    if (is_letter(c)) {
+    if (cls & CLASS_LETTER) {
       const char* q = p + 1;
-      while (q < end && (is_letter((unsigned char)*q) || is_digit((unsigned char)*q))) ++q;
+      while (Class_Of(*q) & CLASS_NAME) ++q;
       len = size_t(q - p);
       pos += len;
       if (const Keyword* k = find_keyword(p, len)) {
@@ -360,28 +423,23 @@ int yylex() {
       yylval.name = copy_text(p, len);
       return IDENTIFIER;
     }
-    if (is_digit(c)) {
+    if (cls & CLASS_DIGIT) {
       const char* q = p + 1;
-      if (c == '0' && q < end && (*q == 'x' || *q == 'X') && q + 1 < end && is_hex((unsigned char)q[1])) {
+      if (c == '0' && (*q == 'x' || *q == 'X') && is_hex(q[1])) {
         const char* h = q + 1;
-        while (h < end && is_hex((unsigned char)*h)) ++h;
+        while (is_hex(*h)) ++h;
         pos += size_t(h - p);
         if (skipping) continue;
         set_constant(1, hex_value(q + 1, h));
         return CONSTANT;
       }
-      while (q < end && is_digit((unsigned char)*q)) ++q;
-      if (q + 1 < end && *q == '.' && is_digit((unsigned char)q[1])) {
+      while (is_digit(*q)) ++q;
+      if (*q == '.' && is_digit(q[1])) {
         const char* f = q + 1;
-        while (f < end && is_digit((unsigned char)*f)) ++f;
+        while (is_digit(*f)) ++f;
         pos += size_t(f - p);
         if (skipping) continue;
-        double d = 0;
-        std::from_chars(p, f, d);
-        float v = float(d);
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        set_constant(2, bits);
+        set_constant(2, float_bits(p, f));
         return CONSTANT;
       }
       pos += size_t(q - p);
@@ -390,16 +448,8 @@ int yylex() {
       return CONSTANT;
     }
 
-    const char next = p + 1 < end ? p[1] : '\0';
-    const char third = p + 2 < end ? p[2] : '\0';
+    const char next = p[1];
     switch (c) {
-      case '\n':
-        ++compiler_line;
-        ++pos;
-        continue;
-      case ' ': case '\t': case '\v': case '\f':
-        ++pos;
-        continue;
       case '/':
         if (next == '*') {
           const char* q = p + 2;
@@ -447,13 +497,13 @@ int yylex() {
         return STRING_LITERAL;
       }
       case '>':
-        if (next == '>' && third == '=') { token = ASSIGN_OP; yylval.code = 7; len = 3; }
+        if (next == '>' && p[2] == '=') { token = ASSIGN_OP; yylval.code = 7; len = 3; }
         else if (next == '>') { token = SHIFT_RIGHT; len = 2; }
         else if (next == '=') { token = GREATER_EQUAL; len = 2; }
         else token = '>';
         break;
       case '<':
-        if (next == '<' && third == '=') { token = ASSIGN_OP; yylval.code = 6; len = 3; }
+        if (next == '<' && p[2] == '=') { token = ASSIGN_OP; yylval.code = 6; len = 3; }
         else if (next == '<') { token = SHIFT_LEFT; len = 2; }
         else if (next == '=') { token = LESS_EQUAL; len = 2; }
         else token = '<';
