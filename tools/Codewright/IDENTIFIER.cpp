@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,20 +29,105 @@ struct Identifier_State {
 
 Identifier_State state;
 
+// A name with its length and hash, computed once per look-up.
+struct Name_Key {
+  const char* text;
+  uint32_t length;
+  uint32_t hash;
+};
+
+// FNV-1a: names are short, and the few instructions per character beat a general hash.
+Name_Key name_key(const char* text, std::size_t length) {
+  uint32_t hash = 2166136261u;
+  for (std::size_t n = 0; n < length; ++n) hash = (hash ^ uint8_t(text[n])) * 16777619u;
+  return {text, uint32_t(length), hash};
+}
+
+Name_Key name_key(const char* text) { return name_key(text, std::strlen(text)); }
+
+// Open-addressing table from names to values, in one allocation that doubles when it is half
+// full. The names are not copied: they point into the compiler heap, like the lists the table
+// indexes.
+template <class Value>
+struct Name_Table {
+  struct Slot {
+    const char* text = nullptr;  // null: free
+    uint32_t length = 0;
+    uint32_t hash = 0;
+    Value value{};
+  };
+  std::vector<Slot> slots;
+  std::size_t used = 0;
+
+  Slot* slot_of(const Name_Key& key) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t n = key.hash & mask;; n = (n + 1) & mask) {
+      Slot& slot = slots[n];
+      if (!slot.text) return &slot;
+      if (slot.hash == key.hash && slot.length == key.length &&
+          std::memcmp(slot.text, key.text, key.length) == 0)
+        return &slot;
+    }
+  }
+  Value* find(const Name_Key& key) {
+    if (slots.empty()) return nullptr;
+    Slot* slot = slot_of(key);
+    return slot->text ? &slot->value : nullptr;
+  }
+  // The value of the name, added (value-initialised) when absent; `added` tells which.
+  Value& find_or_add(const Name_Key& key, bool* added = nullptr) {
+    if (2 * (used + 1) > slots.size()) grow();
+    Slot* slot = slot_of(key);
+    if (added) *added = !slot->text;
+    if (!slot->text) {
+      slot->text = key.text;
+      slot->length = key.length;
+      slot->hash = key.hash;
+      ++used;
+    }
+    return slot->value;
+  }
+  void grow() {
+    std::vector<Slot> old(slots.empty() ? 64 : 2 * slots.size());
+    old.swap(slots);
+    for (const Slot& slot : old)
+      if (slot.text) *slot_of({slot.text, slot.length, slot.hash}) = slot;
+  }
+};
+
+// The functions of one name: the newest, and how many there are. Older ones are reached
+// through Module_Index::older_overload.
+struct Overloads {
+  int32_t newest = -1;  // position in Module_Index::functions_in_order
+  uint32_t count = 0;
+};
+
 // Hash indexes over one module's string table, file-scope variables and functions, kept
-// beside their lists so that look-ups do not walk every name. The views point into the
+// beside their lists so that look-ups do not walk every name. The names point into the
 // compiler heap; the index is dropped with every reset and rebuilt from the lists when
 // another module (or a module of another heap) is asked about.
 struct Module_Index {
   const Module_Context* module = nullptr;
   unsigned heap_generation = 0;
-  std::unordered_map<std::string_view, int32_t> string_by_text;
+  Name_Table<int32_t> string_by_text;
   std::vector<const char*> string_by_index;
-  std::unordered_map<std::string_view, Identifier_Record*> variables;
-  std::unordered_map<std::string_view, std::vector<Function_Entry*>> functions;  // oldest first
+  Name_Table<Identifier_Record*> variables;
+  Name_Table<Overloads> functions;
+  std::vector<Function_Entry*> functions_in_order;  // oldest first
+  std::vector<int32_t> older_overload;              // per position: the previous one, or -1
 };
 
 Module_Index module_index;
+
+// Enters a function as the newest of its name; answers how many of that name came before.
+uint32_t index_function(Module_Index& index, Function_Entry* entry) {
+  Overloads& same_name = index.functions.find_or_add(name_key(entry->name));
+  const uint32_t before = same_name.count++;
+  index.older_overload.push_back(same_name.newest);
+  same_name.newest = int32_t(index.functions_in_order.size());
+  index.functions_in_order.push_back(entry);
+  return before;
+}
 
 Module_Index& index_of(const Module_Context* module) {
   Module_Index& index = module_index;
@@ -56,23 +139,39 @@ Module_Index& index_of(const Module_Context* module) {
   index.heap_generation = compiler_heap_generation();
   index.string_by_index.assign(std::size_t(module->string_count), nullptr);
   for (const Module_String* entry = module->strings; entry; entry = entry->next) {
-    index.string_by_text[entry->text] = entry->index;  // newest first: the oldest wins
+    index.string_by_text.find_or_add(name_key(entry->text)) = entry->index;  // the oldest wins
     if (entry->index >= 0 && entry->index < module->string_count)
       index.string_by_index[std::size_t(entry->index)] = entry->text;
   }
-  for (Identifier_Record* variable = module->variables.first; variable; variable = variable->next)
-    index.variables.emplace(variable->name, variable);
-  for (Function_Entry* entry = module->functions; entry; entry = entry->next) {
-    auto& same_name = index.functions[entry->name];
-    same_name.insert(same_name.begin(), entry);
+  for (Identifier_Record* variable = module->variables.first; variable; variable = variable->next) {
+    bool added = false;
+    Identifier_Record*& slot = index.variables.find_or_add(name_key(variable->name), &added);
+    if (added) slot = variable;
   }
+  std::vector<Function_Entry*> newest_first;
+  for (Function_Entry* entry = module->functions; entry; entry = entry->next)
+    newest_first.push_back(entry);
+  for (auto entry = newest_first.rbegin(); entry != newest_first.rend(); ++entry)
+    index_function(index, *entry);
   return index;
 }
 
-const std::vector<Function_Entry*>* functions_named(const char* name) {
+// Calls `visit` on the functions of a name, newest first, until it answers true; answers the
+// function it stopped at, or null.
+template <class Visit>
+Function_Entry* find_overload(const char* name, Visit visit) {
   Module_Index& index = index_of(new_module());
-  auto found = index.functions.find(name);
-  return found == index.functions.end() ? nullptr : &found->second;
+  const Overloads* same_name = index.functions.find(name_key(name));
+  for (int32_t n = same_name ? same_name->newest : -1; n >= 0; n = index.older_overload[std::size_t(n)])
+    if (visit(index.functions_in_order[std::size_t(n)])) return index.functions_in_order[std::size_t(n)];
+  return nullptr;
+}
+
+// Names of one scope are few and short: a compare in line, first character first, is cheaper
+// than a call of strcmp for each.
+bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
 Identifier_Record* new_record(const char* name, int32_t type, Storage_Class storage_class) {
@@ -85,7 +184,7 @@ Identifier_Record* new_record(const char* name, int32_t type, Storage_Class stor
 
 Identifier_Record* find_in(Identifier_Record* first, const char* name) {
   for (Identifier_Record* record = first; record; record = record->next)
-    if (std::strcmp(record->name, name) == 0) return record;
+    if (same_name(record->name, name)) return record;
   return nullptr;
 }
 
@@ -167,7 +266,9 @@ Identifier_Record* add_identifier(Identifier_Record* record) {
   }
   Module_Index& index = index_of(module);
   append_identifier(&module->variables, record);
-  index.variables.emplace(record->name, record);
+  bool added = false;
+  Identifier_Record*& slot = index.variables.find_or_add(name_key(record->name), &added);
+  if (added) slot = record;
   return record;
 }
 
@@ -180,9 +281,8 @@ Identifier_Record* find_identifier(const char* name) {
   if (Identifier_Record* local = find_in(state.locals.first, name)) return local;
   if (Identifier_Record* parameter = find_in(state.parameter_scope, name)) return parameter;
   if (Module_Context* module = current_module()) {
-    const Module_Index& index = index_of(module);
-    auto found = index.variables.find(name);
-    return found == index.variables.end() ? nullptr : found->second;
+    Identifier_Record** found = index_of(module).variables.find(name_key(name));
+    return found ? *found : nullptr;
   }
   return nullptr;
 }
@@ -280,24 +380,20 @@ Function_Entry* declare_function(const Function_Entry* entry) {
   *function = *entry;
   function->name = compiler_strdup(entry->name);
   add_module_string(module, function->name);
-  std::vector<Function_Entry*>& same_name = index_of(module).functions[function->name];
   function->id = module->function_count++;
-  function->overload = static_cast<uint8_t>(same_name.size());
   function->no_prelink = find_define("__NO_PRE_LINK__") ? 1 : 0;
   function->next = module->functions;
   module->functions = function;
-  same_name.push_back(function);
+  function->overload = static_cast<uint8_t>(index_function(index_of(module), function));
   return function;
 }
 
 Function_Entry* find_function(const char* name, int32_t return_type,
                               const Identifier_Record* parameters) {
-  if (const auto* same_name = functions_named(name))
-    for (auto entry = same_name->rbegin(); entry != same_name->rend(); ++entry)
-      if ((*entry)->return_type == return_type &&
-          param_lists_equal(param_list((*entry)->param_list_id), parameters))
-        return *entry;
-  return nullptr;
+  return find_overload(name, [&](const Function_Entry* entry) {
+    return entry->return_type == return_type &&
+           param_lists_equal(param_list(entry->param_list_id), parameters);
+  });
 }
 
 bool args_match_params(const Argument_List* arguments, const Identifier_Record* parameters) {
@@ -308,13 +404,11 @@ bool args_match_params(const Argument_List* arguments, const Identifier_Record* 
 }
 
 Function_Entry* find_function_for_call(const char* name, const Argument_List* arguments) {
-  if (const auto* same_name = functions_named(name))
-    for (auto entry = same_name->rbegin(); entry != same_name->rend(); ++entry)
-      if (args_match_params(arguments, param_list((*entry)->param_list_id))) {
-        (*entry)->referenced = 1;
-        return *entry;
-      }
-  return nullptr;
+  Function_Entry* found = find_overload(name, [&](const Function_Entry* entry) {
+    return args_match_params(arguments, param_list(entry->param_list_id));
+  });
+  if (found) found->referenced = 1;
+  return found;
 }
 
 Expr_Operand compile_call(const char* name, const Argument_List* arguments) {
@@ -361,24 +455,27 @@ Argument_List* add_argument(Argument_List* list, const Expr_Operand& operand) {
 }
 
 int32_t add_module_string(Module_Context* module, const char* text) {
-  std::string kept(text);
-  if (kept.size() > MODULE_STRING_MAX_LENGTH) {
+  std::size_t length = std::strlen(text);
+  if (length > MODULE_STRING_MAX_LENGTH) {
     char report[96];
     std::snprintf(report, sizeof report, "String longer than %d characters: \"%.24s...\"",
                   MODULE_STRING_MAX_LENGTH, text);
     compiler_message(compiler_line, 17, report);
-    kept.resize(MODULE_STRING_MAX_LENGTH);
+    length = MODULE_STRING_MAX_LENGTH;
   }
   Module_Index& index = index_of(module);
-  if (auto found = index.string_by_text.find(kept); found != index.string_by_text.end())
-    return found->second;
+  const Name_Key key = name_key(text, length);
+  if (const int32_t* found = index.string_by_text.find(key)) return *found;
   auto* entry = compiler_new<Module_String>();
-  entry->text = compiler_strdup(kept.c_str());
+  auto* copy = static_cast<char*>(compiler_alloc_unfilled(length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  entry->text = copy;
   entry->index = module->string_count++;
   entry->next = module->strings;
   module->strings = entry;
-  module->string_bytes += static_cast<int32_t>(kept.size()) + 1;
-  index.string_by_text.emplace(entry->text, entry->index);
+  module->string_bytes += static_cast<int32_t>(length) + 1;
+  index.string_by_text.find_or_add({copy, key.length, key.hash}) = entry->index;
   index.string_by_index.push_back(entry->text);
   return entry->index;
 }
@@ -393,9 +490,8 @@ const char* module_string(const Module_Context* module, int32_t index) {
 const char* module_string(int32_t index) { return module_string(current_module(), index); }
 
 int32_t find_string(const Module_Context* module, const char* text) {
-  const Module_Index& index = index_of(module);
-  auto found = index.string_by_text.find(text);
-  return found == index.string_by_text.end() ? 0 : found->second;
+  const int32_t* found = index_of(module).string_by_text.find(name_key(text));
+  return found ? *found : 0;
 }
 
 void reset_identifiers() {
