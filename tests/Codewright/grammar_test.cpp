@@ -123,4 +123,22 @@ TEST_F(Grammar_Test, StringLiteralsShareTheirIndex) {
                    "MOV_VC LOS(0)+0[type=QMTYPE_STRING],string[9]", "FRET (0 bytes)"}));
 }
 
+TEST_F(Grammar_Test, ConditionsOutliveLongBodies) {
+  // A loop's condition is used once its whole body has been read; the body's expression values
+  // fill many times the room that the parser's records start with.
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "x = x + 1; ";
+  const Lines lines = code("int a, b, x; void f() { while (a) { while (b) {" + body +
+                           "} x = 2; } }\n#define N 7\nvoid g() { while (b) {" + body + "} x = N; }");
+  Lines loops;  // every line but those of the long bodies
+  for (const std::string& line : lines)
+    if (line.rfind("ADD_VC", 0) != 0 && line.rfind("MOV_VV", 0) != 0) loops.push_back(line);
+  EXPECT_EQ(lines.size(), loops.size() + 2 * 400 * 2);
+  EXPECT_EQ(loops, (Lines{"JZ LOS(0)+0[type=QMTYPE_INT], addr=16452",
+                          "JZ LOS(4)+0[type=QMTYPE_INT], addr=16408", "JMP  addr=-16424",
+                          "MOV_VC LOS(8)+0[type=QMTYPE_INT],2", "JMP  addr=-16468", "FRET (0 bytes)",
+                          "JZ LOS(4)+0[type=QMTYPE_INT], addr=16408", "JMP  addr=-16424",
+                          "MOV_VC LOS(8)+0[type=QMTYPE_INT],7", "FRET (0 bytes)"}));
+}
+
 }  // namespace

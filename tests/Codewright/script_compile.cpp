@@ -93,14 +93,14 @@ std::string token_text(int token) {
     case CONSTANT:
     case INC:
     case DEC:
-      if (v.operand.type == 2) {
+      if (v.operand->type == 2) {
         float f;
-        std::memcpy(&f, &v.operand.value[0], 4);
+        std::memcpy(&f, &v.operand->value[0], 4);
         char buf[32];
         std::snprintf(buf, sizeof buf, "(f:%g)", f);
         text += buf;
       } else {
-        text += "(i:" + std::to_string(int32_t(v.operand.value[0])) + ")";
+        text += "(i:" + std::to_string(int32_t(v.operand->value[0])) + ")";
       }
       break;
     case CASE: case DEFAULT: case IF: case ELSE: case SWITCH: case WHILE: case DO: case FOR:

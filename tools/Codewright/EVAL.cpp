@@ -234,45 +234,47 @@ bool is_scalar(const Expr_Operand& operand) {
          operand.type == int32_t(QMTYPE_STRING);
 }
 
-Expr_Operand binary_expression(const char* operator_text, Expr_Operand left, Expr_Operand right) {
+Expr_Operand binary_expression(const char* operator_text, const Expr_Operand& left_operand,
+                               const Expr_Operand& right_operand) {
   Code_Block* block = expression_block();
   const Operator_Row* row = find_operator(operator_text);
   if (!row || row->opcode == Opcode::MOV) {
     compiler_message(compiler_line, 9, "EVAL", "binary_expression()");
-    return left;
+    return left_operand;
   }
-  bool swapped = false;
-  if (left.kind == OPERAND_CONSTANT && right.kind != OPERAND_CONSTANT) {
-    std::swap(left, right);
-    swapped = true;
-  }
-  int32_t pair = type_pair(left.type, right.type);
+  // A constant goes to the right of a variable; the instruction records the swap.
+  const bool swapped =
+      left_operand.kind == OPERAND_CONSTANT && right_operand.kind != OPERAND_CONSTANT;
+  const Expr_Operand* left = swapped ? &right_operand : &left_operand;
+  const Expr_Operand* right = swapped ? &left_operand : &right_operand;
+  int32_t pair = type_pair(left->type, right->type);
   Fold_Operation fold = fold_slot(row->opcode, pair);
   if (!fold) {
     compiler_message(compiler_line, 13);
-    return left;
+    return *left;
   }
-  if (left.kind == OPERAND_CONSTANT) {
-    Expr_Operand folded = left;
-    if (fold(row->opcode, folded, right)) return folded;
+  Expr_Operand held;
+  if (left->kind == OPERAND_CONSTANT) {
+    Expr_Operand folded = *left;
+    if (fold(row->opcode, folded, *right)) return folded;
     // Nothing to fold to: the machine computes it, with the left value in an accumulator.
-    Expr_Operand held = typed_accumulator(first_free_accumulator(), left.type);
+    held = typed_accumulator(first_free_accumulator(), left->type);
     emit_move(block,
-              make_instruction(int32_t(Opcode::MOV), type_pair(left.type, left.type),
+              make_instruction(int32_t(Opcode::MOV), type_pair(left->type, left->type),
                                int32_t(VARIANT_VC)),
-              held, left);
-    left = held;
+              held, *left);
+    left = &held;
   }
-  int32_t variant = both_variable(left, right) ? int32_t(VARIANT_VV) : int32_t(VARIANT_VC);
-  free_accumulator(left);
-  free_accumulator(right);
-  Expr_Operand result = typed_accumulator(first_free_accumulator(), left.type);
-  emit_binary(block, make_instruction(int32_t(row->opcode), pair, variant), left, right,
+  int32_t variant = both_variable(*left, *right) ? int32_t(VARIANT_VV) : int32_t(VARIANT_VC);
+  free_accumulator(*left);
+  free_accumulator(*right);
+  Expr_Operand result = typed_accumulator(first_free_accumulator(), left->type);
+  emit_binary(block, make_instruction(int32_t(row->opcode), pair, variant), *left, *right,
               result.offset, false, swapped);
   return result;
 }
 
-Expr_Operand unary_expression(Expr_Operand operand, char operator_character) {
+Expr_Operand unary_expression(const Expr_Operand& operand, char operator_character) {
   Expr_Operand zero = constant_of_type(operand.type);
   switch (operator_character) {
     case '!': return binary_expression("==", operand, zero);
@@ -284,7 +286,8 @@ Expr_Operand unary_expression(Expr_Operand operand, char operator_character) {
   }
 }
 
-Expr_Operand assign_expression(Expr_Operand target, int32_t operator_code, Expr_Operand source) {
+Expr_Operand assign_expression(const Expr_Operand& target, int32_t operator_code,
+                               const Expr_Operand& source) {
   if (target.kind == OPERAND_CONSTANT) {
     // A constant cannot take a value: no instruction, or the code would not decode.
     compiler_message(compiler_line, 13);

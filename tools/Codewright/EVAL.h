@@ -33,9 +33,11 @@ constexpr int32_t ACCUMULATOR_COUNT = 16;
 int32_t type_pair(int32_t left_type, int32_t right_type);
 bool is_scalar(const Expr_Operand& operand);
 
-Expr_Operand binary_expression(const char* operator_text, Expr_Operand left, Expr_Operand right);
-Expr_Operand unary_expression(Expr_Operand operand, char operator_character);
-Expr_Operand assign_expression(Expr_Operand target, int32_t operator_code, Expr_Operand source);
+Expr_Operand binary_expression(const char* operator_text, const Expr_Operand& left,
+                               const Expr_Operand& right);
+Expr_Operand unary_expression(const Expr_Operand& operand, char operator_character);
+Expr_Operand assign_expression(const Expr_Operand& target, int32_t operator_code,
+                               const Expr_Operand& source);
 
 // Accumulators 1 to 15 are handed out lowest first; 0 always counts as used.
 void make_accumulator(Expr_Operand* out, int32_t n);

@@ -21,6 +21,7 @@
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
 #include "Codewright/grammar_actions.h"
+#include "Codewright/parser_records.h"
 #include "Codewright/preprocessor.h"
 #include "Codewright/scanner.h"
 
@@ -39,6 +40,24 @@ void parser_stack_free(void* block);
 #define END_PARSE do { if (compiler_fatal()) YYABORT; YYACCEPT; } while (0)
 
 namespace {
+// The result of an operation takes the record of the operand it replaces.
+Expr_Operand* binary_result(const char* operator_text, Expr_Operand* left,
+                            const Expr_Operand* right) {
+  *left = binary_expression(operator_text, *left, *right);
+  return left;
+}
+
+Expr_Operand* assign_result(Expr_Operand* target, int32_t operator_code,
+                            const Expr_Operand* source) {
+  *target = assign_expression(*target, operator_code, *source);
+  return target;
+}
+
+Expr_Operand* unary_result(Expr_Operand* operand, char operator_character) {
+  *operand = unary_expression(*operand, operator_character);
+  return operand;
+}
+
 void yyerror(const char* message) {
   const bool overflow = std::strcmp(message, "memory exhausted") == 0;
   compiler_message(compiler_line, 17, overflow ? "parser stack overflow" : "parse error");
@@ -72,34 +91,36 @@ void yyerror(const char* message) {
 
 constant
   : CONSTANT
-  | STRING_LITERAL { $$.operand = string_constant(add_module_string($1.name)); }
+  | STRING_LITERAL { $$.operand = new_parser_operand(string_constant(add_module_string($1.name))); }
   | VEC '(' CONSTANT ',' CONSTANT ',' CONSTANT ')'
-      { $$.operand = vector_from_constants($3.operand, $5.operand, $7.operand); }
+      { $$.operand =
+            new_parser_operand(vector_from_constants(*$3.operand, *$5.operand, *$7.operand)); }
   ;
 
 primary
-  : IDENTIFIER { $$.operand = identifier_operand($1.name); STOP; }
+  : IDENTIFIER { $$.operand = new_parser_operand(identifier_operand($1.name)); STOP; }
   | IDENTIFIER '.' IDENTIFIER
       { Expr_Operand member;
         if (!member_operand($1.name, $3.name, member)) END_PARSE;
-        $$.operand = member; STOP; }
-  | IDENTIFIER '(' ')' { $$.operand = compile_call($1.name, nullptr); }
-  | IDENTIFIER '(' argument_list ')' { $$.operand = compile_call($1.name, $3.arguments); }
+        $$.operand = new_parser_operand(member); STOP; }
+  | IDENTIFIER '(' ')' { $$.operand = new_parser_operand(compile_call($1.name, nullptr)); }
+  | IDENTIFIER '(' argument_list ')'
+      { $$.operand = new_parser_operand(compile_call($1.name, $3.arguments)); }
   | constant
   | '(' expression ')' { $$ = $2; }
   ;
 
 postfix_expr
   : primary
-  | postfix_expr INC { $$.operand = assign_expression($1.operand, 4, $2.operand); }
-  | postfix_expr DEC { $$.operand = assign_expression($1.operand, 5, $2.operand); }
+  | postfix_expr INC { $$.operand = assign_result($1.operand, 4, $2.operand); }
+  | postfix_expr DEC { $$.operand = assign_result($1.operand, 5, $2.operand); }
   ;
 
 unary_expr
   : postfix_expr
-  | INC unary_expr { $$.operand = assign_expression($2.operand, 4, $1.operand); }
-  | DEC unary_expr { $$.operand = assign_expression($2.operand, 5, $1.operand); }
-  | unary_operator unary_expr { $$.operand = unary_expression($2.operand, $1.unary); }
+  | INC unary_expr { $$.operand = assign_result($2.operand, 4, $1.operand); }
+  | DEC unary_expr { $$.operand = assign_result($2.operand, 5, $1.operand); }
+  | unary_operator unary_expr { $$.operand = unary_result($2.operand, $1.unary); }
   ;
 
 unary_operator
@@ -110,66 +131,66 @@ unary_operator
 
 multiplicative_expr
   : unary_expr
-  | multiplicative_expr '*' unary_expr { $$.operand = binary_expression("*", $1.operand, $3.operand); }
-  | multiplicative_expr '/' unary_expr { $$.operand = binary_expression("/", $1.operand, $3.operand); }
-  | multiplicative_expr '%' unary_expr { $$.operand = binary_expression("%", $1.operand, $3.operand); }
+  | multiplicative_expr '*' unary_expr { $$.operand = binary_result("*", $1.operand, $3.operand); }
+  | multiplicative_expr '/' unary_expr { $$.operand = binary_result("/", $1.operand, $3.operand); }
+  | multiplicative_expr '%' unary_expr { $$.operand = binary_result("%", $1.operand, $3.operand); }
   ;
 
 additive_expr
   : multiplicative_expr
-  | additive_expr '+' multiplicative_expr { $$.operand = binary_expression("+", $1.operand, $3.operand); }
-  | additive_expr '-' multiplicative_expr { $$.operand = binary_expression("-", $1.operand, $3.operand); }
+  | additive_expr '+' multiplicative_expr { $$.operand = binary_result("+", $1.operand, $3.operand); }
+  | additive_expr '-' multiplicative_expr { $$.operand = binary_result("-", $1.operand, $3.operand); }
   ;
 
 shift_expr
   : additive_expr
-  | shift_expr SHIFT_LEFT additive_expr { $$.operand = binary_expression("<<", $1.operand, $3.operand); }
-  | shift_expr SHIFT_RIGHT additive_expr { $$.operand = binary_expression(">>", $1.operand, $3.operand); }
+  | shift_expr SHIFT_LEFT additive_expr { $$.operand = binary_result("<<", $1.operand, $3.operand); }
+  | shift_expr SHIFT_RIGHT additive_expr { $$.operand = binary_result(">>", $1.operand, $3.operand); }
   ;
 
 relational_expr
   : shift_expr
-  | relational_expr '<' shift_expr { $$.operand = binary_expression("<", $1.operand, $3.operand); }
-  | relational_expr '>' shift_expr { $$.operand = binary_expression(">", $1.operand, $3.operand); }
-  | relational_expr LESS_EQUAL shift_expr { $$.operand = binary_expression("<=", $1.operand, $3.operand); }
-  | relational_expr GREATER_EQUAL shift_expr { $$.operand = binary_expression(">=", $1.operand, $3.operand); }
+  | relational_expr '<' shift_expr { $$.operand = binary_result("<", $1.operand, $3.operand); }
+  | relational_expr '>' shift_expr { $$.operand = binary_result(">", $1.operand, $3.operand); }
+  | relational_expr LESS_EQUAL shift_expr { $$.operand = binary_result("<=", $1.operand, $3.operand); }
+  | relational_expr GREATER_EQUAL shift_expr { $$.operand = binary_result(">=", $1.operand, $3.operand); }
   ;
 
 equality_expr
   : relational_expr
-  | equality_expr EQUAL relational_expr { $$.operand = binary_expression("==", $1.operand, $3.operand); }
-  | equality_expr NOT_EQUAL relational_expr { $$.operand = binary_expression("!=", $1.operand, $3.operand); }
+  | equality_expr EQUAL relational_expr { $$.operand = binary_result("==", $1.operand, $3.operand); }
+  | equality_expr NOT_EQUAL relational_expr { $$.operand = binary_result("!=", $1.operand, $3.operand); }
   ;
 
 and_expr
   : equality_expr
-  | and_expr '&' equality_expr { $$.operand = binary_expression("&", $1.operand, $3.operand); }
+  | and_expr '&' equality_expr { $$.operand = binary_result("&", $1.operand, $3.operand); }
   ;
 
 xor_expr
   : and_expr
-  | xor_expr '^' and_expr { $$.operand = binary_expression("^", $1.operand, $3.operand); }
+  | xor_expr '^' and_expr { $$.operand = binary_result("^", $1.operand, $3.operand); }
   ;
 
 or_expr
   : xor_expr
-  | or_expr '|' xor_expr { $$.operand = binary_expression("|", $1.operand, $3.operand); }
+  | or_expr '|' xor_expr { $$.operand = binary_result("|", $1.operand, $3.operand); }
   ;
 
 logical_and_expr
   : or_expr
-  | logical_and_expr LOGICAL_AND or_expr { $$.operand = binary_expression("&&", $1.operand, $3.operand); }
+  | logical_and_expr LOGICAL_AND or_expr { $$.operand = binary_result("&&", $1.operand, $3.operand); }
   ;
 
 logical_or_expr
   : logical_and_expr
-  | logical_or_expr LOGICAL_OR logical_and_expr { $$.operand = binary_expression("||", $1.operand, $3.operand); }
+  | logical_or_expr LOGICAL_OR logical_and_expr { $$.operand = binary_result("||", $1.operand, $3.operand); }
   ;
 
 assignment_expr
   : logical_or_expr
   | unary_expr ASSIGN_OP assignment_expr
-      { $$.operand = assign_expression($1.operand, $2.code, $3.operand); STOP; }
+      { $$.operand = assign_result($1.operand, $2.code, $3.operand); STOP; }
   ;
 
 expression
@@ -179,16 +200,16 @@ expression
 
 argument
   : constant
-  | IDENTIFIER { $$.operand = identifier_operand($1.name); STOP; }
+  | IDENTIFIER { $$.operand = new_parser_operand(identifier_operand($1.name)); STOP; }
   | IDENTIFIER '.' IDENTIFIER
       { Expr_Operand member;
         if (!member_operand($1.name, $3.name, member)) END_PARSE;
-        $$.operand = member; STOP; }
+        $$.operand = new_parser_operand(member); STOP; }
   ;
 
 argument_list
-  : argument { $$.arguments = add_argument(nullptr, $1.operand); STOP; }
-  | argument_list ',' argument { $$.arguments = add_argument($1.arguments, $3.operand); STOP; }
+  : argument { $$.arguments = add_argument(nullptr, *$1.operand); STOP; }
+  | argument_list ',' argument { $$.arguments = add_argument($1.arguments, *$3.operand); STOP; }
   ;
 
 parameter
@@ -226,39 +247,42 @@ statement_list
 
 expression_statement
   : ';' { $$.block = new_statement(); }
-  | expression ';' { $$.block = take_expression_block($1.operand); STOP; }
+  | expression ';' { $$.block = take_expression_block(*$1.operand); STOP; }
   ;
 
 if_head
-  : IF '(' expression ')' { $$.block = take_expression_block($3.operand); STOP; }
+  : IF '(' expression ')' { $$.block = take_expression_block(*$3.operand); STOP; }
   ;
 
 selection_statement
   : if_head statement { $$.block = if_statement($1.block, $2.block, nullptr); STOP; }
   | if_head statement ELSE statement { $$.block = if_statement($1.block, $2.block, $4.block); STOP; }
-  | switch_head '{' case_list '}' { $$.block = switch_statement($1.block, $3.cases, nullptr); }
+  | switch_head '{' case_list '}' { $$.block = switch_statement($1.block, *$3.cases, nullptr); }
   | switch_head '{' case_list default_clause '}'
-      { $$.block = switch_statement($1.block, $3.cases, $4.block); }
+      { $$.block = switch_statement($1.block, *$3.cases, $4.block); }
   ;
 
 switch_head
   : SWITCH '(' expression ')'
-      { $$.block = switch_head(take_expression_block($3.operand), $1.position); STOP; }
+      { $$.block = switch_head(take_expression_block(*$3.operand), $1.position); STOP; }
   ;
 
 case_label
-  : CASE expression ':' { $$.block = case_label(take_expression_block($2.operand), $1.position); }
+  : CASE expression ':' { $$.block = case_label(take_expression_block(*$2.operand), $1.position); }
   ;
 
 case_clause
-  : case_label BREAK ';' { $$.clause = case_clause($1.block, nullptr, true); }
-  | case_label statement_list { $$.clause = case_clause($1.block, $2.block, false); }
-  | case_label statement_list BREAK ';' { $$.clause = case_clause($1.block, $2.block, true); }
+  : case_label BREAK ';' { $$.clause = new_parser_record(case_clause($1.block, nullptr, true)); }
+  | case_label statement_list
+      { $$.clause = new_parser_record(case_clause($1.block, $2.block, false)); }
+  | case_label statement_list BREAK ';'
+      { $$.clause = new_parser_record(case_clause($1.block, $2.block, true)); }
   ;
 
 case_list
-  : case_clause { Case_List list{}; append_case_clause(&list, &$1.clause); $$.cases = list; }
-  | case_list case_clause { append_case_clause(&$$.cases, &$2.clause); }
+  : case_clause
+      { $$.cases = new_parser_record(Case_List{}); append_case_clause($$.cases, $1.clause); }
+  | case_list case_clause { append_case_clause($$.cases, $2.clause); }
   ;
 
 default_clause
@@ -266,14 +290,14 @@ default_clause
   ;
 
 while_test
-  : %empty { $$.block = take_expression_block($-1.operand); STOP; }
+  : %empty { $$.block = take_expression_block(*$-1.operand); STOP; }
   ;
 
 iteration_statement
   : WHILE '(' expression ')' while_test statement
-      { $$.block = while_statement($5.block, $3.operand, $6.block); STOP; }
+      { $$.block = while_statement($5.block, *$3.operand, $6.block); STOP; }
   | DO statement WHILE '(' expression ')' ';'
-      { $$.block = do_statement($2.block, $5.operand); STOP; }
+      { $$.block = do_statement($2.block, *$5.operand); STOP; }
   | FOR '(' expression_statement expression_statement ')' statement
       { $$.block = for_statement($3.block, $4.block, nullptr, $6.block); STOP; }
   | FOR '(' expression_statement expression_statement expression ')' for_step statement
@@ -281,13 +305,13 @@ iteration_statement
   ;
 
 for_step
-  : %empty { $$.block = take_expression_block($-1.operand); STOP; }
+  : %empty { $$.block = take_expression_block(*$-1.operand); STOP; }
   ;
 
 return_statement
   : RETURN ';' { $$.block = return_statement(nullptr, nullptr, $1.position); }
   | RETURN expression ';'
-      { $$.block = return_statement(take_expression_block($2.operand), &$2.operand, $1.position); }
+      { $$.block = return_statement(take_expression_block(*$2.operand), $2.operand, $1.position); }
   ;
 
 program
@@ -316,13 +340,13 @@ type_specifier
 
 function_body_start
   : %empty
-      { function_body_start($0.declarator.name, $0.declarator.type, $0.declarator.parameters);
+      { function_body_start($0.declarator->name, $0.declarator->type, $0.declarator->parameters);
         STOP; }
   ;
 
 function_definition
   : function_declarator function_body_start compound_statement
-      { function_definition($1.declarator.name, $1.declarator.type, $1.declarator.parameters,
+      { function_definition($1.declarator->name, $1.declarator->type, $1.declarator->parameters,
                             $3.block);
         STOP; }
   ;
@@ -332,13 +356,17 @@ struct_definition
   ;
 
 function_declarator
-  : type_specifier IDENTIFIER '(' ')' { $$.declarator = Declarator{$2.name, $1.type, nullptr}; }
+  : type_specifier IDENTIFIER '(' ')'
+      { $$.declarator = new_parser_record(Declarator{$2.name, $1.type, nullptr}); }
   | type_specifier IDENTIFIER '(' parameter_list ')'
-      { $$.declarator = Declarator{$2.name, $1.type, pending_params()}; }
+      { $$.declarator = new_parser_record(Declarator{$2.name, $1.type, pending_params()}); }
   | IDENTIFIER IDENTIFIER '(' ')'
-      { $$.declarator = Declarator{$2.name, struct_type_id($1.name), nullptr}; STOP; }
+      { $$.declarator = new_parser_record(Declarator{$2.name, struct_type_id($1.name), nullptr});
+        STOP; }
   | IDENTIFIER IDENTIFIER '(' parameter_list ')'
-      { $$.declarator = Declarator{$2.name, struct_type_id($1.name), pending_params()}; STOP; }
+      { $$.declarator =
+            new_parser_record(Declarator{$2.name, struct_type_id($1.name), pending_params()});
+        STOP; }
   ;
 
 member_declarator_list
@@ -367,7 +395,7 @@ struct_variable_list
 
 prototype
   : function_declarator ';'
-      { if (!prototype($1.declarator.name, $1.declarator.type, $1.declarator.parameters))
+      { if (!prototype($1.declarator->name, $1.declarator->type, $1.declarator->parameters))
           END_PARSE;
         STOP; }
   ;
@@ -384,7 +412,7 @@ declaration_list
 
 directive
   : '#' DEFINE IDENTIFIER primary
-      { if ($4.operand.kind == OPERAND_CONSTANT) set_define($3.name, $4.operand);
+      { if ($4.operand->kind == OPERAND_CONSTANT) set_define($3.name, *$4.operand);
         else compiler_message(compiler_line, 37);
         STOP; }
   | '#' IFDEF IDENTIFIER { if (!find_define($3.name)) start_skipping(); }
@@ -393,8 +421,8 @@ directive
   ;
 
 state_head
-  : STATE ':' primary { $$.state_key = state_head($3.operand, false); }
-  | OVERRIDE STATE ':' primary { $$.state_key = state_head($4.operand, true); }
+  : STATE ':' primary { $$.state_key = state_head(*$3.operand, false); }
+  | OVERRIDE STATE ':' primary { $$.state_key = state_head(*$4.operand, true); }
   ;
 
 state_body_start
@@ -430,6 +458,7 @@ void parser_stack_free(void* block) {
 
 void parse_source(std::FILE* source) {
   free_parser_stacks();
+  reset_parser_pools();
   reset_grammar_actions();
   if (scanner_start(source)) yyparse();
   scanner_finish();
@@ -437,6 +466,7 @@ void parse_source(std::FILE* source) {
 
 void reset_scanner() {
   free_parser_stacks();
+  reset_parser_pools();
   scanner_finish();
   reset_grammar_actions();
 }

@@ -10,6 +10,7 @@
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
+#include "Codewright/parser_records.h"
 #include "Codewright/scanner.h"
 #include "aisystem/typed_value.h"
 
@@ -242,6 +243,9 @@ Code_Block* return_statement(Code_Block* value, const Expr_Operand* result, uint
 }
 
 void start_body() {
+  // Every expression operand of the file so far has been consumed: the operands of this body
+  // take their records afresh.
+  reset_operand_pool();
   reset_locals();
   Body_Returns.clear();
 }

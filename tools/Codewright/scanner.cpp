@@ -16,6 +16,7 @@
 #include "Codewright/TYPEDEFS.h"
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
+#include "Codewright/parser_records.h"
 
 namespace {
 
@@ -164,10 +165,11 @@ const Keyword* find_keyword(const char* p, size_t n) {
 }
 
 void set_constant(int type, uint32_t value) {
-  yylval.operand = Expr_Operand{};
-  yylval.operand.kind = OPERAND_CONSTANT;
-  yylval.operand.type = type;
-  yylval.operand.value[0] = value;
+  Expr_Operand constant{};
+  constant.kind = OPERAND_CONSTANT;
+  constant.type = type;
+  constant.value[0] = value;
+  yylval.operand = new_parser_operand(constant);
 }
 
 // Decimal digits as the C library's 32-bit conversion reads them: saturates at INT32_MAX.

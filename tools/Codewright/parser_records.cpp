@@ -1,0 +1,36 @@
+// Pools of the parser's records: chunks handed out front to back, kept when reset.
+#include "Codewright/parser_records.h"
+
+Parser_Pool Operand_Pool;
+Parser_Pool Record_Pool;
+
+namespace {
+
+constexpr std::size_t CHUNK_BYTES = 16384;
+
+void start_chunk(Parser_Pool& pool, std::size_t index) {
+  if (index == pool.chunks.size()) pool.chunks.push_back(std::make_unique<char[]>(CHUNK_BYTES));
+  pool.chunk = index;
+  pool.next = pool.chunks[index].get();
+  pool.end = pool.next + CHUNK_BYTES;
+}
+
+void reset_pool(Parser_Pool& pool) {
+  if (!pool.chunks.empty()) start_chunk(pool, 0);
+}
+
+}  // namespace
+
+void* parser_pool_grow(Parser_Pool& pool, std::size_t bytes) {
+  start_chunk(pool, pool.next ? pool.chunk + 1 : 0);
+  void* record = pool.next;
+  pool.next += bytes;
+  return record;
+}
+
+void reset_operand_pool() { reset_pool(Operand_Pool); }
+
+void reset_parser_pools() {
+  reset_pool(Operand_Pool);
+  reset_pool(Record_Pool);
+}
