@@ -181,6 +181,27 @@ bool Safe_File_Writer::Commit() {
     return false;
 }
 
+FILE* Open_File_For_Rewrite(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "w");
+    if (!file) ::close(fd);
+    return file;
+}
+
+bool Close_Rewritten_File(FILE* file) {
+    if (!file) return false;
+    bool ok = std::fflush(file) == 0;
+    const long length = std::ftell(file);
+    // A device or pipe has no length to cut; only a failing regular file counts.
+    struct stat info;
+    if (ok && length >= 0 && ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size != length)
+        ok = ::ftruncate(::fileno(file), length) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
 bool Write_File_Safely(const std::string& path, const void* data, size_t size) {
     Safe_File_Writer writer(path);
     if (!writer.File()) return false;

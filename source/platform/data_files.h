@@ -58,5 +58,13 @@ private:
     FILE* Temporary = nullptr;
 };
 
+// Opens path for writing from its start, creating it when missing, without first cutting an
+// existing file to nothing: rewriting a file of about the same size then reuses its storage
+// instead of freeing and allocating it again. Close_Rewritten_File cuts the file to what was
+// written. Null when the file cannot be opened for writing.
+FILE* Open_File_For_Rewrite(const std::string& path);
+// Flushes the file, cuts it at the current position and closes it; false on any failure.
+bool Close_Rewritten_File(FILE* file);
+
 // Writes size bytes over path through a Safe_File_Writer.
 bool Write_File_Safely(const std::string& path, const void* data, size_t size);

@@ -148,3 +148,30 @@ TEST(Safe_File_Writer, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
     EXPECT_FALSE(Write_File_Safely(target, "x", 1));
     EXPECT_FALSE(Write_File_Safely("", "x", 1));
 }
+
+TEST(Rewritten_File, EndsWithExactlyWhatWasWritten) {
+    Temp_Dir dir;
+    struct Case {
+        const char* old_text;  // null: no file yet
+        const char* new_text;
+    };
+    for (const Case& c : {Case{nullptr, "fresh"}, Case{"a much longer old text", "short"},
+                          Case{"old", "longer new text"}, Case{"same!", "equal"},
+                          Case{"something", ""}}) {
+        std::filesystem::remove(dir.path() / "out.txt");
+        if (c.old_text) dir.write("out.txt", c.old_text);
+        FILE* file = Open_File_For_Rewrite((dir.path() / "out.txt").string());
+        ASSERT_NE(file, nullptr);
+        std::fputs(c.new_text, file);
+        EXPECT_TRUE(Close_Rewritten_File(file));
+        EXPECT_EQ(dir.read("out.txt"), c.new_text) << (c.old_text ? c.old_text : "(none)");
+    }
+}
+
+TEST(Rewritten_File, CannotBeOpenedInAMissingFolderOrOverAFolder) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    EXPECT_EQ(Open_File_For_Rewrite((dir.path() / "missing" / "out.txt").string()), nullptr);
+    EXPECT_EQ(Open_File_For_Rewrite((dir.path() / "folder.txt").string()), nullptr);
+    EXPECT_FALSE(Close_Rewritten_File(nullptr));
+}

@@ -7,6 +7,7 @@
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
+#include "platform/data_files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,20 @@ struct File_Closer {
   }
 };
 using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
+
+// The listing is rewritten in place and cut to its new length when it closes: a listing is
+// about as long as the one it replaces, and reusing the old file's storage spares the system
+// freeing it all on open and allocating it again while writing. A listing that is its own
+// source (a source named "*.txt") is emptied on open as before, since the source is read later.
+struct Listing_Closer {
+  void operator()(std::FILE* file) const { Close_Rewritten_File(file); }
+};
+using Listing_Handle = std::unique_ptr<std::FILE, Listing_Closer>;
+
+std::FILE* open_listing(const char* source_path) {
+  const std::string path = listing_path(source_path);
+  return path == source_path ? std::fopen(path.c_str(), "w") : Open_File_For_Rewrite(path);
+}
 
 void forget_build_state() {
   free_defines();
@@ -217,7 +232,7 @@ Object_Image* make_object_image(Module_Context* module) {
 }
 
 Compile_Result* compile_file(const char* source_path) {
-  File_Handle listing(std::fopen(listing_path(source_path).c_str(), "w"));
+  Listing_Handle listing(open_listing(source_path));
   Listing_File = listing.get();
   Compile_Result* result = nullptr;
   Module_Context* module = nullptr;
