@@ -1,7 +1,9 @@
 // The listing: message part, empty modules, operand and instruction texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "Codewright/FILECTL.h"
 #include "Codewright/METACODE.h"
@@ -69,6 +71,17 @@ TEST_F(Listing_Test, WithoutAListingFileTheCompileIsUnaffected) {
   EXPECT_TRUE(r.has_image);
 }
 
+TEST_F(Listing_Test, ARecompiledListingHoldsOnlyTheNewText) {
+  std::string long_source;
+  for (int n = 0; n < 200; ++n) long_source += "int f" + std::to_string(n) + "(int a) { return a + 1; }\n";
+  const std::string short_source = "int g(int a) { return a * 2; }";
+  const std::string long_listing = compile_script(dir, "long.c", long_source).listing;
+  const std::string short_listing = compile_script(dir, "short.c", short_source).listing;
+  ASSERT_GT(long_listing.size(), short_listing.size());
+  EXPECT_EQ(compile_script(dir, "long.c", short_source).listing, short_listing);
+  EXPECT_EQ(compile_script(dir, "long.c", long_source).listing, long_listing);
+}
+
 std::string operand_text(const Meta_Element* e) {
   Listing_File = std::tmpfile();
   list_operand(e);
@@ -126,6 +139,33 @@ TEST_F(Listing_Test, OperandTexts) {
   EXPECT_EQ(operand_text(make_register_operand(1, true, false)), " => Param(1)");
   EXPECT_EQ(operand_text(make_int_operand(5)), "");
   EXPECT_EQ(operand_text(make_line_operand(0x90003)), "");
+}
+
+TEST_F(Listing_Test, IntegersPrintAsPercentD) {
+  begin_module("listing.c");
+  for (int32_t value : {0, 9, 10, 99, 100, 999, 1000, 65535, 99999999, 100000000, 999999999,
+                        1000000000, INT32_MAX, -1, -10, -100000, INT32_MIN})
+    EXPECT_EQ(operand_text(constant(1, uint32_t(value))), std::to_string(value));
+  EXPECT_EQ(operand_text(memory(4, 1, 65535, 65535)), "STK(65535)+65535[type=QMTYPE_INT]");
+}
+
+TEST_F(Listing_Test, AddressesHaveEightDigitsAtLeast) {
+  open_listing();
+  Instruction low{}, high{};
+  low.word = high.word = make_instruction(7, 0, 0);
+  low.address = -3;
+  high.address = 123456789;
+  low.next = &high;
+  Code_Block block{};
+  block.first = &low;
+  block.instruction_count = 2;
+  block.address = 99999996;
+  block.size = 8;
+  list_statement(&block);
+  EXPECT_EQ(listed(), "Statement: 8 bytes addr=99999996 \n"
+                      "-00000003:\tLOCK_STACK\n"
+                      "123456789:\tLOCK_STACK\n"
+                      "100000004:End Statement\n");
 }
 
 TEST_F(Listing_Test, InstructionTextsOfUnemittedOpcodes) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "Codewright/FILECTL.h"
@@ -15,68 +16,152 @@
 
 namespace {
 
-// Pieces are gathered here and written in large runs. A piece is never longer than a formatted
-// one (255 characters), so the slack beyond the flush mark always holds the next piece.
+// The text is gathered here and written in large runs. Writers append at a position they are
+// handed and return the position after their text, so that the position stays in a register
+// through a whole line; the run is checked for fullness once per line or piece. The room beyond
+// the flush mark holds the longest line (three operands of at most one formatted piece each)
+// and the fixed-size copies of the short texts below.
 constexpr size_t MAX_PIECE = 255;
-static_assert(MAX_PIECE >= 16);
 constexpr size_t FLUSH_SIZE = 1 << 16;
-char Listing_Text[FLUSH_SIZE + MAX_PIECE + 1];
-size_t Listing_Used = 0;
+constexpr size_t LINE_ROOM = 4096;
+char Listing_Text[FLUSH_SIZE + LINE_ROOM];
+char* Listing_End = Listing_Text;
 
-int32_t operand_value(const Instruction* instruction, int n) {
-  const Meta_Element* e = instruction->operands[n];
-  return e ? meta_int_value(e) : 0;
+// A short text kept in a fixed-size slot, appended with one fixed-size copy.
+struct Short_Text {
+  static constexpr size_t CAPACITY = 32;
+  char text[CAPACITY] = {};
+  size_t size = 0;
+};
+
+Short_Text short_text(std::initializer_list<std::string_view> parts) {
+  Short_Text t;
+  for (std::string_view part : parts) {
+    const size_t n = std::min(part.size(), Short_Text::CAPACITY - t.size);
+    std::memcpy(t.text + t.size, part.data(), n);
+    t.size += n;
+  }
+  return t;
 }
 
 // ORDER: opcodes 18 to 36; listed as "<mnemonic>_<variant> ".
-const char* const Binary_Mnemonics[] = {
+constexpr const char* Binary_Mnemonics[] = {
     "MUL", "DIV", "MOD", "ADD", "SUB", "SHL", "SHR", "LT",   "GT",  "LE",
     "GE",  "NE",  "EQ",  "BAND", "BXOR", "BOR", "LAND", "LOR", "MOV",
 };
+constexpr uint32_t FIRST_BINARY_OPCODE = 18;
+constexpr uint32_t BINARY_OPCODES = std::size(Binary_Mnemonics);
 
-// Literal pieces and integers are the bulk of a listing; they are appended directly, exactly
-// as the formatter would print them ("%d", "%8.8d").
-[[gnu::always_inline]] inline void put(std::string_view text) {
-  if (!Listing_File) return;
-  if (text.size() > MAX_PIECE) text = text.substr(0, MAX_PIECE);
-  std::memcpy(Listing_Text + Listing_Used, text.data(), text.size());
-  Listing_Used += text.size();
-  if (Listing_Used >= FLUSH_SIZE) listing_flush();
+// The texts every listed instruction repeats, put together once: "EXS(", "[type=QMTYPE_INT]",
+// "MUL_VC ".
+struct Listing_Texts {
+  Short_Text segment_open[SEGMENT_COUNT];
+  Short_Text type_tag[BASE_USER_TYPE];  // empty for a type without a built-in name
+  Short_Text binary[BINARY_OPCODES][4];
+};
+
+Listing_Texts build_texts() {
+  Listing_Texts t;
+  for (uint32_t s = 0; s < SEGMENT_COUNT; ++s) t.segment_open[s] = short_text({Segment_Name(s), "("});
+  for (uint32_t type = 0; type < BASE_USER_TYPE; ++type)
+    if (const char* name = Builtin_Type_Name(type)) t.type_tag[type] = short_text({"[type=", name, "]"});
+  for (uint32_t op = 0; op < BINARY_OPCODES; ++op)
+    for (uint32_t variant = 0; variant < 4; ++variant)
+      t.binary[op][variant] = short_text({Binary_Mnemonics[op], "_", variant_name(variant), " "});
+  return t;
 }
 
-// The digits go straight into the run, two at a time from the right once their count is known.
-void put_int(int32_t value, int digits = 0) {
-  if (!Listing_File) return;
-  static constexpr char Digit_Pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  static constexpr uint32_t Powers_Of_Ten[] = {10, 100, 1000, 10000, 100000, 1000000,
-                                               10000000, 100000000, 1000000000};
-  int count = 1;
-  while (count <= 9 && magnitude >= Powers_Of_Ten[count - 1]) ++count;
-  count = std::max(count, std::min(digits, 16));
-  char* out = Listing_Text + Listing_Used;
-  if (value < 0) *out++ = '-';
-  char* p = out + count;
-  Listing_Used = size_t(p - Listing_Text);
+// The names it reads are constant arrays, ready before any file's initialisation runs.
+const Listing_Texts Texts = build_texts();
+
+[[gnu::always_inline]] inline char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+[[gnu::always_inline]] inline char* put(char* out, const Short_Text& text) {
+  std::memcpy(out, text.text, Short_Text::CAPACITY);
+  return out + text.size;
+}
+
+constexpr char Digit_Pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes magnitude's digits ending at `end`, two at a time from the right.
+[[gnu::always_inline]] inline void put_digits(char* end, uint32_t magnitude) {
+  char* p = end;
   while (magnitude >= 100) {
     const uint32_t pair = magnitude % 100 * 2;
     magnitude /= 100;
     p -= 2;
-    p[0] = Digit_Pairs[pair];
-    p[1] = Digit_Pairs[pair + 1];
+    std::memcpy(p, Digit_Pairs + pair, 2);
   }
-  if (magnitude >= 10) {
-    p -= 2;
-    p[0] = Digit_Pairs[magnitude * 2];
-    p[1] = Digit_Pairs[magnitude * 2 + 1];
-  } else {
-    *--p = char('0' + magnitude);
+  if (magnitude >= 10)
+    std::memcpy(p - 2, Digit_Pairs + magnitude * 2, 2);
+  else
+    p[-1] = char('0' + magnitude);
+}
+
+// A number exactly as "%u" prints it; most listed numbers have one or two digits.
+[[gnu::always_inline]] inline char* put_unsigned(char* out, uint32_t value) {
+  if (value < 10) {
+    *out = char('0' + value);
+    return out + 1;
   }
-  while (p > out) *--p = '0';
-  if (Listing_Used >= FLUSH_SIZE) listing_flush();
+  if (value < 100) {
+    std::memcpy(out, Digit_Pairs + value * 2, 2);
+    return out + 2;
+  }
+  static constexpr uint32_t Powers_Of_Ten[] = {1000, 10000, 100000, 1000000, 10000000,
+                                               100000000, 1000000000};
+  int count = 3;
+  while (count <= 9 && value >= Powers_Of_Ten[count - 3]) ++count;
+  put_digits(out + count, value);
+  return out + count;
+}
+
+// An integer exactly as "%d" prints it.
+char* put_int(char* out, int32_t value) {
+  if (value >= 0) return put_unsigned(out, uint32_t(value));
+  *out++ = '-';
+  return put_unsigned(out, 0u - uint32_t(value));
+}
+
+char* put_formatted(char* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// An instruction address as "%8.8d": eight digits, written as four pairs, in all but the rarest
+// case.
+[[gnu::always_inline]] inline char* put_address(char* out, int32_t value) {
+  if (value < 0 || value > 99999999) return put_formatted(out, "%8.8d", value);
+  const uint32_t high = uint32_t(value) / 10000;
+  const uint32_t low = uint32_t(value) % 10000;
+  std::memcpy(out, Digit_Pairs + high / 100 * 2, 2);
+  std::memcpy(out + 2, Digit_Pairs + high % 100 * 2, 2);
+  std::memcpy(out + 4, Digit_Pairs + low / 100 * 2, 2);
+  std::memcpy(out + 6, Digit_Pairs + low % 100 * 2, 2);
+  return out + 8;
+}
+
+// One formatted piece, cut to MAX_PIECE characters.
+char* put_formatted_v(char* out, const char* format, va_list args) {
+  const int length = Format_Buffer_V(out, MAX_PIECE + 1, format, args);
+  return length > 0 ? out + std::min(size_t(length), MAX_PIECE) : out;
+}
+
+char* put_formatted(char* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  out = put_formatted_v(out, format, args);
+  va_end(args);
+  return out;
+}
+
+// Ends a line or piece: keeps the position and writes the run out once it is full.
+[[gnu::always_inline]] inline void end_piece(char* out) {
+  Listing_End = out;
+  if (size_t(out - Listing_Text) >= FLUSH_SIZE) listing_flush();
 }
 
 float float_at(const uint8_t* p) {
@@ -86,21 +171,139 @@ float float_at(const uint8_t* p) {
   return f;
 }
 
+int32_t operand_value(const Instruction* instruction, int n) {
+  const Meta_Element* e = instruction->operands[n];
+  return e ? meta_int_value(e) : 0;
+}
+
+char* put_operand(char* out, const Meta_Element* operand) {
+  const uint8_t* e = operand->encoding;
+  switch (operand->kind) {
+    case META_CONSTANT:
+      switch (Get_U32(e)) {
+        case QMTYPE_INT: return put_int(out, Get_I32(e + 4));
+        case QMTYPE_FLOAT: return put_formatted(out, "%3.3f", double(float_at(e + 4)));
+        case QMTYPE_VECTOR:
+          return put_formatted(out, "<%3.3f,%3.3f,%3.3f>", double(float_at(e + 4)),
+                               double(float_at(e + 8)), double(float_at(e + 12)));
+        case QMTYPE_STRING:
+          out = put(out, "string[");
+          out = put_int(out, Get_I32(e + 4));
+          return put(out, "]");
+        default: return put(out, "CONST");
+      }
+    case META_MEMORY: {
+            const uint32_t descriptor = Get_U32(e);
+      const uint32_t segment = Descriptor_Segment(descriptor);
+      const uint32_t type = Descriptor_Type(descriptor);
+      if (segment < SEGMENT_COUNT) {
+        out = put(out, Texts.segment_open[segment]);
+        out = put_unsigned(out, Descriptor_Index(descriptor));
+        out = put(out, ")+");
+        out = put_unsigned(out, Get_U16(e + 4));
+      } else {
+        out = put(out, "??S");
+      }
+      if (type < BASE_USER_TYPE) return put(out, Texts.type_tag[type]);
+      if (const Struct_Type* st = find_struct_type(int32_t(type)))
+        return put_formatted(out, "[type=%s]", st->name);
+      return out;
+    }
+    case META_REGISTER:
+      out = put(out, e[0] & REGISTER_STORE_TO_OPERAND ? std::string_view(" => Param(")
+                                                       : std::string_view(" => ACC("));
+      out = put_unsigned(out, e[0] & REGISTER_NUMBER_MASK);
+      return put(out, ")");
+    default:
+      return out;  // integers, functions and positions appear in the instruction texts
+  }
+}
+
+char* put_operands(char* out, const Instruction* instruction) {
+  for (int n = 0; n < 3; ++n) {
+    if (!instruction->operands[n]) continue;
+    if (n > 0) *out++ = ',';
+    out = put_operand(out, instruction->operands[n]);
+  }
+  return out;
+}
+
+char* put_instruction(char* out, const Instruction* instruction) {
+  const uint32_t opcode = Instruction_Opcode(instruction->word);
+  const Meta_Element* first = instruction->operands[0];
+  const Meta_Element* second = instruction->operands[1];
+  if (opcode - FIRST_BINARY_OPCODE < BINARY_OPCODES) {
+    out = put(out, Texts.binary[opcode - FIRST_BINARY_OPCODE]
+                                 [Instruction_Variant(instruction->word)]);
+    return put_operands(out, instruction);
+  }
+  switch (opcode) {
+    case 1:
+      out = put(out, "GOSUB reladdr=");
+      return put_int(out, operand_value(instruction, 0));
+    case 2:
+      out = put(out, "EGOSUB index=");
+      return put_int(out, operand_value(instruction, 0));
+    case 4:
+      out = put(out, "FRETACC (");
+      out = put_int(out, operand_value(instruction, 0));
+      out = put(out, " bytes),");
+      return second ? put_operand(out, second) : out;
+    case 5:
+      out = put(out, "FRET (");
+      out = put_int(out, operand_value(instruction, 0));
+      return put(out, " bytes)");
+    case 6:
+    case 8:
+      out = put(out, opcode == 6 ? std::string_view("FPOST ") : std::string_view("QARG "));
+      return first ? put_operand(out, first) : out;
+    case 7: return put(out, "LOCK_STACK");
+    case 9:
+      out = put(out, "STACK + (");
+      out = put_int(out, operand_value(instruction, 0));
+      return put(out, ") bytes");
+    case 10:
+    case 12:
+    case 16:
+      out = put(out, opcode == 10   ? std::string_view("JZ ")
+                     : opcode == 12 ? std::string_view("JNZ ")
+                                    : std::string_view("CASE "));
+      if (second) out = put_operand(out, second);
+      out = put(out, ", addr=");
+      return put_int(out, operand_value(instruction, 0));
+    case 13:
+      out = put(out, "JMP  addr=");
+      return put_int(out, operand_value(instruction, 0));
+    case 15:
+      out = put(out, "SWITCH ");
+      return first ? put_operand(out, first) : out;
+    case 17: return put(out, "DESWITCH ");
+    case 37: {
+      const uint32_t position = uint32_t(operand_value(instruction, 0));
+      out = put(out, "LINENO  mod=");
+      out = put_int(out, int32_t(position >> 16));
+      out = put(out, ",line=");
+      return put_int(out, int32_t(position & 0xFFFF));
+    }
+    default: return put(out, "Unknown*******");
+  }
+}
+
 }  // namespace
 
 void listing_printf(const char* format, ...) {
   if (!Listing_File) return;
-  char piece[MAX_PIECE + 1];
   va_list args;
   va_start(args, format);
-  const int length = Format_Buffer_V(piece, sizeof piece, format, args);
+  char* out = put_formatted_v(Listing_End, format, args);
   va_end(args);
-  if (length > 0) put(std::string_view(piece, std::min(size_t(length), MAX_PIECE)));
+  end_piece(out);
 }
 
 void listing_flush() {
-  if (Listing_File && Listing_Used > 0) std::fwrite(Listing_Text, 1, Listing_Used, Listing_File);
-  Listing_Used = 0;
+  if (Listing_File && Listing_End > Listing_Text)
+    std::fwrite(Listing_Text, 1, size_t(Listing_End - Listing_Text), Listing_File);
+  Listing_End = Listing_Text;
 }
 
 const char* variant_name(uint32_t variant) {
@@ -126,156 +329,39 @@ bool list_messages(const Message_List* messages) {
 }
 
 void list_operand(const Meta_Element* operand) {
-  const uint8_t* e = operand->encoding;
-  switch (operand->kind) {
-    case META_CONSTANT:
-      switch (Get_U32(e)) {
-        case QMTYPE_INT: put_int(Get_I32(e + 4)); break;
-        case QMTYPE_FLOAT: listing_printf("%3.3f", double(float_at(e + 4))); break;
-        case QMTYPE_VECTOR:
-          listing_printf("<%3.3f,%3.3f,%3.3f>", double(float_at(e + 4)), double(float_at(e + 8)),
-                         double(float_at(e + 12)));
-          break;
-        case QMTYPE_STRING:
-          put("string[");
-          put_int(Get_I32(e + 4));
-          put("]");
-          break;
-        default: put("CONST"); break;
-      }
-      break;
-    case META_MEMORY: {
-      const uint32_t descriptor = Get_U32(e);
-      const uint32_t segment = Descriptor_Segment(descriptor);
-      const uint32_t type = Descriptor_Type(descriptor);
-      if (segment < SEGMENT_COUNT) {
-        put(Segment_Name(segment));
-        put("(");
-        put_int(int32_t(Descriptor_Index(descriptor)));
-        put(")+");
-        put_int(Get_U16(e + 4));
-      } else {
-        put("??S");
-      }
-      if (const char* name = Builtin_Type_Name(type)) {
-        put("[type=");
-        put(name);
-        put("]");
-      } else if (const Struct_Type* st = find_struct_type(int32_t(type))) {
-        listing_printf("[type=%s]", st->name);
-      }
-      break;
-    }
-    case META_REGISTER:
-      put(e[0] & REGISTER_STORE_TO_OPERAND ? " => Param(" : " => ACC(");
-      put_int(e[0] & REGISTER_NUMBER_MASK);
-      put(")");
-      break;
-    default:
-      break;  // integers, functions and positions appear in the instruction texts
-  }
+  if (Listing_File) end_piece(put_operand(Listing_End, operand));
 }
 
 void list_operands(const Instruction* instruction) {
-  for (int n = 0; n < 3; ++n) {
-    if (!instruction->operands[n]) continue;
-    if (n > 0) put(",");
-    list_operand(instruction->operands[n]);
-  }
+  if (Listing_File) end_piece(put_operands(Listing_End, instruction));
 }
 
 void list_instruction(const Instruction* instruction) {
-  const uint32_t opcode = Instruction_Opcode(instruction->word);
-  const Meta_Element* second = instruction->operands[1];
-  switch (opcode) {
-    case 1:
-      put("GOSUB reladdr=");
-      put_int(operand_value(instruction, 0));
-      break;
-    case 2:
-      put("EGOSUB index=");
-      put_int(operand_value(instruction, 0));
-      break;
-    case 4:
-      put("FRETACC (");
-      put_int(operand_value(instruction, 0));
-      put(" bytes),");
-      if (second) list_operand(second);
-      break;
-    case 5:
-      put("FRET (");
-      put_int(operand_value(instruction, 0));
-      put(" bytes)");
-      break;
-    case 6:
-    case 8:
-      put(opcode == 6 ? "FPOST " : "QARG ");
-      if (instruction->operands[0]) list_operand(instruction->operands[0]);
-      break;
-    case 7: put("LOCK_STACK"); break;
-    case 9:
-      put("STACK + (");
-      put_int(operand_value(instruction, 0));
-      put(") bytes");
-      break;
-    case 10:
-    case 12:
-    case 16:
-      put(opcode == 10 ? "JZ " : opcode == 12 ? "JNZ " : "CASE ");
-      if (second) list_operand(second);
-      put(", addr=");
-      put_int(operand_value(instruction, 0));
-      break;
-    case 13:
-      put("JMP  addr=");
-      put_int(operand_value(instruction, 0));
-      break;
-    case 15:
-      put("SWITCH ");
-      if (instruction->operands[0]) list_operand(instruction->operands[0]);
-      break;
-    case 17: put("DESWITCH "); break;
-    case 37: {
-      const uint32_t position = uint32_t(operand_value(instruction, 0));
-      put("LINENO  mod=");
-      put_int(int32_t(position >> 16));
-      put(",line=");
-      put_int(int32_t(position & 0xFFFF));
-      break;
-    }
-    default:
-      if (opcode >= 18 && opcode <= 36) {
-        put(Binary_Mnemonics[opcode - 18]);
-        put("_");
-        put(variant_name(Instruction_Variant(instruction->word)));
-        put(" ");
-        list_operands(instruction);
-      } else {
-        put("Unknown*******");
-      }
-      break;
-  }
+  if (Listing_File) end_piece(put_instruction(Listing_End, instruction));
 }
 
 void list_statement(const Code_Block* block) {
-  put("Statement: ");
-  put_int(block->size);
-  put(" bytes addr=");
-  put_int(block->address);
-  put(" \n");
+  if (!Listing_File) return;
+  char* out = put(Listing_End, "Statement: ");
+  out = put_int(out, block->size);
+  out = put(out, " bytes addr=");
+  out = put_int(out, block->address);
+  out = put(out, " \n");
+  end_piece(out);
   const Instruction* i = block->first;
   for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
-    put_int(i->address, 8);
-    put(":\t");
-    list_instruction(i);
-    put("\n");
+    out = put_address(Listing_End, i->address);
+    out = put(out, ":\t");
+    out = put_instruction(out, i);
+    *out++ = '\n';
+    end_piece(out);
   }
-  put_int(block->address + block->size, 8);
-  put(":End Statement\n");
+  out = put_address(Listing_End, block->address + block->size);
+  end_piece(put(out, ":End Statement\n"));
 }
 
 void list_module(Module_Context* module) {
-  if (!module) return;
+  if (!module || !Listing_File) return;
   const Message_List* messages = module->messages ? module->messages : compiler_messages();
   if (messages && list_messages(messages)) {
     listing_flush();
