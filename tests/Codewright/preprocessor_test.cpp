@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Codewright/EVAL.h"
 #include "Codewright/FILECTL.h"
 #include "Codewright/preprocessor.h"
 #include "script_compile.h"
@@ -145,6 +146,26 @@ TEST_F(Preprocessor_Test, DefinesLastForTheWholeBuild) {
   EXPECT_EQ(find_define("P")->value.value[0], 0u);
   compiler_define("P");
   ASSERT_NE(find_define("P"), nullptr);
+}
+
+// Names are looked up by their whole text, whatever the table's first characters and after
+// every change of the table.
+TEST_F(Preprocessor_Test, DefineLookupsFollowEveryChangeOfTheTable) {
+  compiler_define("Alpha");
+  compiler_define("beta");
+  EXPECT_NE(find_define("Alpha"), nullptr);
+  EXPECT_NE(find_define("beta"), nullptr);
+  for (const char* absent : {"Alph", "Alphas", "alpha", "b", "", "gamma", "\xE9t\xE9"})
+    EXPECT_EQ(find_define(absent), nullptr) << absent;
+  set_define("\xE9t\xE9", int_constant(3));
+  ASSERT_NE(find_define("\xE9t\xE9"), nullptr);
+  EXPECT_EQ(find_define("\xE9t\xE9")->value.value[0], 3u);
+  undefine_symbol("Alpha");
+  EXPECT_EQ(find_define("Alpha"), nullptr);
+  EXPECT_NE(find_define("beta"), nullptr);
+  compiler_free_defines();
+  EXPECT_EQ(find_define("beta"), nullptr);
+  EXPECT_EQ(find_define("\xE9t\xE9"), nullptr);
 }
 
 }  // namespace

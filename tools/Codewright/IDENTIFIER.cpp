@@ -129,11 +129,8 @@ uint32_t index_function(Module_Index& index, Function_Entry* entry) {
   return before;
 }
 
-Module_Index& index_of(const Module_Context* module) {
+Module_Index& rebuild_index(const Module_Context* module) {
   Module_Index& index = module_index;
-  if (index.module == module && index.heap_generation == compiler_heap_generation() &&
-      int32_t(index.string_by_index.size()) == module->string_count)
-    return index;
   index = Module_Index{};
   index.module = module;
   index.heap_generation = compiler_heap_generation();
@@ -156,6 +153,14 @@ Module_Index& index_of(const Module_Context* module) {
   return index;
 }
 
+Module_Index& index_of(const Module_Context* module) {
+  Module_Index& index = module_index;
+  if (index.module == module && index.heap_generation == compiler_heap_generation() &&
+      int32_t(index.string_by_index.size()) == module->string_count)
+    return index;
+  return rebuild_index(module);
+}
+
 // Calls `visit` on the functions of a name, newest first, until it answers true; answers the
 // function it stopped at, or null.
 template <class Visit>
@@ -165,13 +170,6 @@ Function_Entry* find_overload(const char* name, Visit visit) {
   for (int32_t n = same_name ? same_name->newest : -1; n >= 0; n = index.older_overload[std::size_t(n)])
     if (visit(index.functions_in_order[std::size_t(n)])) return index.functions_in_order[std::size_t(n)];
   return nullptr;
-}
-
-// Names of one scope are few and short: a compare in line, first character first, is cheaper
-// than a call of strcmp for each.
-bool same_name(const char* a, const char* b) {
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
 }
 
 Identifier_Record* new_record(const char* name, int32_t type, Storage_Class storage_class) {

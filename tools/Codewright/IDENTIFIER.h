@@ -11,6 +11,13 @@
 // Longest text the object file's string table can hold (its length + 1 fills one byte).
 constexpr int MODULE_STRING_MAX_LENGTH = 254;
 
+// Names of a scope are few and short: compared in line they mostly differ at the first
+// character, which is cheaper than a call of strcmp for each.
+inline bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 // Variables.
 Identifier_Record* add_identifier(Identifier_Record* record);
 void append_identifier(Identifier_List* list, Identifier_Record* record);

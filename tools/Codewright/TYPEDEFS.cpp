@@ -47,13 +47,14 @@ const Compiler_Message_Row Compiler_Message_Table[] = {
     {0, 0, nullptr},
 };
 
+bool compiler_fatal_seen = false;
+
 namespace {
 
 struct Typedefs_State {
   Struct_Type* types = nullptr;  // newest first
   int32_t next_id = BASE_USER_TYPE;
   Message_List* messages = nullptr;
-  bool fatal = false;
   const char* file_name = nullptr;
 };
 
@@ -89,7 +90,7 @@ void add_member(Struct_Type* type, const Identifier_Record* declarator) {
 
 Struct_Type* find_struct_type(const char* name) {
   for (Struct_Type* type = state.types; type; type = type->next)
-    if (std::strcmp(type->name, name) == 0) return type;
+    if (same_name(type->name, name)) return type;
   return nullptr;
 }
 
@@ -101,7 +102,7 @@ Struct_Type* find_struct_type(int32_t id) {
 
 Identifier_Record* find_member(const Struct_Type* type, const char* name) {
   for (Identifier_Record* member = type->members.first; member; member = member->next)
-    if (std::strcmp(member->name, name) == 0) return member;
+    if (same_name(member->name, name)) return member;
   return nullptr;
 }
 
@@ -171,13 +172,11 @@ Message_List* record_message(int32_t severity, int32_t line, int32_t code, const
   list->count++;
   if (severity > list->highest_severity) list->highest_severity = severity;
   append_to_list(*list, message);
-  if (severity >= SEVERITY_FATAL) state.fatal = true;
+  if (severity >= SEVERITY_FATAL) compiler_fatal_seen = true;
   return list;
 }
 
 Message_List* compiler_messages() { return state.messages; }
-
-bool compiler_fatal() { return state.fatal; }
 
 void set_message_file_name(const char* file_name) { state.file_name = file_name; }
 
@@ -185,5 +184,5 @@ const char* message_file_name() { return state.file_name; }
 
 void reset_messages() {
   state.messages = nullptr;
-  state.fatal = false;
+  compiler_fatal_seen = false;
 }

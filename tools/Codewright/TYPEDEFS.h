@@ -41,7 +41,10 @@ Message_List* compiler_message(int32_t line, int32_t code, ...);
 Message_List* compiler_message_v(int32_t line, int32_t code, std::va_list arguments);
 Message_List* record_message(int32_t severity, int32_t line, int32_t code, const char* text);
 Message_List* compiler_messages();
-bool compiler_fatal();
+// A fatal message was recorded since the last reset_messages (the parser asks after every
+// step, so the flag is read in line).
+extern bool compiler_fatal_seen;
+inline bool compiler_fatal() { return compiler_fatal_seen; }
 // The source file that messages name (the driver and the scanner keep it current).
 void set_message_file_name(const char* file_name);
 const char* message_file_name();

@@ -23,13 +23,24 @@ struct Define_Slot {
 };
 std::vector<std::unique_ptr<Define_Slot>> Define_Slots;
 Define_Entry* Define_Head = nullptr;
+// A bit per first character of a define's name: every identifier of a source is looked up
+// here, and most start with a character that no define starts with.
+uint64_t Define_Starts[4] = {};
+
+bool may_be_defined(const char* name) {
+  const uint8_t first = uint8_t(name[0]);
+  return (Define_Starts[first >> 6] >> (first & 63)) & 1;
+}
 
 void relink_defines() {
   Define_Head = nullptr;
+  for (uint64_t& bits : Define_Starts) bits = 0;
   for (auto& slot : Define_Slots) {
     slot->entry.name = slot->name.data();
     slot->entry.next = Define_Head;
     Define_Head = &slot->entry;
+    const uint8_t first = uint8_t(slot->name[0]);
+    Define_Starts[first >> 6] |= uint64_t(1) << (first & 63);
   }
 }
 
@@ -76,8 +87,9 @@ FILE* open_include_file(const std::string& path) {
 }
 
 Define_Entry* find_define(const char* name) {
+  if (!may_be_defined(name)) return nullptr;
   for (Define_Entry* e = Define_Head; e; e = e->next)
-    if (std::strcmp(e->name, name) == 0) return e;
+    if (same_name(e->name, name)) return e;
   return nullptr;
 }
 
@@ -110,5 +122,5 @@ void undefine_symbol(const char* name) {
 
 void free_defines() {
   Define_Slots.clear();
-  Define_Head = nullptr;
+  relink_defines();
 }
