@@ -350,6 +350,23 @@ char* copy_text(const char* p, size_t n) {
   return copy;
 }
 
+// copy_text for a name ending before `end` of the text: most names are short and are moved
+// as one 8-byte word where the text and the run have room for it, in line.
+inline char* copy_name(const char* p, size_t n, const char* end) {
+  Text_Run& run = Token_Texts;
+  if (n <= 8 && run.left > 8 && size_t(end - p) >= 8 && run.heap == compiler_heap_generation()) {
+    char* copy = run.next;
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    std::memcpy(copy, &word, 8);
+    copy[n] = '\0';
+    run.next += n + 1;
+    run.left -= n + 1;
+    return copy;
+  }
+  return copy_text(p, n);
+}
+
 bool match(const std::string& t, size_t pos, const char* word) {
   size_t n = std::strlen(word);
   return t.compare(pos, n, word) == 0;
@@ -422,7 +439,7 @@ int yylex() {
         return k->token;
       }
       if (skipping) continue;
-      yylval.name = copy_text(p, len);
+      yylval.name = copy_name(p, len, end);
       return IDENTIFIER;
     }
     if (cls & CLASS_DIGIT) {
@@ -551,7 +568,15 @@ int yylex() {
         if (next == '=') { token = NOT_EQUAL; len = 2; }
         else token = '!';
         break;
-      case '.': case ';': case '{': case '}': case ',': case ':': case '(': case ')':
+      case '{':
+        if (!skipping) ++S.braces;
+        token = c;
+        break;
+      case '}':
+        if (!skipping) --S.braces;
+        token = c;
+        break;
+      case '.': case ';': case ',': case ':': case '(': case ')':
       case '[': case ']': case '~': case '?':
         token = c;
         break;
@@ -561,8 +586,6 @@ int yylex() {
     }
     pos += len;
     if (skipping) continue;
-    if (token == '{') ++S.braces;
-    if (token == '}') --S.braces;
     return token;
   }
 }
