@@ -214,6 +214,13 @@ void free_intermediate_accumulators() {
   for (int n = 1; n < ACCUMULATOR_COUNT; ++n) state.in_use[n] = false;
 }
 
+// Accumulator n, made used, holding a value of the type.
+void set_typed_accumulator(Expr_Operand* out, int32_t n, int32_t type) {
+  make_accumulator(out, n);
+  out->type = type;
+  state.type[out->offset] = type;
+}
+
 Expr_Operand constant_of_type(int32_t type) {
   Expr_Operand constant{};
   constant.kind = OPERAND_CONSTANT;
@@ -236,11 +243,14 @@ bool is_scalar(const Expr_Operand& operand) {
 
 Expr_Operand binary_expression(const char* operator_text, const Expr_Operand& left_operand,
                                const Expr_Operand& right_operand) {
+  // Every path returns `result`, so that it is built in the caller's record.
+  Expr_Operand result;
   Code_Block* block = expression_block();
   const Operator_Row* row = find_operator(operator_text);
   if (!row || row->opcode == Opcode::MOV) {
     compiler_message(compiler_line, 9, "EVAL", "binary_expression()");
-    return left_operand;
+    result = left_operand;
+    return result;
   }
   // A constant goes to the right of a variable; the instruction records the swap.
   const bool swapped =
@@ -251,14 +261,15 @@ Expr_Operand binary_expression(const char* operator_text, const Expr_Operand& le
   Fold_Operation fold = fold_slot(row->opcode, pair);
   if (!fold) {
     compiler_message(compiler_line, 13);
-    return *left;
+    result = *left;
+    return result;
   }
   Expr_Operand held;
   if (left->kind == OPERAND_CONSTANT) {
-    Expr_Operand folded = *left;
-    if (fold(row->opcode, folded, *right)) return folded;
+    result = *left;
+    if (fold(row->opcode, result, *right)) return result;
     // Nothing to fold to: the machine computes it, with the left value in an accumulator.
-    held = typed_accumulator(first_free_accumulator(), left->type);
+    set_typed_accumulator(&held, first_free_accumulator(), left->type);
     emit_move(block,
               make_instruction(int32_t(Opcode::MOV), type_pair(left->type, left->type),
                                int32_t(VARIANT_VC)),
@@ -268,7 +279,7 @@ Expr_Operand binary_expression(const char* operator_text, const Expr_Operand& le
   int32_t variant = both_variable(*left, *right) ? int32_t(VARIANT_VV) : int32_t(VARIANT_VC);
   free_accumulator(*left);
   free_accumulator(*right);
-  Expr_Operand result = typed_accumulator(first_free_accumulator(), left->type);
+  set_typed_accumulator(&result, first_free_accumulator(), left->type);
   emit_binary(block, make_instruction(int32_t(row->opcode), pair, variant), *left, *right,
               result.offset, false, swapped);
   return result;
@@ -361,9 +372,7 @@ bool accumulator_in_use(int32_t n) {
 
 Expr_Operand typed_accumulator(int32_t n, int32_t type) {
   Expr_Operand accumulator;
-  make_accumulator(&accumulator, n);
-  accumulator.type = type;
-  state.type[accumulator.offset] = type;
+  set_typed_accumulator(&accumulator, n, type);
   return accumulator;
 }
 

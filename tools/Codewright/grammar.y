@@ -36,26 +36,27 @@
 void* parser_stack_alloc(std::size_t bytes);
 void parser_stack_free(void* block);
 
+/* A new operand record holding the operand that `value` computes: the routine that computes it
+   writes it straight into the record, which spares a copy of the whole operand. */
+#define OPERAND(value) (new (operand_record()) Expr_Operand(value))
+
 #define STOP do { if (compiler_fatal()) YYABORT; } while (0)
 #define END_PARSE do { if (compiler_fatal()) YYABORT; YYACCEPT; } while (0)
 
 namespace {
-// The result of an operation takes the record of the operand it replaces.
-Expr_Operand* binary_result(const char* operator_text, Expr_Operand* left,
+// Results of operations, each in a record of its own.
+Expr_Operand* binary_result(const char* operator_text, const Expr_Operand* left,
                             const Expr_Operand* right) {
-  *left = binary_expression(operator_text, *left, *right);
-  return left;
+  return OPERAND(binary_expression(operator_text, *left, *right));
 }
 
-Expr_Operand* assign_result(Expr_Operand* target, int32_t operator_code,
+Expr_Operand* assign_result(const Expr_Operand* target, int32_t operator_code,
                             const Expr_Operand* source) {
-  *target = assign_expression(*target, operator_code, *source);
-  return target;
+  return OPERAND(assign_expression(*target, operator_code, *source));
 }
 
-Expr_Operand* unary_result(Expr_Operand* operand, char operator_character) {
-  *operand = unary_expression(*operand, operator_character);
-  return operand;
+Expr_Operand* unary_result(const Expr_Operand* operand, char operator_character) {
+  return OPERAND(unary_expression(*operand, operator_character));
 }
 
 void yyerror(const char* message) {
@@ -91,21 +92,20 @@ void yyerror(const char* message) {
 
 constant
   : CONSTANT
-  | STRING_LITERAL { $$.operand = new_parser_operand(string_constant(add_module_string($1.name))); }
+  | STRING_LITERAL { $$.operand = OPERAND(string_constant(add_module_string($1.name))); }
   | VEC '(' CONSTANT ',' CONSTANT ',' CONSTANT ')'
-      { $$.operand =
-            new_parser_operand(vector_from_constants(*$3.operand, *$5.operand, *$7.operand)); }
+      { $$.operand = OPERAND(vector_from_constants(*$3.operand, *$5.operand, *$7.operand)); }
   ;
 
 primary
-  : IDENTIFIER { $$.operand = new_parser_operand(identifier_operand($1.name)); STOP; }
+  : IDENTIFIER { $$.operand = OPERAND(identifier_operand($1.name)); STOP; }
   | IDENTIFIER '.' IDENTIFIER
-      { Expr_Operand member;
-        if (!member_operand($1.name, $3.name, member)) END_PARSE;
-        $$.operand = new_parser_operand(member); STOP; }
-  | IDENTIFIER '(' ')' { $$.operand = new_parser_operand(compile_call($1.name, nullptr)); }
+      { Expr_Operand* member = new (operand_record()) Expr_Operand;
+        if (!member_operand($1.name, $3.name, *member)) END_PARSE;
+        $$.operand = member; STOP; }
+  | IDENTIFIER '(' ')' { $$.operand = OPERAND(compile_call($1.name, nullptr)); }
   | IDENTIFIER '(' argument_list ')'
-      { $$.operand = new_parser_operand(compile_call($1.name, $3.arguments)); }
+      { $$.operand = OPERAND(compile_call($1.name, $3.arguments)); }
   | constant
   | '(' expression ')' { $$ = $2; }
   ;
@@ -200,11 +200,11 @@ expression
 
 argument
   : constant
-  | IDENTIFIER { $$.operand = new_parser_operand(identifier_operand($1.name)); STOP; }
+  | IDENTIFIER { $$.operand = OPERAND(identifier_operand($1.name)); STOP; }
   | IDENTIFIER '.' IDENTIFIER
-      { Expr_Operand member;
-        if (!member_operand($1.name, $3.name, member)) END_PARSE;
-        $$.operand = new_parser_operand(member); STOP; }
+      { Expr_Operand* member = new (operand_record()) Expr_Operand;
+        if (!member_operand($1.name, $3.name, *member)) END_PARSE;
+        $$.operand = member; STOP; }
   ;
 
 argument_list

@@ -34,10 +34,8 @@ inline void* parser_pool_alloc(Parser_Pool& pool, std::size_t bytes) {
   return record;
 }
 
-// An operand record holding `value`.
-inline Expr_Operand* new_parser_operand(const Expr_Operand& value) {
-  return new (parser_pool_alloc(Operand_Pool, sizeof(Expr_Operand))) Expr_Operand(value);
-}
+// Room for one operand record; the caller constructs the operand in it.
+inline void* operand_record() { return parser_pool_alloc(Operand_Pool, sizeof(Expr_Operand)); }
 
 // A case clause, case list or declarator holding `value`, lasting the parse.
 template <class T>

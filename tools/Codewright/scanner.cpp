@@ -165,11 +165,11 @@ const Keyword* find_keyword(const char* p, size_t n) {
 }
 
 void set_constant(int type, uint32_t value) {
-  Expr_Operand constant{};
-  constant.kind = OPERAND_CONSTANT;
-  constant.type = type;
-  constant.value[0] = value;
-  yylval.operand = new_parser_operand(constant);
+  Expr_Operand* constant = new (operand_record()) Expr_Operand{};
+  constant->kind = OPERAND_CONSTANT;
+  constant->type = type;
+  constant->value[0] = value;
+  yylval.operand = constant;
 }
 
 // Decimal digits as the C library's 32-bit conversion reads them: saturates at INT32_MAX.
