@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -194,9 +193,15 @@ Fold_Operation fold_slot(Opcode opcode, int32_t pair) {
   return Fold_Table[int(opcode) - int(Opcode::MUL)][pair];
 }
 
+// Operator texts are one or two characters: compared in line, without a library call.
+bool same_text(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 const Operator_Row* find_operator(const char* text) {
   for (const Operator_Row& row : Operator_Table)
-    if (row.text[0] == text[0] && std::strcmp(row.text, text) == 0) return &row;
+    if (same_text(row.text, text)) return &row;
   return nullptr;
 }
 
