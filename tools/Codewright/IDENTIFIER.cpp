@@ -29,69 +29,92 @@ struct Identifier_State {
 
 Identifier_State state;
 
-// A name with its length and hash, computed once per look-up.
+// A name with its length, hash and first eight characters, computed once per look-up.
 struct Name_Key {
   const char* text;
   uint32_t length;
-  uint32_t hash;
+  uint32_t hash;    // never 0, which marks a free slot
+  uint64_t prefix;  // the first eight characters, zero after the end
 };
+
+constexpr uint32_t NAME_PREFIX_LENGTH = 8;
 
 // FNV-1a: names are short, and the few instructions per character beat a general hash.
 Name_Key name_key(const char* text, std::size_t length) {
   uint32_t hash = 2166136261u;
-  for (std::size_t n = 0; n < length; ++n) hash = (hash ^ uint8_t(text[n])) * 16777619u;
-  return {text, uint32_t(length), hash};
+  uint64_t prefix = 0;
+  for (std::size_t n = 0; n < length; ++n) {
+    hash = (hash ^ uint8_t(text[n])) * 16777619u;
+    if (n < NAME_PREFIX_LENGTH) prefix |= uint64_t(uint8_t(text[n])) << (8 * n);
+  }
+  return {text, uint32_t(length), hash ? hash : 1, prefix};
 }
 
 Name_Key name_key(const char* text) { return name_key(text, std::strlen(text)); }
 
-// Open-addressing table from names to values, in one allocation that doubles when it is half
-// full. The names are not copied: they point into the compiler heap, like the lists the table
-// indexes.
+// Open-addressing table from names to values. The hashes are probed in an array of their own,
+// small enough to stay in the cache, and a name is compared by its length and first eight
+// characters before its text is read (most names are no longer). Both arrays double when they
+// are half full. The names are not copied: they point into the compiler heap, like the lists
+// the table indexes.
 template <class Value>
 struct Name_Table {
-  struct Slot {
-    const char* text = nullptr;  // null: free
+  struct Entry {
+    uint64_t prefix = 0;
+    const char* text = nullptr;
     uint32_t length = 0;
-    uint32_t hash = 0;
     Value value{};
   };
-  std::vector<Slot> slots;
+  std::vector<uint32_t> hashes;  // 0: free
+  std::vector<Entry> entries;
   std::size_t used = 0;
 
-  Slot* slot_of(const Name_Key& key) {
-    const std::size_t mask = slots.size() - 1;
+  // The slot of the name, or the free slot where it would go.
+  std::size_t slot_of(const Name_Key& key) const {
+    const std::size_t mask = hashes.size() - 1;
     for (std::size_t n = key.hash & mask;; n = (n + 1) & mask) {
-      Slot& slot = slots[n];
-      if (!slot.text) return &slot;
-      if (slot.hash == key.hash && slot.length == key.length &&
-          std::memcmp(slot.text, key.text, key.length) == 0)
-        return &slot;
+      if (!hashes[n]) return n;
+      if (hashes[n] != key.hash) continue;
+      const Entry& entry = entries[n];
+      if (entry.length == key.length && entry.prefix == key.prefix &&
+          (key.length <= NAME_PREFIX_LENGTH ||
+           std::memcmp(entry.text + NAME_PREFIX_LENGTH, key.text + NAME_PREFIX_LENGTH,
+                       key.length - NAME_PREFIX_LENGTH) == 0))
+        return n;
     }
   }
   Value* find(const Name_Key& key) {
-    if (slots.empty()) return nullptr;
-    Slot* slot = slot_of(key);
-    return slot->text ? &slot->value : nullptr;
+    if (hashes.empty()) return nullptr;
+    const std::size_t n = slot_of(key);
+    return hashes[n] ? &entries[n].value : nullptr;
   }
   // The value of the name, added (value-initialised) when absent; `added` tells which.
   Value& find_or_add(const Name_Key& key, bool* added = nullptr) {
-    if (2 * (used + 1) > slots.size()) grow();
-    Slot* slot = slot_of(key);
-    if (added) *added = !slot->text;
-    if (!slot->text) {
-      slot->text = key.text;
-      slot->length = key.length;
-      slot->hash = key.hash;
+    if (2 * (used + 1) > hashes.size()) grow();
+    const std::size_t n = slot_of(key);
+    if (added) *added = !hashes[n];
+    if (!hashes[n]) {
+      hashes[n] = key.hash;
+      entries[n].prefix = key.prefix;
+      entries[n].text = key.text;
+      entries[n].length = key.length;
       ++used;
     }
-    return slot->value;
+    return entries[n].value;
   }
   void grow() {
-    std::vector<Slot> old(slots.empty() ? 64 : 2 * slots.size());
-    old.swap(slots);
-    for (const Slot& slot : old)
-      if (slot.text) *slot_of({slot.text, slot.length, slot.hash}) = slot;
+    const std::size_t size = hashes.empty() ? 64 : 2 * hashes.size();
+    std::vector<uint32_t> old_hashes(size, 0);
+    std::vector<Entry> old_entries(size);
+    old_hashes.swap(hashes);
+    old_entries.swap(entries);
+    for (std::size_t n = 0; n < old_hashes.size(); ++n)
+      if (old_hashes[n]) {
+        const Entry& entry = old_entries[n];
+        const std::size_t to = slot_of({entry.text, entry.length, old_hashes[n], entry.prefix});
+        hashes[to] = old_hashes[n];
+        entries[to] = entry;
+      }
   }
 };
 
@@ -473,7 +496,7 @@ int32_t add_module_string(Module_Context* module, const char* text) {
   entry->next = module->strings;
   module->strings = entry;
   module->string_bytes += static_cast<int32_t>(length) + 1;
-  index.string_by_text.find_or_add({copy, key.length, key.hash}) = entry->index;
+  index.string_by_text.find_or_add({copy, key.length, key.hash, key.prefix}) = entry->index;
   index.string_by_index.push_back(entry->text);
   return entry->index;
 }

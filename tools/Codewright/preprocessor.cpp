@@ -10,6 +10,8 @@
 #include "Codewright/IDENTIFIER.h"
 #include "platform/data_files.h"
 
+uint64_t define_first_characters[4] = {};
+
 namespace {
 
 // Oldest first; searched from the back so that the newest directory wins.
@@ -23,24 +25,17 @@ struct Define_Slot {
 };
 std::vector<std::unique_ptr<Define_Slot>> Define_Slots;
 Define_Entry* Define_Head = nullptr;
-// A bit per first character of a define's name: every identifier of a source is looked up
-// here, and most start with a character that no define starts with.
-uint64_t Define_Starts[4] = {};
 
-bool may_be_defined(const char* name) {
-  const uint8_t first = uint8_t(name[0]);
-  return (Define_Starts[first >> 6] >> (first & 63)) & 1;
-}
-
+// Also keeps define_first_characters (front_end.h) in step with the table.
 void relink_defines() {
   Define_Head = nullptr;
-  for (uint64_t& bits : Define_Starts) bits = 0;
+  for (uint64_t& bits : define_first_characters) bits = 0;
   for (auto& slot : Define_Slots) {
     slot->entry.name = slot->name.data();
     slot->entry.next = Define_Head;
     Define_Head = &slot->entry;
     const uint8_t first = uint8_t(slot->name[0]);
-    Define_Starts[first >> 6] |= uint64_t(1) << (first & 63);
+    define_first_characters[first >> 6] |= uint64_t(1) << (first & 63);
   }
 }
 
@@ -86,8 +81,7 @@ FILE* open_include_file(const std::string& path) {
   return found.empty() ? nullptr : std::fopen(found.c_str(), "r");
 }
 
-Define_Entry* find_define(const char* name) {
-  if (!may_be_defined(name)) return nullptr;
+Define_Entry* find_define_entry(const char* name) {
   for (Define_Entry* e = Define_Head; e; e = e->next)
     if (same_name(e->name, name)) return e;
   return nullptr;
