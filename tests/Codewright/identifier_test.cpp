@@ -227,6 +227,26 @@ TEST_F(Identifier_Test, ManyStringsKeepTheirIndices) {
   EXPECT_EQ(current_module()->string_count, 9 + 5000);
 }
 
+// Names alike in their first characters, or in all but their length, stay apart.
+TEST_F(Identifier_Test, NamesDifferingLateOrOnlyInLengthStayApart) {
+  const char* names[] = {"name_of_a", "name_of_b", "name_of", "name_of_", "name_of_ab",
+                         "name_oF_a", "n", "", "name_of_a_long_one", "name_of_a_long_onf"};
+  std::vector<int32_t> indices;
+  for (const char* name : names) indices.push_back(add_module_string(name));
+  for (size_t n = 0; n < std::size(names); ++n) {
+    EXPECT_EQ(indices[n], int32_t(9 + n)) << names[n];
+    EXPECT_EQ(add_module_string(names[n]), indices[n]) << names[n];
+    EXPECT_EQ(find_string(current_module(), names[n]), indices[n]) << names[n];
+    EXPECT_STREQ(module_string(indices[n]), names[n]);
+  }
+  for (const char* name : {"name_of_a", "name_of_b", "name_of_ab"})
+    Compiler_Core_Test::declare(name, QMTYPE_INT, STORAGE_FILE);
+  EXPECT_STREQ(find_identifier("name_of_b")->name, "name_of_b");
+  EXPECT_STREQ(find_identifier("name_of_ab")->name, "name_of_ab");
+  EXPECT_EQ(find_identifier("name_of_"), nullptr);
+  EXPECT_EQ(find_identifier("name_of_c"), nullptr);
+}
+
 TEST_F(Identifier_Test, OverlongStringIsCutWithAMessage) {
   std::string text(300, 'x');
   int32_t index = add_module_string(text.c_str());
