@@ -2,6 +2,7 @@
 // and length checked against the image before it is used.
 #include "aisystem/object_file.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "aisystem/instruction.h"
@@ -32,20 +33,44 @@ private:
     size_t position = 0;
 };
 
+// Writes fixed-width fields into a buffer sized beforehand from the header. A write that does
+// not fit is dropped and remembered, so records that disagree with the header's sizes show as
+// an error instead of overrunning the buffer.
 class Byte_Writer {
 public:
-    explicit Byte_Writer(std::vector<uint8_t>& out) : out(out) {}
-    void U8(uint8_t v) { out.push_back(v); }
-    void U16(uint16_t v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
-    void U32(uint32_t v) { U16(uint16_t(v)); U16(uint16_t(v >> 16)); }
-    void Bytes(const void* p, size_t n) {
-        auto b = static_cast<const uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
+    Byte_Writer(uint8_t* data, size_t size) : at(data), end(data + size) {}
+    void U8(uint8_t v) { Put(&v, 1); }
+    void U16(uint16_t v) {
+        uint8_t b[2];
+        Put_U16(b, v);
+        Put(b, 2);
     }
-    void Zeros(size_t n) { out.insert(out.end(), n, 0); }
+    void U32(uint32_t v) {
+        uint8_t b[4];
+        Put_U32(b, v);
+        Put(b, 4);
+    }
+    void Bytes(const void* p, size_t n) { Put(p, n); }
+    void Zeros(size_t n) {
+        static constexpr uint8_t zeros[8] = {};
+        for (; n > sizeof zeros; n -= sizeof zeros) Put(zeros, sizeof zeros);
+        Put(zeros, n);
+    }
+    // True when exactly the whole buffer was written.
+    bool Filled() const { return at == end && !overrun; }
 
 private:
-    std::vector<uint8_t>& out;
+    void Put(const void* p, size_t n) {
+        if (size_t(end - at) < n) {
+            overrun = true;
+            return;
+        }
+        if (n) std::memcpy(at, p, n);
+        at += n;
+    }
+    uint8_t* at;
+    uint8_t* end;
+    bool overrun = false;
 };
 
 void Write_State(Byte_Writer& w, const State_Record& r) {
@@ -372,11 +397,25 @@ bool Write_Object_File_Bytes(const Object_File& f, std::vector<uint8_t>& bytes,
             return false;
         }
     Object_File_Header h = Make_Object_File_Header(f);
-    bytes.clear();
-    bytes.reserve(OBJECT_FILE_HEADER_SIZE + size_t(h.Word[OFW_IMAGE_SIZE]));
-    Byte_Writer w(bytes);
-    for (int32_t word : h.Word) w.U32(uint32_t(word));
-    w.Bytes(f.Code.data(), f.Code.size());
+    if (h.Word[OFW_IMAGE_SIZE] < 0) {
+        error = "module too large for an object file";
+        return false;
+    }
+    const size_t total = OBJECT_FILE_HEADER_SIZE + size_t(h.Word[OFW_IMAGE_SIZE]);
+    const size_t tables_at = OBJECT_FILE_HEADER_SIZE + f.Code.size();
+    if (total < tables_at) {
+        error = "module too large for an object file";
+        return false;
+    }
+    // The header is written in place and the code appended as one block; only the tables and
+    // strings behind them are sized (and zeroed) before their fields are written.
+    bytes.assign(OBJECT_FILE_HEADER_SIZE, 0);
+    Byte_Writer header(bytes.data(), OBJECT_FILE_HEADER_SIZE);
+    for (int32_t word : h.Word) header.U32(uint32_t(word));
+    bytes.reserve(total);
+    bytes.insert(bytes.end(), f.Code.begin(), f.Code.end());
+    bytes.resize(total);
+    Byte_Writer w(bytes.data() + tables_at, total - tables_at);
     for (auto& r : f.States) Write_State(w, r);
     for (auto& r : f.Functions) Write_Function(w, r);
     for (auto& r : f.Globals) Write_Variable(w, r);
@@ -387,6 +426,10 @@ bool Write_Object_File_Bytes(const Object_File& f, std::vector<uint8_t>& bytes,
         w.U8(uint8_t(s.size() + 1));
         w.Bytes(s.data(), s.size());
         w.U8(0);
+    }
+    if (!header.Filled() || !w.Filled()) {
+        error = "object file records disagree with their header";
+        return false;
     }
     return true;
 }

@@ -209,6 +209,9 @@ TEST_F(Filectl_Test, WriteObjectFileReplacesTheTarget) {
   ASSERT_EQ(bytes.size(), 445u);
   EXPECT_EQ(Get_U32(bytes.data() + 8), 345u);
   EXPECT_TRUE(std::equal(bytes.begin() + 100, bytes.end(), result.image->bytes));
+  std::vector<uint8_t> laid_out(7, 0xEE);  // a reused buffer starts over
+  ASSERT_TRUE(Write_Object_File_Bytes(*result.image->file, laid_out, error)) << error;
+  EXPECT_EQ(bytes, laid_out) << "the file holds the records' own layout";
   Compile_Result nothing{nullptr, nullptr};
   EXPECT_FALSE(write_object_file(path.c_str(), &nothing, &error));
   EXPECT_FALSE(write_object_file((dir.path() / "no/such/dir/x.o").string().c_str(), &result,

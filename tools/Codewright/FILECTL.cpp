@@ -220,6 +220,7 @@ Object_Image* make_object_image(Module_Context* module) {
   std::string error;
   if (Write_Object_File_Bytes(file, built->bytes, error)) {
     image->header = Make_Object_File_Header(file);
+    image->file_bytes = built->bytes.data();
     image->bytes = built->bytes.data() + OBJECT_FILE_HEADER_SIZE;
     image->file = &built->file;
     built_images.push_back(std::move(built));
@@ -262,10 +263,15 @@ Compile_Result* compile_file(const char* source_path) {
 bool write_object_file(const char* path, const Compile_Result* result, std::string* error) {
   std::string reason;
   bool written = false;
-  if (!result || !result->image || !result->image->file)
+  const Object_Image* image = result ? result->image : nullptr;
+  if (!image || !image->file_bytes) {
     reason = "no object image";
-  else
-    written = Save_Object_File(path, *result->image->file, reason);
+  } else {
+    // The bytes laid out when the image was made are the file: no second layout.
+    written = Write_File_Safely(path, image->file_bytes,
+                                OBJECT_FILE_HEADER_SIZE + size_t(image->header.Word[OFW_IMAGE_SIZE]));
+    if (!written) reason = std::string("cannot write ") + path;
+  }
   if (error) *error = reason;
   return written;
 }

@@ -16,6 +16,7 @@ struct Object_Image {
   Object_File_Header header;
   const uint8_t* bytes;       // the image, or null when it could not be laid out
   const Object_File* file;    // the same content record by record
+  const uint8_t* file_bytes;  // the object file as written: the header's bytes, then the image
 };
 
 struct Compile_Result {

@@ -17,7 +17,6 @@ namespace {
 struct Codegen_State {
   Module_Context* module = nullptr;
   int32_t code_bytes = 0;       // sizes of all instructions appended in this file
-  int32_t copied_bytes = 0;     // code copied into the image
   uint32_t last_lineno = 0;     // position of the last LINENO (module << 16 | line)
 };
 
@@ -100,6 +99,34 @@ std::vector<const Function_Entry*> functions_by_id(const Module_Context* module)
     if (entry->id >= 0 && std::size_t(entry->id) < by_id.size() && !by_id[std::size_t(entry->id)])
       by_id[std::size_t(entry->id)] = entry;
   return by_id;
+}
+
+// Copies an operand's encoding; its few sizes become fixed-size moves instead of a call.
+void copy_encoding(uint8_t* out, const Meta_Element* operand) {
+  switch (operand->size) {
+    case 1: out[0] = operand->encoding[0]; break;
+    case 4: std::memcpy(out, operand->encoding, 4); break;
+    case 8: std::memcpy(out, operand->encoding, 8); break;
+    case 16: std::memcpy(out, operand->encoding, 16); break;
+    default: std::memcpy(out, operand->encoding, std::size_t(operand->size)); break;
+  }
+}
+
+// out_code's work, inlined into Prelink's loop over every instruction of the module.
+[[gnu::always_inline]] inline void write_instruction(const Instruction* instruction, uint8_t* code,
+                                                     std::size_t code_size) {
+  std::size_t at = std::size_t(instruction->address);
+  if (instruction->address < 0 || at + std::size_t(instruction->size) > code_size) {
+    compiler_message(compiler_line, 9, "METACODE", "out_code()");
+    return;
+  }
+  Put_U32(code + at, instruction->word);
+  at += 4;
+  for (const Meta_Element* operand : instruction->operands) {
+    if (!operand) continue;
+    copy_encoding(code + at, operand);
+    at += std::size_t(operand->size);
+  }
 }
 
 }  // namespace
@@ -373,24 +400,12 @@ void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
                              callee->address - (instruction->address + instruction->size));
         }
       }
-      out_code(instruction, code, code_size);
+      write_instruction(instruction, code, code_size);
     }
 }
 
 void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size) {
-  std::size_t at = std::size_t(instruction->address);
-  if (instruction->address < 0 || at + std::size_t(instruction->size) > code_size) {
-    compiler_message(compiler_line, 9, "METACODE", "out_code()");
-    return;
-  }
-  Put_U32(code + at, instruction->word);
-  at += 4;
-  for (const Meta_Element* operand : instruction->operands) {
-    if (!operand) continue;
-    std::memcpy(code + at, operand->encoding, std::size_t(operand->size));
-    at += std::size_t(operand->size);
-  }
-  state.copied_bytes += instruction->size;
+  write_instruction(instruction, code, code_size);
 }
 
 void reset_codegen() { state = Codegen_State{}; }
