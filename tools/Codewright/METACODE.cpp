@@ -34,6 +34,12 @@ Meta_Element* new_element(int32_t kind, int32_t size) {
   return element;
 }
 
+// A Code_Block on the heap, whose blocks come zero-filled: writing the 104-byte record once
+// more (a string store per record) is left out.
+Code_Block* new_heap_block() {
+  return static_cast<Code_Block*>(compiler_alloc(sizeof(Code_Block)));
+}
+
 void append_instruction(Code_Block* block, Instruction* instruction) {
   instruction->address = state.code_bytes;
   append_to_list(*block, instruction);
@@ -292,8 +298,9 @@ void init_statement(Code_Block* block) {
 }
 
 Code_Block* new_statement() {
-  auto* block = compiler_new<Code_Block>();
-  init_statement(block);
+  Code_Block* block = new_heap_block();
+  block->line = uint16_t(compiler_line);
+  block->module = uint16_t(compiler_module);
   return block;
 }
 
@@ -312,7 +319,7 @@ Code_Block* join_statements(Code_Block* block, Code_Block* other) {
 
 void add_statement(Code_Block* body) {
   Module_Context* module = new_module();
-  auto* block = compiler_new<Code_Block>();
+  Code_Block* block = new_heap_block();
   *block = *body;
   block->next = nullptr;
   if (module->last_block) {
