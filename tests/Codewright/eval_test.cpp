@@ -184,6 +184,11 @@ TEST_F(Eval_Code_Test, GeneratedInstructionSequences) {
       {"v += 1", [&] { return A(v, ASSIGN_ADD, I(1)); }, "", {13}},
       {"3 = 4", [&] { return A(I(3), ASSIGN_COPY, I(4)); }, "", {13}},
       {"i ?? j", [&] { return B("??", i, j); }, "", {9}},
+      {"i <> j", [&] { return B("<>", i, j); }, "", {9}},
+      {"i &&& j", [&] { return B("&&&", i, j); }, "", {9}},
+      {"i = j as an operation", [&] { return B("=", i, j); }, "", {9}},
+      {"no operator", [&] { return B("", i, j); }, "", {9}},
+      {"i >= j", [&] { return B(">=", i, j); }, "GE.VV.0 r1,LOS(0)+0:1,LOS(4)+0:1", {}},
       {"i op 11= j", [&] { return A(i, 11, j); }, "", {9}},
   };
   for (const Code_Case& c : cases) {

@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -15,7 +17,7 @@ struct Operator_Row {
   Opcode opcode;
 };
 
-const Operator_Row Operator_Table[] = {
+constexpr Operator_Row Operator_Table[] = {
     {"*", Opcode::MUL},   {"/", Opcode::DIV},   {"%", Opcode::MOD},   {"+", Opcode::ADD},
     {"-", Opcode::SUB},   {"<<", Opcode::SHL},  {">>", Opcode::SHR},  {"<", Opcode::LT},
     {">", Opcode::GT},    {"<=", Opcode::LE},   {">=", Opcode::GE},   {"!=", Opcode::NE},
@@ -199,9 +201,24 @@ bool same_text(const char* a, const char* b) {
   return *a == *b;
 }
 
+// For each first character, a bit per row of Operator_Table whose text starts with it: a look-up
+// compares at most the three rows that share a first character.
+struct Operator_Index {
+  uint32_t rows[128] = {};
+  constexpr Operator_Index() {
+    for (uint32_t i = 0; i < std::size(Operator_Table); ++i)
+      rows[uint8_t(Operator_Table[i].text[0])] |= 1u << i;
+  }
+};
+constexpr Operator_Index Operators_By_First;
+
 const Operator_Row* find_operator(const char* text) {
-  for (const Operator_Row& row : Operator_Table)
+  const unsigned char first = (unsigned char)text[0];
+  if (first >= 128) return nullptr;
+  for (uint32_t rows = Operators_By_First.rows[first]; rows; rows &= rows - 1) {
+    const Operator_Row& row = Operator_Table[std::countr_zero(rows)];
     if (same_text(row.text, text)) return &row;
+  }
   return nullptr;
 }
 
