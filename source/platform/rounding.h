@@ -3,7 +3,12 @@
 // that rounds "in the current mode" goes through Round_To_Int, which obeys this setting.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 enum class Rounding_Mode {
     Nearest_Even,    // ties to even, the start mode
@@ -33,6 +38,47 @@ inline double Round_In_Mode_Small(double value) {
     double nearest = (value + shift) - shift;
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && nearest > value) return nearest - 1.0;
     return nearest;
+}
+
+// value, known to lie in 0 .. 2^31 - 1, rounded to an int in the given mode without a branch
+// on the value: truncation is the floor there, and the low word of value + 1.5 x 2^52 is the
+// nearest-even integer. Per-vertex loops test the mode once and call the form they need.
+template <Rounding_Mode Mode>
+inline int32_t Round_Nonnegative_To_Int(double value) {
+    if constexpr (Mode == Rounding_Mode::Toward_Minus_Infinity) {
+        return int32_t(value);
+    } else {
+        constexpr double shift = 6755399441055744.0;  // 1.5 x 2^52
+        return int32_t(uint32_t(std::bit_cast<uint64_t>(value + shift)));
+    }
+}
+
+// The same in the current mode.
+inline int32_t Round_Nonnegative_To_Int(double value) {
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity)
+        return Round_Nonnegative_To_Int<Rounding_Mode::Toward_Minus_Infinity>(value);
+    return Round_Nonnegative_To_Int<Rounding_Mode::Nearest_Even>(value);
+}
+
+// value kept within low .. high, NaN giving low, without a branch: the checks that come
+// before a conversion to int in the per-vertex loops.
+inline float Clamp_Not_NaN(float value, float low, float high) {
+#if defined(__SSE2__)
+    // maxss answers its second operand when the first is NaN.
+    return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(value), _mm_set_ss(low)), _mm_set_ss(high)));
+#else
+    value = value > low ? value : low;
+    return value < high ? value : high;
+#endif
+}
+
+inline double Clamp_Not_NaN(double value, double low, double high) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd(value), _mm_set_sd(low)), _mm_set_sd(high)));
+#else
+    value = value > low ? value : low;
+    return value < high ? value : high;
+#endif
 }
 
 // Sets a mode for the life of the scope and restores the previous one.

@@ -98,18 +98,21 @@ protected:
     // Column (along x) and row (along z) of the grid vertex that the current rounding mode
     // gives for the point: the one at or below it while rounding down. Kept inside the grid,
     // so that a point beyond the cluster's bounds reaches its border vertex.
-    int Nearest_Column(double x) const { return Grid_Index((x - X_Min) * Grid_Scale); }
-    int Nearest_Row(double z) const { return Grid_Index((z - Z_Min) * Grid_Scale); }
+    int Nearest_Column(float x) const { return Grid_Index(Column_Cells(x)); }
+    int Nearest_Row(float z) const { return Grid_Index(Row_Cells(z)); }
+    // The grid index of a coordinate in cells: clamped into the grid before it is rounded, so
+    // that one conversion serves every point and NaN gives 0.
+    int Grid_Index(float cells) const { return Round_Nonnegative_To_Int(Clamp_Not_NaN(cells, 0.0f, Last_Grid_Line)); }
 
-private:
-    int Grid_Index(double cells) const {
-        if (!(cells > 0)) return 0;  // also NaN
-        if (cells >= Last_Grid_Line) return Side - 1;
-        return int(Round_In_Mode_Small(cells));
-    }
+    // A coordinate in cells from the grid origin, unclamped. Single precision is exact here:
+    // the origin is a whole number far below 2^24 - 32 in magnitude, so a difference below
+    // 2^24 needs no rounding, a larger one lies beyond the grid either way, and the scale is a
+    // power of two.
+    float Column_Cells(float x) const { return (x - float(X_Min)) * Grid_Scale; }
+    float Row_Cells(float z) const { return (z - float(Z_Min)) * Grid_Scale; }
 
-    // Inverse_Cell_Size and Side - 1 as doubles, set with the level, so that the per-vertex
+    // Inverse_Cell_Size and Side - 1 as floats, set with the level, so that the per-vertex
     // lookups convert nothing.
-    double Grid_Scale = 0;
-    double Last_Grid_Line = 0;
+    float Grid_Scale = 0;
+    float Last_Grid_Line = 0;
 };

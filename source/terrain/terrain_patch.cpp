@@ -71,6 +71,15 @@ void Terrain_Patch::Derive_Bounds() {
     Bounding_Sphere[3] = std::sqrt(radius_squared);
 }
 
+void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
+    int column = Grid_Index(column_cells), row = Grid_Index(row_cells);  // points before the patch reach 0
+    int last = Side - 1;
+    if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
+        Store_Height(column + Side * row, Units_To_Raw(height));  // no other patch has the vertex
+    else
+        Set_Edge_Height(column, row, height, echo_flags);
+}
+
 bool Terrain_Patch::Refused_At_Coarser_Edge(int column, int row) const {
     int last = Side - 1;
     bool column_edge = column == 0 || column == last, row_edge = row == 0 || row == last;

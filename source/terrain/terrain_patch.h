@@ -63,6 +63,10 @@ private:
     // Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit
     // range rather than wrapped (a wrapped height turns a peak into a pit).
     static uint16_t Units_To_Raw(double units);
+    template <Rounding_Mode Mode>
+    static uint16_t Units_To_Raw(double units);
+    // Set_Height past its interior shortcut, from the point's coordinates in cells.
+    void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
     void Store_Height(int index, int raw);
     // An edit of a vertex on an edge or corner: refused where a coarser neighbour has no such
     // vertex, echoed to the neighbours that share it.
@@ -83,15 +87,20 @@ private:
     bool Bounds_Stale = false;
 };
 
+template <Rounding_Mode Mode>
 inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
-    double hundredths = units * 100.0;
-    if (!(hundredths > 0)) return 0;  // also NaN
-    if (hundredths >= 65535.0) return 65535;
-    return uint16_t(Round_In_Mode_Small(hundredths));
+    return uint16_t(Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(units * 100.0, 0.0, 65535.0)));
+}
+
+inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity)
+        return Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(units);
+    return Units_To_Raw<Rounding_Mode::Nearest_Even>(units);
 }
 
 inline void Terrain_Patch::Store_Height(int index, int raw) {
-    if (Water_Counted_Level != Water_Raw_Level()) Refresh_Water_Flag();
+    if (Water_Counted_Level != Water_Raw_Level()) [[unlikely]]
+        Refresh_Water_Flag();
     int old = Heights[index];
     Heights[index] = static_cast<uint16_t>(raw);
     Bounds_Stale = true;
@@ -100,15 +109,19 @@ inline void Terrain_Patch::Store_Height(int index, int raw) {
     Water_Flag = Water_Vertices > 0;
 }
 
-// The edited vertex is the one the current rounding mode gives for the point.
+// The edited vertex is the one the current rounding mode gives for the point. Rounding down,
+// the mode while the display device exists, a point whose coordinates both lie in [1, last)
+// cells is an interior vertex, truncation gives its floor, and no other patch has it; every
+// other edit takes the general path.
 inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
     if (!Heights || Static_Colliders) return;
-    int column = Nearest_Column(x), row = Nearest_Row(z);  // points before the patch reach 0
-    int last = Side - 1;
-    if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
-        Store_Height(column + Side * row, Units_To_Raw(height));  // no other patch has the vertex
-    else
-        Set_Edge_Height(column, row, height, echo_flags);
+    float column_cells = Column_Cells(x), row_cells = Row_Cells(z);
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && column_cells >= 1.0f &&
+        column_cells < Last_Grid_Line && row_cells >= 1.0f && row_cells < Last_Grid_Line) [[likely]] {
+        Store_Height(int(column_cells) + Side * int(row_cells), Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(height));
+        return;
+    }
+    Set_Height_At_Cells(column_cells, row_cells, height, echo_flags);
 }
 
 // The patch across a side, or null when there is none.
