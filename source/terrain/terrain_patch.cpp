@@ -71,69 +71,100 @@ void Terrain_Patch::Derive_Bounds() {
     Bounding_Sphere[3] = std::sqrt(radius_squared);
 }
 
+// The vertex's column, row and height in hundredths in a known rounding mode.
+template <Rounding_Mode Mode>
 void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
-    int column = Grid_Index(column_cells), row = Grid_Index(row_cells);  // points before the patch reach 0
+    int column = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(column_cells, 0.0f, Last_Grid_Line));
+    int row = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(row_cells, 0.0f, Last_Grid_Line));
+    int raw = Units_To_Raw<Mode>(height);
     int last = Side - 1;
     if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
-        Store_Height(column + Side * row, Units_To_Raw(height));  // no other patch has the vertex
+        Store_Height(column + Side * row, raw);  // no other patch has the vertex
     else
-        Set_Edge_Height(column, row, height, echo_flags);
+        Set_Edge_Height(column, row, raw, height, echo_flags);
 }
 
-bool Terrain_Patch::Refused_At_Coarser_Edge(int column, int row) const {
-    int last = Side - 1;
-    bool column_edge = column == 0 || column == last, row_edge = row == 0 || row == last;
-    if (column_edge == row_edge) return false;  // interior vertex, or a corner
-    const Cluster* across;
-    int offset;
-    if (column_edge) {
-        across = Neighbours[column == 0 ? NEIGHBOUR_XMIN : NEIGHBOUR_XMAX];
-        offset = row * Cell_Size;
-    } else {
-        across = Neighbours[row == 0 ? NEIGHBOUR_ZMIN : NEIGHBOUR_ZMAX];
-        offset = column * Cell_Size;
-    }
-    return across && across->Side < Side && (offset & (across->Cell_Size - 1)) != 0;
+void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]]
+        Set_Height_At_Cells<Rounding_Mode::Toward_Minus_Infinity>(column_cells, row_cells, height, echo_flags);
+    else
+        Set_Height_At_Cells<Rounding_Mode::Nearest_Even>(column_cells, row_cells, height, echo_flags);
 }
 
 // Whether the vertex lies on an edge, and where the echo lands, follows from the vertex
 // itself, so that every patch sharing it changes the same point even for an off-grid position.
-void Terrain_Patch::Set_Edge_Height(int column, int row, float height, int echo_flags) {
-    if (Refused_At_Coarser_Edge(column, row)) return;
-    Store_Height(column + Side * row, Units_To_Raw(height));
-
+// A vertex on one edge is shared with one neighbour at most; corners go their own way.
+void Terrain_Patch::Set_Edge_Height(int column, int row, int raw, float height, int echo_flags) {
     int last = Side - 1;
-    float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
-    if (column == 0 && !(echo_flags & 2)) {
-        echo_flags |= 1;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMIN))
-            n->Echo_Edit(n->Side == Side && n->Z_Min == Z_Min, n->Side - 1, row, float(n->X_Max), vertex_z, height, echo_flags);
+    bool column_edge = column == 0 || column == last, row_edge = row == 0 || row == last;
+    if (column_edge == row_edge) {
+        Set_Corner_Height(column, row, raw, height, echo_flags);
+        return;
     }
-    if (row == 0 && !(echo_flags & 8)) {
-        echo_flags |= 4;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMIN))
-            n->Echo_Edit(n->Side == Side && n->X_Min == X_Min, column, n->Side - 1, vertex_x, float(n->Z_Max), height, echo_flags);
+    int edge = column_edge ? (column == 0 ? EDGE_XMIN : EDGE_XMAX) : (row == 0 ? EDGE_ZMIN : EDGE_ZMAX);
+    int offset = (column_edge ? row : column) * Cell_Size;
+    Terrain_Patch* across = Across(edge);
+    if (Missing_On_Coarser(across, offset)) return;
+    Store_Height(column + Side * row, raw);
+    if (!across || (echo_flags & Opposite_Edge(edge))) return;
+    if (!Same_Grid_Across(across, edge)) {
+        Echo_Across(across, edge, column, row, raw, height, echo_flags | edge);
+        return;
     }
-    if (column == last && !(echo_flags & 1)) {
-        echo_flags |= 2;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_XMAX))
-            n->Echo_Edit(n->Side == Side && n->Z_Min == Z_Min, 0, row, float(n->X_Min), vertex_z, height, echo_flags);
+    // The neighbour's vertex lies on one edge of it too, and the flag of this edge stops it
+    // from echoing back: only its own coarser-neighbour test and the store are left.
+    if (!across->Heights || across->Static_Colliders) return;
+    if (column_edge)
+        column = last - column;
+    else
+        row = last - row;
+    if (!Missing_On_Coarser(across->Across(Opposite_Edge(edge)), offset)) across->Store_Height(column + Side * row, raw);
+}
+
+// From a corner the echoes go out in the order x-min, z-min, x-max, z-max, each carrying the
+// edges crossed before it, so that the edit reaches the diagonal patch through a side
+// neighbour.
+void Terrain_Patch::Set_Corner_Height(int column, int row, int raw, float height, int echo_flags) {
+    int last = Side - 1;
+    Store_Height(column + Side * row, raw);
+    if (column == 0 && !(echo_flags & EDGE_XMAX)) {
+        echo_flags |= EDGE_XMIN;
+        if (Terrain_Patch* n = Across(EDGE_XMIN)) Echo_Across(n, EDGE_XMIN, column, row, raw, height, echo_flags);
     }
-    if (row == last && !(echo_flags & 4)) {
-        echo_flags |= 8;
-        if (Terrain_Patch* n = Patch_Neighbour(this, NEIGHBOUR_ZMAX))
-            n->Echo_Edit(n->Side == Side && n->X_Min == X_Min, column, 0, vertex_x, float(n->Z_Min), height, echo_flags);
+    if (row == 0 && !(echo_flags & EDGE_ZMAX)) {
+        echo_flags |= EDGE_ZMIN;
+        if (Terrain_Patch* n = Across(EDGE_ZMIN)) Echo_Across(n, EDGE_ZMIN, column, row, raw, height, echo_flags);
+    }
+    if (column == last && !(echo_flags & EDGE_XMIN)) {
+        echo_flags |= EDGE_XMAX;
+        if (Terrain_Patch* n = Across(EDGE_XMAX)) Echo_Across(n, EDGE_XMAX, column, row, raw, height, echo_flags);
+    }
+    if (row == last && !(echo_flags & EDGE_ZMIN)) {
+        echo_flags |= EDGE_ZMAX;
+        if (Terrain_Patch* n = Across(EDGE_ZMAX)) Echo_Across(n, EDGE_ZMAX, column, row, raw, height, echo_flags);
     }
 }
 
 // A neighbour of the same level placed edge to edge numbers the shared edge's vertices alike,
-// so the echo goes straight to its edge vertex (column, row); any other looks up the point.
-void Terrain_Patch::Echo_Edit(bool aligned, int column, int row, float x, float z, float height, int echo_flags) {
-    if (!aligned) {
-        Set_Height(x, z, height, echo_flags);
+// so the echo goes straight to its edge vertex with the height already converted; any other
+// looks up the point.
+void Terrain_Patch::Echo_Across(Terrain_Patch* n, int edge, int column, int row, int raw, float height, int echo_flags) {
+    if (Same_Grid_Across(n, edge)) {
+        if (!n->Heights || n->Static_Colliders) return;
+        int last = Side - 1;
+        if (edge & (EDGE_XMIN | EDGE_XMAX))
+            n->Set_Edge_Height(edge == EDGE_XMIN ? last : 0, row, raw, height, echo_flags);
+        else
+            n->Set_Edge_Height(column, edge == EDGE_ZMIN ? last : 0, raw, height, echo_flags);
         return;
     }
-    if (Heights && !Static_Colliders) Set_Edge_Height(column, row, height, echo_flags);
+    float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
+    switch (edge) {
+    case EDGE_XMIN: n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags); break;
+    case EDGE_XMAX: n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags); break;
+    case EDGE_ZMIN: n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags); break;
+    default: n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags); break;
+    }
 }
 
 void Terrain_Patch::Set_Patch_Height(float, float, float height) {

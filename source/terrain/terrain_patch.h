@@ -67,14 +67,37 @@ private:
     static uint16_t Units_To_Raw(double units);
     // Set_Height past its interior shortcut, from the point's coordinates in cells.
     void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
+    template <Rounding_Mode Mode>
+    void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
     void Store_Height(int index, int raw);
-    // An edit of a vertex on an edge or corner: refused where a coarser neighbour has no such
-    // vertex, echoed to the neighbours that share it.
-    void Set_Edge_Height(int column, int row, float height, int echo_flags);
-    // The echo of an edit that reached this patch across an edge.
-    void Echo_Edit(bool aligned, int column, int row, float x, float z, float height, int echo_flags);
+    // An edit of a vertex on an edge or corner, raw being height in hundredths: refused where
+    // a coarser neighbour has no such vertex, echoed to the neighbours that share it.
+    void Set_Edge_Height(int column, int row, int raw, float height, int echo_flags);
+    void Set_Corner_Height(int column, int row, int raw, float height, int echo_flags);
+    // The echo of that edit to the neighbour across one edge.
+    void Echo_Across(Terrain_Patch* neighbour, int edge, int column, int row, int raw, float height, int echo_flags);
+    // The edges of the grid as the echo flags name them; an echo toward one edge is stopped by
+    // the flag of the opposite edge, which an edit that came across it carries.
+    static constexpr int EDGE_XMIN = 1, EDGE_XMAX = 2, EDGE_ZMIN = 4, EDGE_ZMAX = 8;
+    static constexpr int Opposite_Edge(int edge) { return edge & (EDGE_XMIN | EDGE_XMAX) ? edge ^ 3 : edge ^ 12; }
+    // Whether a neighbour of the same level lies edge to edge across the edge, numbering the
+    // shared vertices alike.
+    bool Same_Grid_Across(const Terrain_Patch* n, int edge) const {
+        return n->Side == Side && (edge & (EDGE_XMIN | EDGE_XMAX) ? n->Z_Min == Z_Min : n->X_Min == X_Min);
+    }
+    // Whether a coarser neighbour lacks the vertex offset units along the shared edge, which
+    // refuses an edit of it.
+    bool Missing_On_Coarser(const Terrain_Patch* n, int offset) const {
+        return n && n->Side < Side && (offset & (n->Cell_Size - 1)) != 0;
+    }
+    Terrain_Patch* Across(int edge) const {
+        Neighbour_Side side = edge == EDGE_XMIN   ? NEIGHBOUR_XMIN
+                              : edge == EDGE_XMAX ? NEIGHBOUR_XMAX
+                              : edge == EDGE_ZMIN ? NEIGHBOUR_ZMIN
+                                                  : NEIGHBOUR_ZMAX;
+        return static_cast<Terrain_Patch*>(Neighbours[side]);
+    }
     void Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes);
-    bool Refused_At_Coarser_Edge(int column, int row) const;
     // The triangle of the ground under (x, z): its plane normal and d.
     bool Ground_Plane(double x, double z, double normal[3], double* d);
     void Match_Coarser_Edge(Terrain_Patch* other, bool along_x);
