@@ -60,6 +60,25 @@ inline int32_t Round_Nonnegative_To_Int(double value) {
     return Round_Nonnegative_To_Int<Rounding_Mode::Nearest_Even>(value);
 }
 
+// value truncated toward zero to an int, or INT32_MIN when it is NaN or beyond the int range,
+// as the x86 conversion answers it: a range test can follow the one conversion instead of
+// preceding it.
+inline int32_t Truncate_To_Int(float value) {
+#if defined(__SSE2__)
+    return _mm_cvttss_si32(_mm_set_ss(value));
+#else
+    return value > -2147483904.0f && value < 2147483648.0f ? int32_t(value) : INT32_MIN;
+#endif
+}
+
+inline int32_t Truncate_To_Int(double value) {
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+    return value > -2147483649.0 && value < 2147483648.0 ? int32_t(value) : INT32_MIN;
+#endif
+}
+
 // value kept within low .. high, NaN giving low, without a branch: the checks that come
 // before a conversion to int in the per-vertex loops.
 inline float Clamp_Not_NaN(float value, float low, float high) {

@@ -62,9 +62,9 @@ public:
 private:
     // Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit
     // range rather than wrapped (a wrapped height turns a peak into a pit).
-    static uint16_t Units_To_Raw(double units);
+    static int Units_To_Raw(double units);
     template <Rounding_Mode Mode>
-    static uint16_t Units_To_Raw(double units);
+    static int Units_To_Raw(double units);
     // Set_Height past its interior shortcut, from the point's coordinates in cells.
     void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
     template <Rounding_Mode Mode>
@@ -110,12 +110,20 @@ private:
     bool Bounds_Stale = false;
 };
 
+// Rounding down, the clamp below 0 follows the conversion: truncation is the floor from 0 up,
+// and what lies below 0, NaN included, truncates to a negative number.
 template <Rounding_Mode Mode>
-inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
-    return uint16_t(Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(units * 100.0, 0.0, 65535.0)));
+inline int Terrain_Patch::Units_To_Raw(double units) {
+    double hundredths = units * 100.0;
+    if constexpr (Mode == Rounding_Mode::Toward_Minus_Infinity) {
+        int raw = Truncate_To_Int(65535.0 < hundredths ? 65535.0 : hundredths);
+        return raw < 0 ? 0 : raw;
+    } else {
+        return Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(hundredths, 0.0, 65535.0));
+    }
 }
 
-inline uint16_t Terrain_Patch::Units_To_Raw(double units) {
+inline int Terrain_Patch::Units_To_Raw(double units) {
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity)
         return Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(units);
     return Units_To_Raw<Rounding_Mode::Nearest_Even>(units);
@@ -133,16 +141,20 @@ inline void Terrain_Patch::Store_Height(int index, int raw) {
 }
 
 // The edited vertex is the one the current rounding mode gives for the point. Rounding down,
-// the mode while the display device exists, a point whose coordinates both lie in [1, last)
-// cells is an interior vertex, truncation gives its floor, and no other patch has it; every
-// other edit takes the general path.
+// the mode while the display device exists, truncation is the floor of a point inside the
+// patch, and any other point, NaN included, truncates to a column or row outside 1 .. last - 1:
+// one conversion per axis finds the interior vertices, which no other patch has. Every other
+// edit takes the general path.
 inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
     if (!Heights || Static_Colliders) return;
     float column_cells = Column_Cells(x), row_cells = Row_Cells(z);
-    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && column_cells >= 1.0f &&
-        column_cells < Last_Grid_Line && row_cells >= 1.0f && row_cells < Last_Grid_Line) [[likely]] {
-        Store_Height(int(column_cells) + Side * int(row_cells), Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(height));
-        return;
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]] {
+        unsigned column = unsigned(Truncate_To_Int(column_cells)), row = unsigned(Truncate_To_Int(row_cells));
+        unsigned inner = unsigned(Side - 2);
+        if (column - 1 < inner && row - 1 < inner) [[likely]] {
+            Store_Height(int(column + Side * row), Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(height));
+            return;
+        }
     }
     Set_Height_At_Cells(column_cells, row_cells, height, echo_flags);
 }
