@@ -8,6 +8,7 @@
 #include "Codewright/front_end.h"
 #include "aisystem/instruction.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,18 +40,18 @@ struct Name_Key {
 
 constexpr uint32_t NAME_PREFIX_LENGTH = 8;
 
-// FNV-1a: names are short, and the few instructions per character beat a general hash.
-Name_Key name_key(const char* text, std::size_t length) {
+// The key of a name ended by a zero or by `limit` characters, whichever comes first. FNV-1a:
+// names are short, and the few instructions per character beat a general hash.
+Name_Key name_key(const char* text, std::size_t limit = SIZE_MAX) {
   uint32_t hash = 2166136261u;
   uint64_t prefix = 0;
-  for (std::size_t n = 0; n < length; ++n) {
+  std::size_t n = 0;
+  for (; n < limit && text[n]; ++n) {
     hash = (hash ^ uint8_t(text[n])) * 16777619u;
     if (n < NAME_PREFIX_LENGTH) prefix |= uint64_t(uint8_t(text[n])) << (8 * n);
   }
-  return {text, uint32_t(length), hash ? hash : 1, prefix};
+  return {text, uint32_t(n), hash ? hash : 1, prefix};
 }
-
-Name_Key name_key(const char* text) { return name_key(text, std::strlen(text)); }
 
 // Open-addressing table from names to values. The hashes are probed in an array of their own,
 // small enough to stay in the cache, and a name is compared by its length and first eight
