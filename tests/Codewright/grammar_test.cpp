@@ -141,4 +141,15 @@ TEST_F(Grammar_Test, ConditionsOutliveLongBodies) {
                           "MOV_VC LOS(8)+0[type=QMTYPE_INT],7", "FRET (0 bytes)"}));
 }
 
+
+TEST_F(Grammar_Test, ACompileAfterAVeryLongBodyStartsAfresh) {
+  // The records of a very long body are given back, but for a few, when the next parse starts.
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += "x = x + 1; ";
+  EXPECT_EQ(code("int x; void f() {" + body + "}").size(), 2u * 3000 + 1);
+  ASSERT_TRUE(compiler_reset());
+  EXPECT_EQ(code("int a, x; void g() { while (a) x = 2; }"),
+            (Lines{"JZ LOS(0)+0[type=QMTYPE_INT], addr=28", "MOV_VC LOS(4)+0[type=QMTYPE_INT],2",
+                   "JMP  addr=-44", "FRET (0 bytes)"}));
+}
 }  // namespace

@@ -104,8 +104,7 @@ primary
         if (!member_operand($1.name, $3.name, *member)) END_PARSE;
         $$.operand = member; STOP; }
   | IDENTIFIER '(' ')' { $$.operand = OPERAND(compile_call($1.name, nullptr)); }
-  | IDENTIFIER '(' argument_list ')'
-      { $$.operand = OPERAND(compile_call($1.name, $3.arguments)); }
+  | IDENTIFIER '(' argument_list ')' { $$.operand = OPERAND(compile_call($1.name, $3.arguments)); }
   | constant
   | '(' expression ')' { $$ = $2; }
   ;

@@ -7,6 +7,8 @@ Parser_Pool Record_Pool;
 namespace {
 
 constexpr std::size_t CHUNK_BYTES = 16384;
+// Chunks kept from one parse to the next; an unusually long body's extra chunks are released.
+constexpr std::size_t KEPT_CHUNKS = 16;
 
 void start_chunk(Parser_Pool& pool, std::size_t index) {
   if (index == pool.chunks.size()) pool.chunks.push_back(std::make_unique<char[]>(CHUNK_BYTES));
@@ -31,6 +33,8 @@ void* parser_pool_grow(Parser_Pool& pool, std::size_t bytes) {
 void reset_operand_pool() { reset_pool(Operand_Pool); }
 
 void reset_parser_pools() {
-  reset_pool(Operand_Pool);
-  reset_pool(Record_Pool);
+  for (Parser_Pool* pool : {&Operand_Pool, &Record_Pool}) {
+    if (pool->chunks.size() > KEPT_CHUNKS) pool->chunks.resize(KEPT_CHUNKS);
+    reset_pool(*pool);
+  }
 }

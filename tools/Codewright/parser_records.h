@@ -3,7 +3,7 @@
 // the parser owns (outside the compiler heap, which keeps only what a build produces). An
 // operand never outlives the function or state body it belongs to, so the operand pool starts
 // afresh with every body and stays small and warm in the cache; the other records last the
-// parse. Both pools keep their memory from one parse to the next.
+// parse. Both pools keep a few chunks of their memory from one parse to the next.
 #pragma once
 
 #include <cstddef>
