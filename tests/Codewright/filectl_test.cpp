@@ -5,6 +5,10 @@
 #include "Codewright/front_end.h"
 #include "support/temp_dir.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -241,6 +245,74 @@ TEST_F(Filectl_Test, ResetForgetsTheDefinesOfTheLastBuild) {
   EXPECT_EQ(find_define("A")->value.type, int32_t(QMTYPE_INT));
   ASSERT_TRUE(compiler_reset());
   EXPECT_EQ(find_define("A"), nullptr);
+}
+
+// The listing make_object_image writes to `path`, and the one list_module writes afterwards
+// from the finished module: the two must agree.
+struct Two_Listings {
+  std::string while_laid_out;
+  std::string afterwards;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+Two_Listings listings_of(Module_Context* module, const test_support::Temp_Dir& dir) {
+  Listing_File = std::fopen((dir.path() / "ahead.txt").string().c_str(), "w");
+  make_object_image(module);
+  std::fclose(Listing_File);
+  Listing_File = std::fopen((dir.path() / "after.txt").string().c_str(), "w");
+  list_module(module);
+  std::fclose(Listing_File);
+  Listing_File = nullptr;
+  return {read_file(dir.path() / "ahead.txt"), read_file(dir.path() / "after.txt")};
+}
+
+// Many function bodies, the last one calling `callee`.
+Module_Context* many_bodies(const Function_Entry* callee) {
+  for (int n = 0; n < 1000; ++n) {
+    Code_Block* body = new_statement();
+    emit_stack(body, 4);
+    if (n == 999) emit_egosub(body, callee);
+    check_return_ok(body, QMTYPE_VOID);
+    add_statement(body);
+  }
+  return take_module();
+}
+
+TEST_F(Filectl_Test, TheListingWrittenDuringTheLayoutIsTheModulesListing) {
+  test_support::Temp_Dir dir;
+  Two_Listings small = listings_of(build_small_program(), dir);
+  EXPECT_NE(small.while_laid_out.find("DO2 State 1"), std::string::npos);
+  EXPECT_EQ(small.while_laid_out, small.afterwards);
+}
+
+TEST_F(Filectl_Test, AMessageOfTheLayoutListsTheModuleAgainFromItsStart) {
+  test_support::Temp_Dir dir;
+  Function_Entry ghost{};  // no function of the module: Prelink reports it
+  ghost.id = 9;
+  Two_Listings failed = listings_of(many_bodies(&ghost), dir);
+  EXPECT_EQ(failed.while_laid_out.find("Statement"), std::string::npos);
+  EXPECT_NE(failed.while_laid_out.find("Compilation Aborted."), std::string::npos);
+  EXPECT_EQ(failed.while_laid_out, failed.afterwards);
+}
+
+TEST_F(Filectl_Test, AListingThatCannotBeRewoundIsWrittenAfterTheLayout) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  Module_Context* module = build_small_program();
+  Listing_File = ::fdopen(ends[1], "w");
+  make_object_image(module);
+  std::fclose(Listing_File);
+  Listing_File = nullptr;
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, size_t(got));
+  ::close(ends[0]);
+  test_support::Temp_Dir dir;
+  EXPECT_EQ(piped, listings_of(module, dir).afterwards);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
+#include "Codewright/listing.h"
 #include "platform/data_files.h"
 
 #include <cstring>
@@ -198,9 +199,12 @@ Module_Context* parse_file(const char* source_path) {
   return take_module();
 }
 
-Object_Image* make_object_image(Module_Context* module) {
-  if (!module) return nullptr;
-  auto* image = compiler_new<Object_Image>();
+namespace {
+
+// Copies the prelinked code into the records of the module's object file and lays the file
+// out; after_block as for Prelink.
+void lay_out_image(Module_Context* module, Object_Image* image,
+                   void (*after_block)(const Code_Block*)) {
   Object_File_Header header;
   count_variables(module, header);
   count_types(module, header);
@@ -210,7 +214,7 @@ Object_Image* make_object_image(Module_Context* module) {
   file.Data_Size = module->data_size;
   file.Instance_Data_Size = module->sdata_size;
   file.Code.assign(std::size_t(module->code_size), 0);
-  Prelink(module, file.Code.data(), file.Code.size());
+  Prelink(module, file.Code.data(), file.Code.size(), after_block);
   out_states(module, file);
   out_functions(module, file);
   out_variables(module, file);
@@ -227,8 +231,26 @@ Object_Image* make_object_image(Module_Context* module) {
   } else {
     compiler_message(compiler_line, 17, error.c_str());
   }
+}
+
+}  // namespace
+
+Object_Image* make_object_image(Module_Context* module) {
+  if (!module) return nullptr;
+  auto* image = compiler_new<Object_Image>();
+  // The listing's code is written during Prelink's walk, which has each block at hand.
+  const bool listed_ahead = begin_module_listing(module);
+  try {
+    lay_out_image(module, image, listed_ahead ? list_ahead : nullptr);
+  } catch (...) {
+    abandon_module_listing();
+    throw;
+  }
   module->messages = compiler_messages();  // the listing shows what the layout raised too
-  list_module(module);
+  if (listed_ahead)
+    end_module_listing(module);
+  else
+    list_module(module);
   return image;
 }
 

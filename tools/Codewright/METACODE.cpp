@@ -389,9 +389,10 @@ void append_case_clause(Case_List* list, const Case_Clause* clause) {
   append_to_list(*list, copy);
 }
 
-void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
+void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size,
+             void (*after_block)(const Code_Block*)) {
   const std::vector<const Function_Entry*> by_id = functions_by_id(module);
-  for (Code_Block* block = module->first_block; block; block = block->next)
+  for (Code_Block* block = module->first_block; block; block = block->next) {
     for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
       if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) {
         Meta_Element* operand = instruction->operands[0];
@@ -409,6 +410,8 @@ void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
       }
       write_instruction(instruction, code, code_size);
     }
+    if (after_block) after_block(block);
+  }
 }
 
 void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size) {

@@ -12,6 +12,7 @@
 #include "Codewright/TYPEDEFS.h"
 #include "Codewright/front_end.h"
 #include "aisystem/instruction.h"
+#include "platform/data_files.h"
 #include "platform/format.h"
 
 namespace {
@@ -289,6 +290,53 @@ char* put_instruction(char* out, const Instruction* instruction) {
   }
 }
 
+// Where listed lines go. A line is written at room(), which has LINE_ROOM free, and ended
+// with commit().
+struct Run_Sink {  // the listing run, written out whenever full
+  char* room() const { return Listing_End; }
+  void commit(char* end) const { end_piece(end); }
+};
+
+// A module's listing written during Prelink's walk (see begin_module_listing): where it began
+// in the file, and the message part it began with.
+struct Listing_Ahead {
+  long start = -1;  // file position, or -1 when no listing is being written ahead
+  const Message_List* messages = nullptr;
+  int32_t message_count = 0;
+  const Compiler_Message* last_message = nullptr;
+};
+Listing_Ahead Ahead;
+
+const Message_List* module_messages(const Module_Context* module) {
+  return module->messages ? module->messages : compiler_messages();
+}
+
+void list_states(const Module_Context* module) {
+  for (int n = 0; n < MODULE_STATE_SLOTS; ++n)
+    if (const Module_State* s = module->states[n])
+      listing_printf("DO2 State %d: Address=%d\n", n, s->entry);
+  listing_flush();
+}
+
+template <class Sink>
+void put_statement(const Sink& sink, const Code_Block* block) {
+  char* out = put(sink.room(), "Statement: ");
+  out = put_int(out, block->size);
+  out = put(out, " bytes addr=");
+  out = put_int(out, block->address);
+  sink.commit(put(out, " \n"));
+  const Instruction* i = block->first;
+  for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
+    out = put_address(sink.room(), i->address);
+    out = put(out, ":\t");
+    out = put_instruction(out, i);
+    *out++ = '\n';
+    sink.commit(out);
+  }
+  out = put_address(sink.room(), block->address + block->size);
+  sink.commit(put(out, ":End Statement\n"));
+}
+
 }  // namespace
 
 void listing_printf(const char* format, ...) {
@@ -341,35 +389,62 @@ void list_instruction(const Instruction* instruction) {
 }
 
 void list_statement(const Code_Block* block) {
-  if (!Listing_File) return;
-  char* out = put(Listing_End, "Statement: ");
-  out = put_int(out, block->size);
-  out = put(out, " bytes addr=");
-  out = put_int(out, block->address);
-  out = put(out, " \n");
-  end_piece(out);
-  const Instruction* i = block->first;
-  for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
-    out = put_address(Listing_End, i->address);
-    out = put(out, ":\t");
-    out = put_instruction(out, i);
-    *out++ = '\n';
-    end_piece(out);
-  }
-  out = put_address(Listing_End, block->address + block->size);
-  end_piece(put(out, ":End Statement\n"));
+  if (Listing_File) put_statement(Run_Sink{}, block);
 }
 
 void list_module(Module_Context* module) {
   if (!module || !Listing_File) return;
-  const Message_List* messages = module->messages ? module->messages : compiler_messages();
+  const Message_List* messages = module_messages(module);
   if (messages && list_messages(messages)) {
     listing_flush();
     return;
   }
   for (const Code_Block* b = module->first_block; b; b = b->next) list_statement(b);
-  for (int n = 0; n < MODULE_STATE_SLOTS; ++n)
-    if (const Module_State* s = module->states[n])
-      listing_printf("DO2 State %d: Address=%d\n", n, s->entry);
+  list_states(module);
+}
+
+bool begin_module_listing(Module_Context* module) {
+  Ahead = Listing_Ahead{};
+  if (!module || !Listing_File) return false;
+  const Message_List* messages = module_messages(module);
+  if (messages && messages->highest_severity >= 2) return false;  // lists no code
   listing_flush();
+  const long start = std::ftell(Listing_File);
+  if (start < 0 || std::fseek(Listing_File, start, SEEK_SET) != 0) return false;
+  Ahead.start = start;
+  Ahead.messages = messages;
+  if (messages) {
+    Ahead.message_count = messages->count;
+    Ahead.last_message = messages->last;
+    list_messages(messages);
+  }
+  return true;
+}
+
+void list_ahead(const Code_Block* block) {
+  if (Ahead.start >= 0) list_statement(block);
+}
+
+void end_module_listing(Module_Context* module) {
+  if (Ahead.start < 0) return;
+  const Message_List* messages = module_messages(module);
+  const bool unchanged = messages == Ahead.messages &&
+                         (!messages || (messages->count == Ahead.message_count &&
+                                        messages->last == Ahead.last_message));
+  if (!unchanged) {
+    // Listed again from where it began, and cut there in case it came out shorter.
+    abandon_module_listing();
+    list_module(module);
+    Cut_File_Here(Listing_File);
+    return;
+  }
+  Ahead = Listing_Ahead{};
+  list_states(module);
+}
+
+void abandon_module_listing() {
+  if (Ahead.start < 0) return;
+  Listing_End = Listing_Text;
+  if (Listing_File) std::fseek(Listing_File, Ahead.start, SEEK_SET);
+  Ahead = Listing_Ahead{};
 }

@@ -21,3 +21,15 @@ void list_instruction(const Instruction* instruction);
 void list_operand(const Meta_Element* operand);
 void list_operands(const Instruction* instruction);
 const char* variant_name(uint32_t variant);
+
+// A module's listing written during Prelink's walk, while each block's records are at hand
+// (walking them again afterwards found them out of the cache). begin_module_listing writes
+// the message part as it stands and answers whether the code follows (not when the compile
+// already failed or the file cannot be rewound); list_ahead, Prelink's after-block step, lists
+// a block; end_module_listing lists the states, or, when a message came since, rewinds and
+// lists the whole module again as list_module does. abandon_module_listing rewinds to where
+// the listing began, for a compile that ends otherwise.
+bool begin_module_listing(Module_Context* module);
+void list_ahead(const Code_Block* block);
+void end_module_listing(Module_Context* module);
+void abandon_module_listing();
