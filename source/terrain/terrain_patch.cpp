@@ -76,94 +76,140 @@ template <Rounding_Mode Mode>
 void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
     int column = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(column_cells, 0.0f, Last_Grid_Line));
     int row = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(row_cells, 0.0f, Last_Grid_Line));
-    int raw = Units_To_Raw<Mode>(height);
-    int last = Side - 1;
-    if (unsigned(column - 1) < unsigned(last - 1) && unsigned(row - 1) < unsigned(last - 1))
-        Store_Height(column + Side * row, raw);  // no other patch has the vertex
-    else
-        Set_Edge_Height(column, row, raw, height, echo_flags);
+    Set_Vertex_Height(column, row, Units_To_Raw<Mode>(height), height, echo_flags);
 }
 
 void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]]
-        Set_Height_At_Cells<Rounding_Mode::Toward_Minus_Infinity>(column_cells, row_cells, height, echo_flags);
-    else
-        Set_Height_At_Cells<Rounding_Mode::Nearest_Even>(column_cells, row_cells, height, echo_flags);
+        return Set_Height_At_Cells<Rounding_Mode::Toward_Minus_Infinity>(column_cells, row_cells, height, echo_flags);
+    Set_Height_At_Cells<Rounding_Mode::Nearest_Even>(column_cells, row_cells, height, echo_flags);
 }
 
 // Whether the vertex lies on an edge, and where the echo lands, follows from the vertex
 // itself, so that every patch sharing it changes the same point even for an off-grid position.
-// A vertex on one edge is shared with one neighbour at most; corners go their own way.
-void Terrain_Patch::Set_Edge_Height(int column, int row, int raw, float height, int echo_flags) {
-    int last = Side - 1;
-    bool column_edge = column == 0 || column == last, row_edge = row == 0 || row == last;
-    if (column_edge == row_edge) {
-        Set_Corner_Height(column, row, raw, height, echo_flags);
-        return;
+// An interior vertex belongs to this patch alone, a vertex on one edge is shared with one
+// neighbour at most, and corners go their own way. Every call here is a tail call.
+void Terrain_Patch::Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags) {
+    unsigned inner = unsigned(Side - 2);
+    bool column_inside = unsigned(column - 1) < inner, row_inside = unsigned(row - 1) < inner;
+    if (column_inside && row_inside) return Store_Height_Last(column + Side * row, raw);
+    if (!column_inside && !row_inside) return Set_Corner_Height(column, row, raw, height, echo_flags);
+    int edge, offset;
+    if (column_inside) {
+        edge = row == 0 ? EDGE_ZMIN : EDGE_ZMAX;
+        offset = column * Cell_Size;
+    } else {
+        edge = column == 0 ? EDGE_XMIN : EDGE_XMAX;
+        offset = row * Cell_Size;
     }
-    int edge = column_edge ? (column == 0 ? EDGE_XMIN : EDGE_XMAX) : (row == 0 ? EDGE_ZMIN : EDGE_ZMAX);
-    int offset = (column_edge ? row : column) * Cell_Size;
     Terrain_Patch* across = Across(edge);
     if (Missing_On_Coarser(across, offset)) return;
-    Store_Height(column + Side * row, raw);
+    if (!Water_Count_Current()) [[unlikely]]
+        return Recount_Then_Set_Vertex_Height(column, row, raw, height, echo_flags);
+    Store_Counted_Height(column + Side * row, raw);
     if (!across || (echo_flags & Opposite_Edge(edge))) return;
-    if (!Same_Grid_Across(across, edge)) {
-        Echo_Across(across, edge, column, row, raw, height, echo_flags | edge);
-        return;
-    }
+    if (!Same_Grid_Across(across, edge)) return Echo_Across(edge, column, row, raw, height, echo_flags | edge);
     // The neighbour's vertex lies on one edge of it too, and the flag of this edge stops it
     // from echoing back: only its own coarser-neighbour test and the store are left.
-    if (!across->Heights || across->Static_Colliders) return;
-    if (column_edge)
-        column = last - column;
-    else
+    if (!across->Takes_Edits()) return;
+    int last = Side - 1;
+    if (column_inside)
         row = last - row;
-    if (!Missing_On_Coarser(across->Across(Opposite_Edge(edge)), offset)) across->Store_Height(column + Side * row, raw);
+    else
+        column = last - column;
+    if (Missing_On_Coarser(across->Across(Opposite_Edge(edge)), offset)) return;
+    across->Store_Height_Last(column + Side * row, raw);
+}
+
+void Terrain_Patch::Recount_Then_Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags) {
+    Refresh_Water_Flag();
+    Set_Vertex_Height(column, row, raw, height, echo_flags);
+}
+
+void Terrain_Patch::Recount_Then_Store(int index, int raw) {
+    Refresh_Water_Flag();
+    Store_Counted_Height(index, raw);
 }
 
 // From a corner the echoes go out in the order x-min, z-min, x-max, z-max, each carrying the
 // edges crossed before it, so that the edit reaches the diagonal patch through a side
 // neighbour.
 void Terrain_Patch::Set_Corner_Height(int column, int row, int raw, float height, int echo_flags) {
+    if (echo_flags == 0 && Set_Corner_Among_Same_Level(column, row, raw)) return;
     int last = Side - 1;
     Store_Height(column + Side * row, raw);
     if (column == 0 && !(echo_flags & EDGE_XMAX)) {
         echo_flags |= EDGE_XMIN;
-        if (Terrain_Patch* n = Across(EDGE_XMIN)) Echo_Across(n, EDGE_XMIN, column, row, raw, height, echo_flags);
+        Echo_Across(EDGE_XMIN, column, row, raw, height, echo_flags);
     }
     if (row == 0 && !(echo_flags & EDGE_ZMAX)) {
         echo_flags |= EDGE_ZMIN;
-        if (Terrain_Patch* n = Across(EDGE_ZMIN)) Echo_Across(n, EDGE_ZMIN, column, row, raw, height, echo_flags);
+        Echo_Across(EDGE_ZMIN, column, row, raw, height, echo_flags);
     }
     if (column == last && !(echo_flags & EDGE_XMIN)) {
         echo_flags |= EDGE_XMAX;
-        if (Terrain_Patch* n = Across(EDGE_XMAX)) Echo_Across(n, EDGE_XMAX, column, row, raw, height, echo_flags);
+        Echo_Across(EDGE_XMAX, column, row, raw, height, echo_flags);
     }
     if (row == last && !(echo_flags & EDGE_ZMIN)) {
         echo_flags |= EDGE_ZMAX;
-        if (Terrain_Patch* n = Across(EDGE_ZMAX)) Echo_Across(n, EDGE_ZMAX, column, row, raw, height, echo_flags);
+        Echo_Across(EDGE_ZMAX, column, row, raw, height, echo_flags);
     }
+}
+
+// What the four echoes of a fresh corner edit come to when every patch they reach is of this
+// level and edge to edge: the vertex is stored in the side neighbour across x and the patch
+// beyond it across z, and in the side neighbour across z and the patch beyond it across x, each
+// where it takes edits and only through a side neighbour that does. Every store writes the same
+// value, so their order does not matter. Answers false, having changed nothing, for any other
+// arrangement.
+bool Terrain_Patch::Set_Corner_Among_Same_Level(int column, int row, int raw) {
+    int x_edge = column == 0 ? EDGE_XMIN : EDGE_XMAX, z_edge = row == 0 ? EDGE_ZMIN : EDGE_ZMAX;
+    Terrain_Patch *x_side = Across(x_edge), *z_side = Across(z_edge);
+    Terrain_Patch *beyond_x = nullptr, *beyond_z = nullptr;
+    if (x_side) {
+        if (!Same_Grid_Across(x_side, x_edge)) return false;
+        if (x_side->Takes_Edits() && (beyond_x = x_side->Across(z_edge)) && !x_side->Same_Grid_Across(beyond_x, z_edge))
+            return false;
+    }
+    if (z_side) {
+        if (!Same_Grid_Across(z_side, z_edge)) return false;
+        if (z_side->Takes_Edits() && (beyond_z = z_side->Across(x_edge)) && !z_side->Same_Grid_Across(beyond_z, x_edge))
+            return false;
+    }
+    int last = Side - 1;
+    int here = column + Side * row, across_x = (last - column) + Side * row, across_z = column + Side * (last - row);
+    int diagonal = (last - column) + Side * (last - row);
+    Store_Height(here, raw);
+    if (x_side && x_side->Takes_Edits()) {
+        x_side->Store_Height(across_x, raw);
+        if (beyond_x && beyond_x->Takes_Edits()) beyond_x->Store_Height(diagonal, raw);
+    }
+    if (z_side && z_side->Takes_Edits()) {
+        z_side->Store_Height(across_z, raw);
+        if (beyond_z && beyond_z->Takes_Edits()) beyond_z->Store_Height(diagonal, raw);
+    }
+    return true;
 }
 
 // A neighbour of the same level placed edge to edge numbers the shared edge's vertices alike,
 // so the echo goes straight to its edge vertex with the height already converted; any other
 // looks up the point.
-void Terrain_Patch::Echo_Across(Terrain_Patch* n, int edge, int column, int row, int raw, float height, int echo_flags) {
+void Terrain_Patch::Echo_Across(int edge, int column, int row, int raw, float height, int echo_flags) {
+    Terrain_Patch* n = Across(edge);
+    if (!n) return;
     if (Same_Grid_Across(n, edge)) {
-        if (!n->Heights || n->Static_Colliders) return;
+        if (!n->Takes_Edits()) return;
         int last = Side - 1;
         if (edge & (EDGE_XMIN | EDGE_XMAX))
-            n->Set_Edge_Height(edge == EDGE_XMIN ? last : 0, row, raw, height, echo_flags);
-        else
-            n->Set_Edge_Height(column, edge == EDGE_ZMIN ? last : 0, raw, height, echo_flags);
-        return;
+            return n->Set_Vertex_Height(edge == EDGE_XMIN ? last : 0, row, raw, height, echo_flags);
+        return n->Set_Vertex_Height(column, edge == EDGE_ZMIN ? last : 0, raw, height, echo_flags);
     }
     float vertex_x = float(X_Min + column * Cell_Size), vertex_z = float(Z_Min + row * Cell_Size);
     switch (edge) {
-    case EDGE_XMIN: n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags); break;
-    case EDGE_XMAX: n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags); break;
-    case EDGE_ZMIN: n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags); break;
-    default: n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags); break;
+    case EDGE_XMIN: return n->Set_Height(float(n->X_Max), vertex_z, height, echo_flags);
+    case EDGE_XMAX: return n->Set_Height(float(n->X_Min), vertex_z, height, echo_flags);
+    case EDGE_ZMIN: return n->Set_Height(vertex_x, float(n->Z_Max), height, echo_flags);
+    default: return n->Set_Height(vertex_x, float(n->Z_Min), height, echo_flags);
     }
 }
 

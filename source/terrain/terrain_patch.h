@@ -70,12 +70,25 @@ private:
     template <Rounding_Mode Mode>
     void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
     void Store_Height(int index, int raw);
-    // An edit of a vertex on an edge or corner, raw being height in hundredths: refused where
-    // a coarser neighbour has no such vertex, echoed to the neighbours that share it.
-    void Set_Edge_Height(int column, int row, int raw, float height, int echo_flags);
+    // Store_Height once the water count is known to be current.
+    void Store_Counted_Height(int index, int raw);
+    bool Water_Count_Current() const { return Water_Counted_Level == Water_Raw_Level(); }
+    // Store_Height as the last step of an edit, its rare recount a tail call.
+    void Store_Height_Last(int index, int raw) {
+        if (!Water_Count_Current()) [[unlikely]]
+            return Recount_Then_Store(index, raw);
+        Store_Counted_Height(index, raw);
+    }
+    void Recount_Then_Store(int index, int raw);
+    bool Takes_Edits() const { return Heights && !Static_Colliders; }
+    // An edit of a grid vertex, raw being height in hundredths: refused where a coarser
+    // neighbour has no such vertex, echoed to the neighbours that share it.
+    void Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags);
+    void Recount_Then_Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags);
     void Set_Corner_Height(int column, int row, int raw, float height, int echo_flags);
+    bool Set_Corner_Among_Same_Level(int column, int row, int raw);
     // The echo of that edit to the neighbour across one edge.
-    void Echo_Across(Terrain_Patch* neighbour, int edge, int column, int row, int raw, float height, int echo_flags);
+    void Echo_Across(int edge, int column, int row, int raw, float height, int echo_flags);
     // The edges of the grid as the echo flags name them; an echo toward one edge is stopped by
     // the flag of the opposite edge, which an edit that came across it carries.
     static constexpr int EDGE_XMIN = 1, EDGE_XMAX = 2, EDGE_ZMIN = 4, EDGE_ZMAX = 8;
@@ -130,8 +143,12 @@ inline int Terrain_Patch::Units_To_Raw(double units) {
 }
 
 inline void Terrain_Patch::Store_Height(int index, int raw) {
-    if (Water_Counted_Level != Water_Raw_Level()) [[unlikely]]
+    if (!Water_Count_Current()) [[unlikely]]
         Refresh_Water_Flag();
+    Store_Counted_Height(index, raw);
+}
+
+inline void Terrain_Patch::Store_Counted_Height(int index, int raw) {
     int old = Heights[index];
     Heights[index] = static_cast<uint16_t>(raw);
     Bounds_Stale = true;
@@ -146,7 +163,7 @@ inline void Terrain_Patch::Store_Height(int index, int raw) {
 // one conversion per axis finds the interior vertices, which no other patch has. Every other
 // edit takes the general path.
 inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
-    if (!Heights || Static_Colliders) return;
+    if (!Takes_Edits()) return;
     float column_cells = Column_Cells(x), row_cells = Row_Cells(z);
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]] {
         unsigned column = unsigned(Truncate_To_Int(column_cells)), row = unsigned(Truncate_To_Int(row_cells));
