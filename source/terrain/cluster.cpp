@@ -3,7 +3,13 @@
 #include "terrain/terrain_vertex.h"
 
 Cluster::Cluster(int x0, int z0)
-    : Scene_Object("Cluster", 0), Z_Min(z0), X_Min(x0), Z_Max(z0 + PATCH_SIZE), X_Max(x0 + PATCH_SIZE) {}
+    : Scene_Object("Cluster", 0),
+      Z_Min(z0),
+      X_Min(x0),
+      Z_Max(z0 + PATCH_SIZE),
+      X_Max(x0 + PATCH_SIZE),
+      Grid_Origin_X(float(x0)),
+      Grid_Origin_Z(float(z0)) {}
 
 Cluster::~Cluster() {
     for (Material*& texture : Quadrant_Textures) {

@@ -108,11 +108,12 @@ protected:
     // the origin is a whole number far below 2^24 - 32 in magnitude, so a difference below
     // 2^24 needs no rounding, a larger one lies beyond the grid either way, and the scale is a
     // power of two.
-    float Column_Cells(float x) const { return (x - float(X_Min)) * Grid_Scale; }
-    float Row_Cells(float z) const { return (z - float(Z_Min)) * Grid_Scale; }
+    float Column_Cells(float x) const { return (x - Grid_Origin_X) * Grid_Scale; }
+    float Row_Cells(float z) const { return (z - Grid_Origin_Z) * Grid_Scale; }
 
-    // Inverse_Cell_Size and Side - 1 as floats, set with the level, so that the per-vertex
-    // lookups convert nothing.
+    // The bounds' x-min and z-min (fixed with the cluster), Inverse_Cell_Size and Side - 1 as
+    // floats, the last two set with the level, so that the per-vertex lookups convert nothing.
+    float Grid_Origin_X, Grid_Origin_Z;
     float Grid_Scale = 0;
     float Last_Grid_Line = 0;
 };
