@@ -94,31 +94,24 @@ void Terrain_Patch::Set_Vertex_Height(int column, int row, int raw, float height
     bool column_inside = unsigned(column - 1) < inner, row_inside = unsigned(row - 1) < inner;
     if (column_inside && row_inside) return Store_Height_Last(column + Side * row, raw);
     if (!column_inside && !row_inside) return Set_Corner_Height(column, row, raw, height, echo_flags);
-    int edge, offset;
-    if (column_inside) {
-        edge = row == 0 ? EDGE_ZMIN : EDGE_ZMAX;
-        offset = column * Cell_Size;
-    } else {
-        edge = column == 0 ? EDGE_XMIN : EDGE_XMAX;
-        offset = row * Cell_Size;
-    }
-    Terrain_Patch* across = Across(edge);
+    // One edge: a z edge when the column is inside, an x edge when the row is.
+    Neighbour_Side side = column_inside ? (row == 0 ? NEIGHBOUR_ZMIN : NEIGHBOUR_ZMAX)
+                                        : (column == 0 ? NEIGHBOUR_XMIN : NEIGHBOUR_XMAX);
+    int offset = (column_inside ? column : row) * Cell_Size;
+    Terrain_Patch* across = Patch_Neighbour(this, side);
     if (Missing_On_Coarser(across, offset)) return;
     if (!Water_Count_Current()) [[unlikely]]
         return Recount_Then_Set_Vertex_Height(column, row, raw, height, echo_flags);
     Store_Counted_Height(column + Side * row, raw);
-    if (!across || (echo_flags & Opposite_Edge(edge))) return;
+    if (!across || (echo_flags & Edge_Of(Opposite(side)))) return;
+    int edge = Edge_Of(side);
     if (!Same_Grid_Across(across, edge)) return Echo_Across(edge, column, row, raw, height, echo_flags | edge);
-    // The neighbour's vertex lies on one edge of it too, and the flag of this edge stops it
-    // from echoing back: only its own coarser-neighbour test and the store are left.
-    if (!across->Takes_Edits()) return;
+    // The neighbour's vertex lies on one edge of it too, mirrored across the shared edge, and
+    // the flag of this edge stops it from echoing back: only its own coarser-neighbour test
+    // and the store are left.
+    if (!across->Takes_Edits() || Missing_On_Coarser(Patch_Neighbour(across, Opposite(side)), offset)) return;
     int last = Side - 1;
-    if (column_inside)
-        row = last - row;
-    else
-        column = last - column;
-    if (Missing_On_Coarser(across->Across(Opposite_Edge(edge)), offset)) return;
-    across->Store_Height_Last(column + Side * row, raw);
+    across->Store_Height_Last(column_inside ? column + Side * (last - row) : last - column + Side * row, raw);
 }
 
 void Terrain_Patch::Recount_Then_Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags) {

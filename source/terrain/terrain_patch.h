@@ -103,6 +103,12 @@ private:
     bool Missing_On_Coarser(const Terrain_Patch* n, int offset) const {
         return n && n->Side < Side && (offset & (n->Cell_Size - 1)) != 0;
     }
+    // The side across the patch from a side, and the echo flag of a side.
+    static constexpr Neighbour_Side Opposite(Neighbour_Side side) { return Neighbour_Side(side ^ 2); }
+    static constexpr int Edge_Of(Neighbour_Side side) {
+        constexpr int edges[] = {EDGE_ZMAX, EDGE_XMAX, EDGE_ZMIN, EDGE_XMIN};
+        return edges[side];
+    }
     Terrain_Patch* Across(int edge) const {
         Neighbour_Side side = edge == EDGE_XMIN   ? NEIGHBOUR_XMIN
                               : edge == EDGE_XMAX ? NEIGHBOUR_XMAX
