@@ -165,19 +165,24 @@ inline void Terrain_Patch::Store_Counted_Height(int index, int raw) {
 
 // The edited vertex is the one the current rounding mode gives for the point. Rounding down,
 // the mode while the display device exists, truncation is the floor of a point inside the
-// patch, and any other point, NaN included, truncates to a column or row outside 1 .. last - 1:
-// one conversion per axis finds the interior vertices, which no other patch has. Every other
-// edit takes the general path.
+// patch's cells, and any other point, NaN included, truncates to a column or row outside
+// 1 .. last - 1: one conversion per axis finds the interior vertices, which no other patch
+// has. A point truncating into 0 .. last lies within one cell of the grid, where truncation
+// is also the clamped floor, so its vertex goes straight to the shared-vertex path; every
+// other edit takes the general one.
 inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_flags) {
     if (!Takes_Edits()) return;
     float column_cells = Column_Cells(x), row_cells = Row_Cells(z);
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]] {
+        constexpr Rounding_Mode down = Rounding_Mode::Toward_Minus_Infinity;
         unsigned column = unsigned(Truncate_To_Int(column_cells)), row = unsigned(Truncate_To_Int(row_cells));
         unsigned inner = unsigned(Side - 2);
         if (column - 1 < inner && row - 1 < inner) [[likely]] {
-            Store_Height(int(column + Side * row), Units_To_Raw<Rounding_Mode::Toward_Minus_Infinity>(height));
+            Store_Height(int(column + Side * row), Units_To_Raw<down>(height));
             return;
         }
+        if (column <= inner + 1 && row <= inner + 1)
+            return Set_Vertex_Height(int(column), int(row), Units_To_Raw<down>(height), height, echo_flags);
     }
     Set_Height_At_Cells(column_cells, row_cells, height, echo_flags);
 }
