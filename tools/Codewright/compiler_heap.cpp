@@ -144,12 +144,6 @@ void* compiler_heap_refill(std::size_t bytes) {
   return block;
 }
 
-void* compiler_alloc(std::size_t bytes) {
-  void* block = compiler_alloc_unfilled(bytes);
-  std::memset(block, 0, bytes);
-  return block;
-}
-
 void compiler_free(void* memory) {
   if (!memory || !heap.exists) return;
   // The newest block goes back to its chunk; any other stays until the heap is destroyed.

@@ -20,8 +20,6 @@ int compiler_heap_destroy();
 // Returns the memory that destroyed heaps kept to the system.
 void compiler_heap_trim();
 bool compiler_heap_exists();
-// A zero-filled block.
-void* compiler_alloc(std::size_t bytes);
 // Takes a block back; memory of any but the newest block returns with the whole heap.
 void compiler_free(void* block);
 char* compiler_strdup(const char* text);
@@ -61,11 +59,17 @@ inline void* compiler_alloc_unfilled(std::size_t bytes) {
   return compiler_heap_refill(bytes);
 }
 
-// A zero-filled record of a plain type on the compiler heap.
+// A zero-filled block. In line, so that a block of known size is zeroed by a few stores.
+inline void* compiler_alloc(std::size_t bytes) {
+  void* block = compiler_alloc_unfilled(bytes);
+  std::memset(block, 0, bytes);
+  return block;
+}
+
+// A zero-filled record of a plain type on the compiler heap (padding included, as every
+// block of the heap).
 template <class T>
 T* compiler_new() {
   static_assert(alignof(T) <= COMPILER_BLOCK_ALIGNMENT, "compiler heap blocks are 8-byte aligned");
-  void* block = compiler_alloc_unfilled(sizeof(T));
-  std::memset(block, 0, sizeof(T));  // padding included, as every block of the heap
-  return new (block) T{};
+  return new (compiler_alloc(sizeof(T))) T{};
 }
