@@ -410,7 +410,7 @@ int yylex() {
     }
     const char* p = t.data() + pos;
     const char* end = t.data() + t.size();
-    if (Class_Of(*p) & (CLASS_BLANK | CLASS_NEWLINE)) {
+    {
       int32_t line = compiler_line;
       uint8_t cls;
       while ((cls = Class_Of(*p)) & (CLASS_BLANK | CLASS_NEWLINE)) {
