@@ -255,3 +255,28 @@ TEST_F(Identifier_Test, OverlongStringIsCutWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tables of one module are emptied for the next, which finds none of the old names and
+// numbers its overloads from 0 again.
+TEST_F(Identifier_Test, TheNextModuleStartsWithEmptyTables) {
+  for (int n = 0; n < 300; ++n) {
+    const std::string name = "old" + std::to_string(n);
+    Compiler_Core_Test::declare(name.c_str(), QMTYPE_INT, STORAGE_FILE);
+    prototype(name.c_str(), QMTYPE_INT, {});
+  }
+  ASSERT_TRUE(compiler_reset());
+  begin_module("next.c");
+  EXPECT_EQ(find_identifier("old7"), nullptr);
+  EXPECT_EQ(find_function("old7", QMTYPE_INT, nullptr), nullptr);
+  EXPECT_EQ(find_string(current_module(), "old7"), 0);
+  EXPECT_EQ(add_module_string("old7"), 9) << "placeholders first, then the new module's own";
+  EXPECT_EQ(prototype("old8", QMTYPE_INT, {})->overload, 0);
+  EXPECT_EQ(prototype("old8", QMTYPE_FLOAT, {QMTYPE_INT})->overload, 1);
+  Compiler_Core_Test::declare("old9", QMTYPE_FLOAT, STORAGE_FILE);
+  ASSERT_NE(find_identifier("old9"), nullptr);
+  EXPECT_EQ(find_identifier("old9")->type, int32_t(QMTYPE_FLOAT));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "Codewright/front_end.h"
 #include "aisystem/instruction.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -99,9 +100,15 @@ struct Name_Table {
       entries[n].prefix = key.prefix;
       entries[n].text = key.text;
       entries[n].length = key.length;
+      entries[n].value = Value{};  // the slot may hold an entry of a cleared table
       ++used;
     }
     return entries[n].value;
+  }
+  // Empty again; the arrays keep their size, so that the next module does not grow them anew.
+  void clear() {
+    std::fill(hashes.begin(), hashes.end(), 0u);
+    used = 0;
   }
   void grow() {
     const std::size_t size = hashes.empty() ? 64 : 2 * hashes.size();
@@ -139,6 +146,18 @@ struct Module_Index {
   Name_Table<Overloads> functions;
   std::vector<Function_Entry*> functions_in_order;  // oldest first
   std::vector<int32_t> older_overload;              // per position: the previous one, or -1
+
+  // Forgets every entry but keeps the memory of the tables for the next module.
+  void clear() {
+    module = nullptr;
+    heap_generation = 0;
+    string_by_text.clear();
+    string_by_index.clear();
+    variables.clear();
+    functions.clear();
+    functions_in_order.clear();
+    older_overload.clear();
+  }
 };
 
 Module_Index module_index;
@@ -155,7 +174,7 @@ uint32_t index_function(Module_Index& index, Function_Entry* entry) {
 
 Module_Index& rebuild_index(const Module_Context* module) {
   Module_Index& index = module_index;
-  index = Module_Index{};
+  index.clear();
   index.module = module;
   index.heap_generation = compiler_heap_generation();
   index.string_by_index.assign(std::size_t(module->string_count), nullptr);
@@ -518,5 +537,5 @@ int32_t find_string(const Module_Context* module, const char* text) {
 
 void reset_identifiers() {
   state = Identifier_State{};
-  module_index = Module_Index{};
+  module_index.clear();
 }
