@@ -73,6 +73,25 @@ TEST_F(Patch_Test, Corner_Vertex_Reaches_All_Four_Patches) {
     EXPECT_EQ(block.At(0, 0)->Raw_Height(4, 4), 1000);
 }
 
+// A corner edit reaches the diagonal patch only through a side neighbour that takes edits; a
+// side neighbour of another level looks the point up instead.
+TEST_F(Patch_Test, Corner_Edit_Reaches_The_Diagonal_Through_A_Side_Neighbour_That_Takes_Edits) {
+    struct Case { std::vector<int> levels; bool x_blocked, z_blocked, diagonal_reached; };
+    for (const Case& c : {Case{{2, 2, 2, 2}, false, false, true}, Case{{2, 2, 2, 2}, true, false, true},
+                          Case{{2, 2, 2, 2}, false, true, true}, Case{{2, 2, 2, 2}, true, true, false},
+                          Case{{2, 2, 2, 3}, false, false, true}, Case{{2, 3, 2, 2}, true, false, true}}) {
+        Patch_Block block(2, 2, c.levels);
+        Terrain_Patch *here = block.At(0, 0), *x_side = block.At(1, 0), *z_side = block.At(0, 1), *diagonal = block.At(1, 1);
+        if (c.x_blocked) x_side->Static_Colliders = new Linked_List();
+        if (c.z_blocked) z_side->Static_Colliders = new Linked_List();
+        here->Set_Height(32, 32, 33, 0);
+        EXPECT_EQ(here->Raw_Height(here->Side - 1, here->Side - 1), 3300);
+        EXPECT_EQ(x_side->Raw_Height(0, x_side->Side - 1), c.x_blocked ? 1000 : 3300);
+        EXPECT_EQ(z_side->Raw_Height(z_side->Side - 1, 0), c.z_blocked ? 1000 : 3300);
+        EXPECT_EQ(diagonal->Raw_Height(0, 0), c.diagonal_reached ? 3300 : 1000) << c.x_blocked << c.z_blocked;
+    }
+}
+
 TEST_F(Patch_Test, A_Patch_With_A_Collider_List_Refuses_Height_Edits) {
     Patch_Block block(1, 1, {1});
     Terrain_Patch* patch = block.At(0, 0);
@@ -93,6 +112,26 @@ TEST_F(Patch_Test, Points_Beyond_The_Patch_Reach_Its_Border_Vertices) {
     EXPECT_TRUE(std::isfinite(patch->Ground_Height(40, 0, 40, plane)));
     EXPECT_TRUE(std::isfinite(patch->Ground_Height(-1e30, 0, 1e30, plane)));
     patch->Ground_Height(NAN, 0, NAN, plane);  // no grid index comes of it
+}
+
+// Within a cell of the grid, and beyond it, a point reaches the vertex at or below it, kept
+// inside the grid, in both rounding modes.
+TEST_F(Patch_Test, Points_Near_And_Beyond_The_Border_Reach_The_Vertex_Below_Them) {
+    struct Case { float x, z; int column, row; };
+    for (bool nearest : {false, true}) {
+        Rounding_Mode_Scope mode(nearest ? Rounding_Mode::Nearest_Even : Rounding_Mode::Toward_Minus_Infinity);
+        // Cells of 2 units: 5 and 9 units are ties that round to the even row.
+        for (Case c : {Case{33.5f, 5, 16, 2}, Case{-1.5f, 6, 0, 3}, Case{-0.25f, 31.9f, 0, nearest ? 16 : 15},
+                       Case{3.1f, 1e30f, nearest ? 2 : 1, 16}, Case{NAN, 9, 0, 4}, Case{1.0f, 7.0f, 0, nearest ? 4 : 3}}) {
+            Patch_Block block(1, 1, {4});
+            Terrain_Patch* patch = block.At(0, 0);
+            patch->Set_Height(c.x, c.z, 44, 0);
+            EXPECT_EQ(patch->Raw_Height(c.column, c.row), 4400) << nearest << " " << c.x << ", " << c.z;
+            int changed = 0;
+            for (int v : Heights_Of(patch)) changed += v == 4400;
+            EXPECT_EQ(changed, 1);
+        }
+    }
 }
 
 TEST_F(Patch_Test, Level_Limits_Leave_The_Patch_Unchanged) {
