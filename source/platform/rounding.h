@@ -60,44 +60,27 @@ inline int32_t Round_Nonnegative_To_Int(double value) {
     return Round_Nonnegative_To_Int<Rounding_Mode::Nearest_Even>(value);
 }
 
-// value truncated toward zero to an int, or INT32_MIN when it is NaN or beyond the int range,
-// as the x86 conversion answers it: a range test can follow the one conversion instead of
-// preceding it.
-inline int32_t Truncate_To_Int(float value) {
+// value (float or double) truncated toward zero to an int, or INT32_MIN when it is NaN or
+// beyond the int range, as the x86 conversion answers it: a range test can follow the one
+// conversion instead of preceding it.
+template <class Real>
+inline int32_t Truncate_To_Int(Real value) {
 #if defined(__SSE2__)
-    return _mm_cvttss_si32(_mm_set_ss(value));
+    if constexpr (sizeof(Real) == sizeof(float))
+        return _mm_cvttss_si32(_mm_set_ss(value));
+    else
+        return _mm_cvttsd_si32(_mm_set_sd(value));
 #else
-    return value > -2147483904.0f && value < 2147483648.0f ? int32_t(value) : INT32_MIN;
+    return value > Real(-2147483649.0) && value < Real(2147483648.0) ? int32_t(value) : INT32_MIN;
 #endif
 }
 
-inline int32_t Truncate_To_Int(double value) {
-#if defined(__SSE2__)
-    return _mm_cvttsd_si32(_mm_set_sd(value));
-#else
-    return value > -2147483649.0 && value < 2147483648.0 ? int32_t(value) : INT32_MIN;
-#endif
-}
-
-// value kept within low .. high, NaN giving low, without a branch: the checks that come
-// before a conversion to int in the per-vertex loops.
-inline float Clamp_Not_NaN(float value, float low, float high) {
-#if defined(__SSE2__)
-    // maxss answers its second operand when the first is NaN.
-    return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(value), _mm_set_ss(low)), _mm_set_ss(high)));
-#else
+// value kept within low .. high, NaN giving low: the checks that come before a conversion to
+// int.
+template <class Real>
+inline Real Clamp_Not_NaN(Real value, Real low, Real high) {
     value = value > low ? value : low;
     return value < high ? value : high;
-#endif
-}
-
-inline double Clamp_Not_NaN(double value, double low, double high) {
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd(value), _mm_set_sd(low)), _mm_set_sd(high)));
-#else
-    value = value > low ? value : low;
-    return value < high ? value : high;
-#endif
 }
 
 // Sets a mode for the life of the scope and restores the previous one.
