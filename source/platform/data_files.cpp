@@ -189,19 +189,17 @@ FILE* Open_File_For_Rewrite(const std::string& path) {
     return file;
 }
 
-bool Cut_File_Here(FILE* file) {
-    if (!file || std::fflush(file) != 0) return false;
+bool Close_Rewritten_File(FILE* file) {
+    if (!file) return false;
+    bool ok = std::fflush(file) == 0;
     const long length = std::ftell(file);
     // A device or pipe has no length to cut; only a failing regular file counts.
     struct stat info;
-    if (length < 0 || ::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return true;
-    return info.st_size == length || ::ftruncate(::fileno(file), length) == 0;
-}
-
-bool Close_Rewritten_File(FILE* file) {
-    if (!file) return false;
-    const bool cut = Cut_File_Here(file);
-    return std::fclose(file) == 0 && cut;
+    if (ok && length >= 0 && ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size != length)
+        ok = ::ftruncate(::fileno(file), length) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
 }
 
 bool Write_File_Safely(const std::string& path, const void* data, size_t size) {

@@ -63,9 +63,7 @@ private:
 // instead of freeing and allocating it again. Close_Rewritten_File cuts the file to what was
 // written. Null when the file cannot be opened for writing.
 FILE* Open_File_For_Rewrite(const std::string& path);
-// Flushes the file and cuts it at the current position; false on any failure.
-bool Cut_File_Here(FILE* file);
-// Cuts the file as Cut_File_Here does and closes it; false on any failure.
+// Flushes the file, cuts it at the current position and closes it; false on any failure.
 bool Close_Rewritten_File(FILE* file);
 
 // Writes size bytes over path through a Safe_File_Writer.

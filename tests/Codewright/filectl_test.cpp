@@ -5,11 +5,10 @@
 #include "Codewright/front_end.h"
 #include "support/temp_dir.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -247,72 +246,111 @@ TEST_F(Filectl_Test, ResetForgetsTheDefinesOfTheLastBuild) {
   EXPECT_EQ(find_define("A"), nullptr);
 }
 
-// The listing make_object_image writes to `path`, and the one list_module writes afterwards
-// from the finished module: the two must agree.
-struct Two_Listings {
-  std::string while_laid_out;
-  std::string afterwards;
-};
-
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-Two_Listings listings_of(Module_Context* module, const test_support::Temp_Dir& dir) {
-  Listing_File = std::fopen((dir.path() / "ahead.txt").string().c_str(), "w");
-  make_object_image(module);
-  std::fclose(Listing_File);
-  Listing_File = std::fopen((dir.path() / "after.txt").string().c_str(), "w");
-  list_module(module);
-  std::fclose(Listing_File);
-  Listing_File = nullptr;
-  return {read_file(dir.path() / "ahead.txt"), read_file(dir.path() / "after.txt")};
-}
-
-// Many function bodies, the last one calling `callee`.
-Module_Context* many_bodies(const Function_Entry* callee) {
+// Many function bodies; the first calls `later`, defined by the last one, and the middle one
+// calls `ghost`, which the module does not have.
+Module_Context* bodies_with_calls(Function_Entry* later, const Function_Entry* ghost) {
   for (int n = 0; n < 1000; ++n) {
     Code_Block* body = new_statement();
     emit_stack(body, 4);
-    if (n == 999) emit_egosub(body, callee);
+    if (n == 0) emit_egosub(body, later);
+    if (ghost && n == 500) emit_egosub(body, ghost);
     check_return_ok(body, QMTYPE_VOID);
     add_statement(body);
+    if (n == 999) {
+      later->defined = 1;
+      later->address = body->address;
+    }
   }
   return take_module();
 }
 
-TEST_F(Filectl_Test, TheListingWrittenDuringTheLayoutIsTheModulesListing) {
-  test_support::Temp_Dir dir;
-  Two_Listings small = listings_of(build_small_program(), dir);
-  EXPECT_NE(small.while_laid_out.find("DO2 State 1"), std::string::npos);
-  EXPECT_EQ(small.while_laid_out, small.afterwards);
+Function_Entry* declare_later() {
+  Function_Entry entry{};
+  entry.name = const_cast<char*>("later");
+  entry.return_type = QMTYPE_VOID;
+  return declare_function(&entry);
 }
 
-TEST_F(Filectl_Test, AMessageOfTheLayoutListsTheModuleAgainFromItsStart) {
+// Builds a module with the listing open, as a compile does, and makes its image; answers that
+// listing and the module's code.
+struct Listed_Module {
+  Module_Context* module;
+  std::string listing;
+  std::vector<uint8_t> code;
+};
+
+Listed_Module build_listed(const test_support::Temp_Dir& dir,
+                           const std::function<Module_Context*()>& build) {
+  const std::filesystem::path path = dir.path() / "built.txt";
+  Listing_File = std::fopen(path.string().c_str(), "w");
+  Module_Context* module = build();
+  Object_Image* image = make_object_image(module);
+  std::fclose(Listing_File);
+  Listing_File = nullptr;
+  std::vector<uint8_t> code(image->bytes, image->bytes + image->header.Word[OFW_CODE_SIZE]);
+  return {module, read_file(path), code};
+}
+
+// The listing of the finished module by walking its blocks, and its code by walking them.
+Listed_Module walked(const test_support::Temp_Dir& dir, Module_Context* module) {
+  reset_codegen();  // forgets what was encoded and rendered as the blocks were added
+  const std::filesystem::path path = dir.path() / "walked.txt";
+  Listing_File = std::fopen(path.string().c_str(), "w");
+  list_module(module);
+  std::fclose(Listing_File);
+  Listing_File = nullptr;
+  std::vector<uint8_t> code(size_t(module->code_size));
+  Prelink(module, code.data(), code.size());
+  return {module, read_file(path), code};
+}
+
+TEST_F(Filectl_Test, CodeEncodedAndListedAsBodiesAreAddedIsTheWalkedCode) {
+  test_support::Temp_Dir dir;
+  Listed_Module small = build_listed(dir, [] { return build_small_program(); });
+  EXPECT_NE(small.listing.find("GOSUB reladdr="), std::string::npos);
+  EXPECT_NE(small.listing.find("DO2 State 1"), std::string::npos);
+  Listed_Module small_walked = walked(dir, small.module);
+  EXPECT_EQ(small.listing, small_walked.listing);
+  EXPECT_EQ(small.code, small_walked.code);
+
+  // A call bound only once the module is complete is listed and encoded as bound.
+  Listed_Module forward = build_listed(dir, [] { return bodies_with_calls(declare_later(), nullptr); });
+  EXPECT_NE(forward.listing.find("GOSUB reladdr="), std::string::npos);
+  EXPECT_EQ(forward.listing.find("EGOSUB"), std::string::npos);
+  Listed_Module forward_walked = walked(dir, forward.module);
+  EXPECT_EQ(forward.listing, forward_walked.listing);
+  EXPECT_EQ(forward.code, forward_walked.code);
+}
+
+TEST_F(Filectl_Test, ACallPrelinkCannotBindFailsTheListingAsBefore) {
   test_support::Temp_Dir dir;
   Function_Entry ghost{};  // no function of the module: Prelink reports it
   ghost.id = 9;
-  Two_Listings failed = listings_of(many_bodies(&ghost), dir);
-  EXPECT_EQ(failed.while_laid_out.find("Statement"), std::string::npos);
-  EXPECT_NE(failed.while_laid_out.find("Compilation Aborted."), std::string::npos);
-  EXPECT_EQ(failed.while_laid_out, failed.afterwards);
+  Listed_Module failed =
+      build_listed(dir, [&] { return bodies_with_calls(declare_later(), &ghost); });
+  EXPECT_EQ(failed.listing.find("Statement"), std::string::npos);
+  EXPECT_NE(failed.listing.find("Compilation Aborted."), std::string::npos);
+  EXPECT_EQ(message_codes(), std::vector<int32_t>{17});
+  Listed_Module failed_walked = walked(dir, failed.module);
+  EXPECT_EQ(failed.listing, failed_walked.listing);
+  EXPECT_EQ(failed.code, failed_walked.code);
 }
 
-TEST_F(Filectl_Test, AListingThatCannotBeRewoundIsWrittenAfterTheLayout) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  Module_Context* module = build_small_program();
-  Listing_File = ::fdopen(ends[1], "w");
+TEST_F(Filectl_Test, BlocksAddedWithoutAListingAreListedByWalkingThem) {
+  test_support::Temp_Dir dir;
+  Module_Context* module = build_small_program();  // no listing open while it is built
+  const std::filesystem::path path = dir.path() / "late.txt";
+  Listing_File = std::fopen(path.string().c_str(), "w");
   make_object_image(module);
   std::fclose(Listing_File);
   Listing_File = nullptr;
-  std::string piped;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, size_t(got));
-  ::close(ends[0]);
-  test_support::Temp_Dir dir;
-  EXPECT_EQ(piped, listings_of(module, dir).afterwards);
+  EXPECT_NE(read_file(path).find("DO2 State 1"), std::string::npos);
+  EXPECT_EQ(read_file(path), walked(dir, module).listing);
 }
 
 }  // namespace

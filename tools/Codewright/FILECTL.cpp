@@ -7,7 +7,6 @@
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
 #include "Codewright/front_end.h"
-#include "Codewright/listing.h"
 #include "platform/data_files.h"
 
 #include <cstring>
@@ -202,9 +201,8 @@ Module_Context* parse_file(const char* source_path) {
 namespace {
 
 // Copies the prelinked code into the records of the module's object file and lays the file
-// out; after_block as for Prelink.
-void lay_out_image(Module_Context* module, Object_Image* image,
-                   void (*after_block)(const Code_Block*)) {
+// out.
+void lay_out_image(Module_Context* module, Object_Image* image) {
   Object_File_Header header;
   count_variables(module, header);
   count_types(module, header);
@@ -214,7 +212,7 @@ void lay_out_image(Module_Context* module, Object_Image* image,
   file.Data_Size = module->data_size;
   file.Instance_Data_Size = module->sdata_size;
   file.Code.assign(std::size_t(module->code_size), 0);
-  Prelink(module, file.Code.data(), file.Code.size(), after_block);
+  Prelink(module, file.Code.data(), file.Code.size());
   out_states(module, file);
   out_functions(module, file);
   out_variables(module, file);
@@ -238,19 +236,9 @@ void lay_out_image(Module_Context* module, Object_Image* image,
 Object_Image* make_object_image(Module_Context* module) {
   if (!module) return nullptr;
   auto* image = compiler_new<Object_Image>();
-  // The listing's code is written during Prelink's walk, which has each block at hand.
-  const bool listed_ahead = begin_module_listing(module);
-  try {
-    lay_out_image(module, image, listed_ahead ? list_ahead : nullptr);
-  } catch (...) {
-    abandon_module_listing();
-    throw;
-  }
+  lay_out_image(module, image);
   module->messages = compiler_messages();  // the listing shows what the layout raised too
-  if (listed_ahead)
-    end_module_listing(module);
-  else
-    list_module(module);
+  list_module(module);
   return image;
 }
 

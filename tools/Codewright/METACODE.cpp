@@ -5,6 +5,7 @@
 #include "Codewright/TYPEDEFS.h"
 #include "Codewright/compiler_heap.h"
 #include "Codewright/compiler_position.h"
+#include "Codewright/listing.h"
 #include "aisystem/instruction.h"
 
 #include <algorithm>
@@ -22,6 +23,37 @@ struct Codegen_State {
 
 Codegen_State state;
 bool debug_flag = false;  // belongs to the build, not to one file
+
+// The module's code, encoded as each body is added while its records are at hand: a walk of
+// all instructions at the end found them out of the cache. Prelink then only binds the calls
+// when the module's blocks are still the ones encoded here. Kept from module to module, so
+// that it is allocated once.
+struct Encoded_Code {
+  const Module_Context* module = nullptr;
+  int32_t blocks = 0;               // blocks encoded, in the order they were added
+  const Code_Block* last = nullptr;  // the last of them
+  bool complete = true;             // false once an added block did not cover its own bytes
+  std::vector<uint8_t> bytes;
+  std::vector<Instruction*> calls;  // EGOSUB instructions as added
+};
+Encoded_Code encoded;
+
+// Whether the instruction's word and operands make up exactly its size.
+bool fits_its_size(const Instruction* instruction) {
+  int32_t size = 4;
+  for (const Meta_Element* operand : instruction->operands)
+    if (operand) size += operand->size;
+  return size == instruction->size;
+}
+
+void forget_encoded_code() {
+  encoded.module = nullptr;
+  encoded.blocks = 0;
+  encoded.last = nullptr;
+  encoded.complete = true;
+  encoded.bytes.clear();
+  encoded.calls.clear();
+}
 
 uint32_t position_word(const Code_Block* block) {
   return uint32_t(block->module) << 16 | block->line;
@@ -335,11 +367,32 @@ void add_statement(Code_Block* body) {
     block->address = 0;
   }
   body->address = block->address;
+  if (encoded.module != module || encoded.blocks != module->block_count - 1) {
+    forget_encoded_code();
+    encoded.module = module;
+    encoded.complete = module->block_count == 1;
+  }
+  const std::size_t end = std::size_t(block->address) + std::size_t(block->size);
+  if (encoded.complete) encoded.bytes.resize(end);
   int32_t address = block->address;
+  int32_t count = 0;
   for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
     instruction->address = address;
     address += instruction->size;
+    ++count;
+    if (!encoded.complete) continue;
+    if (!fits_its_size(instruction) || instruction->address < 0 || std::size_t(address) > end) {
+      encoded.complete = false;
+      continue;
+    }
+    write_instruction(instruction, encoded.bytes.data(), end);
+    if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) encoded.calls.push_back(instruction);
   }
+  // The block must be exactly its own instructions for its bytes to be final.
+  if (std::size_t(address) != end || count != block->instruction_count) encoded.complete = false;
+  encoded.blocks++;
+  encoded.last = block;
+  if (Listing_File) render_added_block(module, block);
 }
 
 void check_return_ok(Code_Block* body, int32_t return_type) {
@@ -389,36 +442,53 @@ void append_case_clause(Case_List* list, const Case_Clause* clause) {
   append_to_list(*list, copy);
 }
 
-void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size,
-             void (*after_block)(const Code_Block*)) {
+namespace {
+
+// Binds a call of a function defined in this module into a relative call.
+void bind_call(Instruction* instruction, const std::vector<const Function_Entry*>& by_id) {
+  Meta_Element* operand = instruction->operands[0];
+  const int32_t id = meta_int_value(operand);
+  const Function_Entry* callee =
+      id >= 0 && std::size_t(id) < by_id.size() ? by_id[std::size_t(id)] : nullptr;
+  if (!callee) {
+    compiler_message(compiler_line, 17, "METACODE: Prelink()");
+  } else if (callee->defined == 1) {
+    instruction->word = make_instruction(int32_t(Opcode::GOSUB), 0, 0);
+    operand->kind = META_INTEGER;  // now a relative code offset
+    set_meta_int_value(operand, callee->address - (instruction->address + instruction->size));
+  }
+}
+
+}  // namespace
+
+void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
   const std::vector<const Function_Entry*> by_id = functions_by_id(module);
-  for (Code_Block* block = module->first_block; block; block = block->next) {
+  if (encoded.module == module && encoded.complete && encoded.blocks == module->block_count &&
+      encoded.last == module->last_block && encoded.bytes.size() == code_size) {
+    // Everything but the calls was final when it was encoded.
+    if (code_size) std::memcpy(code, encoded.bytes.data(), code_size);
+    for (Instruction* call : encoded.calls) {
+      if (opcode_of(call) == uint32_t(Opcode::EGOSUB)) bind_call(call, by_id);
+      write_instruction(call, code, code_size);
+    }
+    return;
+  }
+  for (Code_Block* block = module->first_block; block; block = block->next)
     for (Instruction* instruction = block->first; instruction; instruction = instruction->next) {
-      if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) {
-        Meta_Element* operand = instruction->operands[0];
-        const int32_t id = meta_int_value(operand);
-        const Function_Entry* callee =
-            id >= 0 && std::size_t(id) < by_id.size() ? by_id[std::size_t(id)] : nullptr;
-        if (!callee) {
-          compiler_message(compiler_line, 17, "METACODE: Prelink()");
-        } else if (callee->defined == 1) {
-          instruction->word = make_instruction(int32_t(Opcode::GOSUB), 0, 0);
-          operand->kind = META_INTEGER;  // now a relative code offset
-          set_meta_int_value(operand,
-                             callee->address - (instruction->address + instruction->size));
-        }
-      }
+      if (opcode_of(instruction) == uint32_t(Opcode::EGOSUB)) bind_call(instruction, by_id);
       write_instruction(instruction, code, code_size);
     }
-    if (after_block) after_block(block);
-  }
 }
 
 void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size) {
   write_instruction(instruction, code, code_size);
 }
 
-void reset_codegen() { state = Codegen_State{}; }
+void reset_codegen() {
+  state = Codegen_State{};
+  forget_encoded_code();
+  forget_rendered_listing();
+}
 
 bool debug_information() { return debug_flag; }
 

@@ -62,9 +62,7 @@ Module_State* get_state(int32_t number);
 void append_case_clause(Case_List* list, const Case_Clause* clause);
 
 // Code image.
-// after_block, when given, is called with each block once its code is final.
-void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size,
-             void (*after_block)(const Code_Block*) = nullptr);
+void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size);
 void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size);
 
 void reset_codegen();

@@ -12,7 +12,6 @@
 #include "Codewright/TYPEDEFS.h"
 #include "Codewright/front_end.h"
 #include "aisystem/instruction.h"
-#include "platform/data_files.h"
 #include "platform/format.h"
 
 namespace {
@@ -290,22 +289,80 @@ char* put_instruction(char* out, const Instruction* instruction) {
   }
 }
 
+// The code part of the module's listing, rendered as each body is added to the module while
+// its records are at hand (a walk of all of them at the end found them out of the cache). A
+// call may still be bound by Prelink, so its text is rendered again when the module is listed.
+struct Rendered_Call {
+  size_t begin;  // its instruction text in the rendered text
+  size_t end;
+  const Instruction* instruction;
+};
+
+struct Rendered_Code {
+  const Module_Context* module = nullptr;
+  int32_t blocks = 0;               // blocks rendered, in the order they were added
+  const Code_Block* last = nullptr;  // the last of them
+  std::vector<char> text;           // kept from module to module, so that it is allocated once
+  size_t used = 0;
+  std::vector<Rendered_Call> calls;
+};
+Rendered_Code Rendered;
+constexpr size_t RENDERED_INITIAL_SIZE = 1 << 18;
+
 // Where listed lines go. A line is written at room(), which has LINE_ROOM free, and ended
 // with commit().
 struct Run_Sink {  // the listing run, written out whenever full
   char* room() const { return Listing_End; }
   void commit(char* end) const { end_piece(end); }
+  void instruction(const Instruction*, const char*, const char*) const {}
 };
 
-// A module's listing written during Prelink's walk (see begin_module_listing): where it began
-// in the file, and the message part it began with.
-struct Listing_Ahead {
-  long start = -1;  // file position, or -1 when no listing is being written ahead
-  const Message_List* messages = nullptr;
-  int32_t message_count = 0;
-  const Compiler_Message* last_message = nullptr;
+struct Rendered_Sink {  // the rendered code, grown whenever short of room
+  char* room() const { return Rendered.text.data() + Rendered.used; }
+  void commit(char* end) const {
+    Rendered.used = size_t(end - Rendered.text.data());
+    if (Rendered.text.size() - Rendered.used < LINE_ROOM) Rendered.text.resize(Rendered.text.size() * 2);
+  }
+  void instruction(const Instruction* i, const char* begin, const char* end) const {
+    if (Instruction_Opcode(i->word) == uint32_t(Opcode::EGOSUB))
+      Rendered.calls.push_back({size_t(begin - Rendered.text.data()),
+                                size_t(end - Rendered.text.data()), i});
+  }
 };
-Listing_Ahead Ahead;
+
+// Appends text to the listing run piece by piece.
+void put_text(const char* text, size_t size) {
+  while (size > 0) {
+    const size_t piece = std::min(size, LINE_ROOM);
+    end_piece(put(Listing_End, std::string_view(text, piece)));
+    text += piece;
+    size -= piece;
+  }
+}
+
+// Lists the rendered code, each call as it stands now.
+void list_rendered_code() {
+  size_t at = 0;
+  for (const Rendered_Call& call : Rendered.calls) {
+    put_text(Rendered.text.data() + at, call.begin - at);
+    end_piece(put_instruction(Listing_End, call.instruction));
+    at = call.end;
+  }
+  put_text(Rendered.text.data() + at, Rendered.used - at);
+}
+
+bool rendered_for(const Module_Context* module) {
+  return Rendered.module == module && Rendered.blocks == module->block_count &&
+         Rendered.last == module->last_block;
+}
+
+void forget_rendered_code() {
+  Rendered.module = nullptr;
+  Rendered.blocks = 0;
+  Rendered.last = nullptr;
+  Rendered.used = 0;
+  Rendered.calls.clear();
+}
 
 const Message_List* module_messages(const Module_Context* module) {
   return module->messages ? module->messages : compiler_messages();
@@ -329,7 +386,9 @@ void put_statement(const Sink& sink, const Code_Block* block) {
   for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
     out = put_address(sink.room(), i->address);
     out = put(out, ":\t");
+    char* text = out;
     out = put_instruction(out, i);
+    sink.instruction(i, text, out);
     *out++ = '\n';
     sink.commit(out);
   }
@@ -399,52 +458,23 @@ void list_module(Module_Context* module) {
     listing_flush();
     return;
   }
-  for (const Code_Block* b = module->first_block; b; b = b->next) list_statement(b);
+  if (rendered_for(module))
+    list_rendered_code();
+  else
+    for (const Code_Block* b = module->first_block; b; b = b->next) list_statement(b);
   list_states(module);
 }
 
-bool begin_module_listing(Module_Context* module) {
-  Ahead = Listing_Ahead{};
-  if (!module || !Listing_File) return false;
-  const Message_List* messages = module_messages(module);
-  if (messages && messages->highest_severity >= 2) return false;  // lists no code
-  listing_flush();
-  const long start = std::ftell(Listing_File);
-  if (start < 0 || std::fseek(Listing_File, start, SEEK_SET) != 0) return false;
-  Ahead.start = start;
-  Ahead.messages = messages;
-  if (messages) {
-    Ahead.message_count = messages->count;
-    Ahead.last_message = messages->last;
-    list_messages(messages);
+void render_added_block(const Module_Context* module, const Code_Block* block) {
+  if (Rendered.module != module || Rendered.blocks != module->block_count - 1) {
+    forget_rendered_code();
+    Rendered.module = module;
+    if (module->block_count != 1) return;  // blocks were added unseen: listed by walking them
   }
-  return true;
+  if (Rendered.text.size() < RENDERED_INITIAL_SIZE) Rendered.text.resize(RENDERED_INITIAL_SIZE);
+  put_statement(Rendered_Sink{}, block);
+  Rendered.blocks++;
+  Rendered.last = block;
 }
 
-void list_ahead(const Code_Block* block) {
-  if (Ahead.start >= 0) list_statement(block);
-}
-
-void end_module_listing(Module_Context* module) {
-  if (Ahead.start < 0) return;
-  const Message_List* messages = module_messages(module);
-  const bool unchanged = messages == Ahead.messages &&
-                         (!messages || (messages->count == Ahead.message_count &&
-                                        messages->last == Ahead.last_message));
-  if (!unchanged) {
-    // Listed again from where it began, and cut there in case it came out shorter.
-    abandon_module_listing();
-    list_module(module);
-    Cut_File_Here(Listing_File);
-    return;
-  }
-  Ahead = Listing_Ahead{};
-  list_states(module);
-}
-
-void abandon_module_listing() {
-  if (Ahead.start < 0) return;
-  Listing_End = Listing_Text;
-  if (Listing_File) std::fseek(Listing_File, Ahead.start, SEEK_SET);
-  Ahead = Listing_Ahead{};
-}
+void forget_rendered_listing() { forget_rendered_code(); }

@@ -22,14 +22,8 @@ void list_operand(const Meta_Element* operand);
 void list_operands(const Instruction* instruction);
 const char* variant_name(uint32_t variant);
 
-// A module's listing written during Prelink's walk, while each block's records are at hand
-// (walking them again afterwards found them out of the cache). begin_module_listing writes
-// the message part as it stands and answers whether the code follows (not when the compile
-// already failed or the file cannot be rewound); list_ahead, Prelink's after-block step, lists
-// a block; end_module_listing lists the states, or, when a message came since, rewinds and
-// lists the whole module again as list_module does. abandon_module_listing rewinds to where
-// the listing began, for a compile that ends otherwise.
-bool begin_module_listing(Module_Context* module);
-void list_ahead(const Code_Block* block);
-void end_module_listing(Module_Context* module);
-void abandon_module_listing();
+// Renders the code part of a block just added to the module's code (add_statement), while its
+// records are at hand; list_module lists a module whose blocks were all rendered so from the
+// rendered text instead of walking them again.
+void render_added_block(const Module_Context* module, const Code_Block* block);
+void forget_rendered_listing();
