@@ -318,14 +318,24 @@ void append_identifier(Identifier_List* list, Identifier_Record* record) {
   append_to_list(*list, record);
 }
 
-Identifier_Record* find_identifier(const char* name) {
-  if (Identifier_Record* local = find_in(state.locals.first, name)) return local;
-  if (Identifier_Record* parameter = find_in(state.parameter_scope, name)) return parameter;
+namespace {
+
+// The file-scope variable of that name. Apart from find_identifier, whose walk of the locals
+// and parameters (most names) then saves fewer registers.
+[[gnu::noinline]] Identifier_Record* find_module_variable(const char* name) {
   if (Module_Context* module = current_module()) {
     Identifier_Record** found = index_of(module).variables.find(name_key(name));
     return found ? *found : nullptr;
   }
   return nullptr;
+}
+
+}  // namespace
+
+Identifier_Record* find_identifier(const char* name) {
+  if (Identifier_Record* local = find_in(state.locals.first, name)) return local;
+  if (Identifier_Record* parameter = find_in(state.parameter_scope, name)) return parameter;
+  return find_module_variable(name);
 }
 
 Identifier_Record* add_declarator(const char* name, int32_t type) {
