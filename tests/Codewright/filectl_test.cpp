@@ -327,6 +327,31 @@ TEST_F(Filectl_Test, CodeEncodedAndListedAsBodiesAreAddedIsTheWalkedCode) {
   EXPECT_EQ(forward.code, forward_walked.code);
 }
 
+TEST_F(Filectl_Test, ACallWhoseCalleeMovesAfterItIsListedAsFinallyBound) {
+  test_support::Temp_Dir dir;
+  // The callee is defined before the call and defined again after it, which moves it.
+  Listed_Module moved = build_listed(dir, [] {
+    Function_Entry* later = declare_later();
+    Code_Block* bodies[3];
+    for (Code_Block*& body : bodies) {
+      body = new_statement();
+      emit_stack(body, 4);
+      if (&body == &bodies[1]) emit_egosub(body, later);
+      check_return_ok(body, QMTYPE_VOID);
+      add_statement(body);
+      if (&body != &bodies[1]) {
+        later->defined = 1;
+        later->address = body->address;
+      }
+    }
+    return take_module();
+  });
+  Listed_Module moved_walked = walked(dir, moved.module);
+  EXPECT_EQ(moved.listing, moved_walked.listing);
+  EXPECT_EQ(moved.code, moved_walked.code);
+  EXPECT_NE(moved.listing.find("GOSUB reladdr=8\n"), std::string::npos) << moved.listing;
+}
+
 TEST_F(Filectl_Test, ACallPrelinkCannotBindFailsTheListingAsBefore) {
   test_support::Temp_Dir dir;
   Function_Entry ghost{};  // no function of the module: Prelink reports it

@@ -35,6 +35,9 @@ struct Encoded_Code {
   bool complete = true;             // false once an added block did not cover its own bytes
   std::vector<uint8_t> bytes;
   std::vector<Instruction*> calls;  // EGOSUB instructions as added
+  // The module's functions by id as far as they are declared, for call_binding_now.
+  std::vector<const Function_Entry*> callees;
+  const Function_Entry* callees_head = nullptr;  // the newest function taken into callees
 };
 Encoded_Code encoded;
 
@@ -53,6 +56,8 @@ void forget_encoded_code() {
   encoded.complete = true;
   encoded.bytes.clear();
   encoded.calls.clear();
+  encoded.callees.clear();
+  encoded.callees_head = nullptr;
 }
 
 uint32_t position_word(const Code_Block* block) {
@@ -460,6 +465,29 @@ void bind_call(Instruction* instruction, const std::vector<const Function_Entry*
 }
 
 }  // namespace
+
+bool call_binding_now(const Module_Context* module, const Instruction* call, int32_t& offset) {
+  if (encoded.module != module) return false;
+  // Functions are declared newest first: take in those declared since the last look, the
+  // newest of an id winning as in Prelink's table.
+  std::vector<const Function_Entry*> declared;
+  for (const Function_Entry* entry = module->functions; entry && entry != encoded.callees_head;
+       entry = entry->next)
+    declared.push_back(entry);
+  if (!declared.empty()) {
+    encoded.callees.resize(std::size_t(std::max(module->function_count, 0)));
+    for (auto entry = declared.rbegin(); entry != declared.rend(); ++entry)
+      if ((*entry)->id >= 0 && std::size_t((*entry)->id) < encoded.callees.size())
+        encoded.callees[std::size_t((*entry)->id)] = *entry;
+    encoded.callees_head = module->functions;
+  }
+  const int32_t id = call->operands[0] ? meta_int_value(call->operands[0]) : -1;
+  const Function_Entry* callee =
+      id >= 0 && std::size_t(id) < encoded.callees.size() ? encoded.callees[std::size_t(id)] : nullptr;
+  if (!callee || callee->defined != 1) return false;
+  offset = callee->address - (call->address + call->size);
+  return true;
+}
 
 void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size) {
   const std::vector<const Function_Entry*> by_id = functions_by_id(module);

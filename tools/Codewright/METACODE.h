@@ -63,6 +63,9 @@ void append_case_clause(Case_List* list, const Case_Clause* clause);
 
 // Code image.
 void Prelink(Module_Context* module, uint8_t* code, std::size_t code_size);
+// What Prelink would make of a call (EGOSUB) of the module being added to if the module ended
+// now: true and the relative offset when it would bind the call.
+bool call_binding_now(const Module_Context* module, const Instruction* call, int32_t& offset);
 void out_code(const Instruction* instruction, uint8_t* code, std::size_t code_size);
 
 void reset_codegen();

@@ -228,6 +228,12 @@ char* put_operands(char* out, const Instruction* instruction) {
   return out;
 }
 
+// A call (GOSUB, relative offset) or a call by function index (EGOSUB).
+char* put_call(char* out, uint32_t opcode, int32_t value) {
+  out = put(out, opcode == 1 ? std::string_view("GOSUB reladdr=") : std::string_view("EGOSUB index="));
+  return put_int(out, value);
+}
+
 char* put_instruction(char* out, const Instruction* instruction) {
   const uint32_t opcode = Instruction_Opcode(instruction->word);
   const Meta_Element* first = instruction->operands[0];
@@ -239,11 +245,7 @@ char* put_instruction(char* out, const Instruction* instruction) {
   }
   switch (opcode) {
     case 1:
-      out = put(out, "GOSUB reladdr=");
-      return put_int(out, operand_value(instruction, 0));
-    case 2:
-      out = put(out, "EGOSUB index=");
-      return put_int(out, operand_value(instruction, 0));
+    case 2: return put_call(out, opcode, operand_value(instruction, 0));
     case 4:
       out = put(out, "FRETACC (");
       out = put_int(out, operand_value(instruction, 0));
@@ -296,6 +298,8 @@ struct Rendered_Call {
   size_t begin;  // its instruction text in the rendered text
   size_t end;
   const Instruction* instruction;
+  uint32_t opcode;  // as rendered: what Prelink would make of it had the module ended there
+  int32_t value;
 };
 
 struct Rendered_Code {
@@ -314,7 +318,7 @@ constexpr size_t RENDERED_INITIAL_SIZE = 1 << 18;
 struct Run_Sink {  // the listing run, written out whenever full
   char* room() const { return Listing_End; }
   void commit(char* end) const { end_piece(end); }
-  void instruction(const Instruction*, const char*, const char*) const {}
+  char* instruction(char* out, const Instruction* i) const { return put_instruction(out, i); }
 };
 
 struct Rendered_Sink {  // the rendered code, grown whenever short of room
@@ -323,10 +327,20 @@ struct Rendered_Sink {  // the rendered code, grown whenever short of room
     Rendered.used = size_t(end - Rendered.text.data());
     if (Rendered.text.size() - Rendered.used < LINE_ROOM) Rendered.text.resize(Rendered.text.size() * 2);
   }
-  void instruction(const Instruction* i, const char* begin, const char* end) const {
-    if (Instruction_Opcode(i->word) == uint32_t(Opcode::EGOSUB))
-      Rendered.calls.push_back({size_t(begin - Rendered.text.data()),
-                                size_t(end - Rendered.text.data()), i});
+  // A call is rendered as Prelink is likely to leave it: bound when its callee is defined.
+  char* instruction(char* out, const Instruction* i) const {
+    if (Instruction_Opcode(i->word) != uint32_t(Opcode::EGOSUB)) return put_instruction(out, i);
+    Rendered_Call call{size_t(out - Rendered.text.data()), 0, i, uint32_t(Opcode::EGOSUB),
+                       operand_value(i, 0)};
+    int32_t offset;
+    if (call_binding_now(Rendered.module, i, offset)) {
+      call.opcode = uint32_t(Opcode::GOSUB);
+      call.value = offset;
+    }
+    out = put_call(out, call.opcode, call.value);
+    call.end = size_t(out - Rendered.text.data());
+    Rendered.calls.push_back(call);
+    return out;
   }
 };
 
@@ -340,8 +354,19 @@ void put_text(const char* text, size_t size) {
   }
 }
 
-// Lists the rendered code, each call as it stands now.
+// Lists the rendered code: in one piece when every call came out as rendered, else with each
+// call as it stands now.
 void list_rendered_code() {
+  const bool as_rendered = std::all_of(
+      Rendered.calls.begin(), Rendered.calls.end(), [](const Rendered_Call& call) {
+        return Instruction_Opcode(call.instruction->word) == call.opcode &&
+               operand_value(call.instruction, 0) == call.value;
+      });
+  if (as_rendered) {
+    listing_flush();
+    std::fwrite(Rendered.text.data(), 1, Rendered.used, Listing_File);
+    return;
+  }
   size_t at = 0;
   for (const Rendered_Call& call : Rendered.calls) {
     put_text(Rendered.text.data() + at, call.begin - at);
@@ -386,9 +411,7 @@ void put_statement(const Sink& sink, const Code_Block* block) {
   for (int32_t n = 0; i && n < block->instruction_count; ++n, i = i->next) {
     out = put_address(sink.room(), i->address);
     out = put(out, ":\t");
-    char* text = out;
-    out = put_instruction(out, i);
-    sink.instruction(i, text, out);
+    out = sink.instruction(out, i);
     *out++ = '\n';
     sink.commit(out);
   }
