@@ -119,7 +119,7 @@ void Terrain_Patch::Recount_Then_Set_Vertex_Height(int column, int row, int raw,
     Set_Vertex_Height(column, row, raw, height, echo_flags);
 }
 
-void Terrain_Patch::Recount_Then_Store(int index, int raw) {
+void Terrain_Patch::Recount_Then_Store(unsigned index, int raw) {
     Refresh_Water_Flag();
     Store_Counted_Height(index, raw);
 }

@@ -69,17 +69,17 @@ private:
     void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
     template <Rounding_Mode Mode>
     void Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags);
-    void Store_Height(int index, int raw);
+    void Store_Height(unsigned index, int raw);
     // Store_Height once the water count is known to be current.
-    void Store_Counted_Height(int index, int raw);
+    void Store_Counted_Height(unsigned index, int raw);
     bool Water_Count_Current() const { return Water_Counted_Level == Water_Raw_Level(); }
     // Store_Height as the last step of an edit, its rare recount a tail call.
-    void Store_Height_Last(int index, int raw) {
+    void Store_Height_Last(unsigned index, int raw) {
         if (!Water_Count_Current()) [[unlikely]]
             return Recount_Then_Store(index, raw);
         Store_Counted_Height(index, raw);
     }
-    void Recount_Then_Store(int index, int raw);
+    void Recount_Then_Store(unsigned index, int raw);
     bool Takes_Edits() const { return Heights && !Static_Colliders; }
     // An edit of a grid vertex, raw being height in hundredths: refused where a coarser
     // neighbour has no such vertex, echoed to the neighbours that share it.
@@ -129,14 +129,16 @@ private:
     bool Bounds_Stale = false;
 };
 
-// Rounding down, the clamp below 0 follows the conversion: truncation is the floor from 0 up,
-// and what lies below 0, NaN included, truncates to a negative number.
+// Rounding down, the clamp follows the conversion: truncation is the floor from 0 up, and only
+// a height outside the 16-bit range, NaN included, truncates to a value outside it.
 template <Rounding_Mode Mode>
 inline int Terrain_Patch::Units_To_Raw(double units) {
     double hundredths = units * 100.0;
     if constexpr (Mode == Rounding_Mode::Toward_Minus_Infinity) {
-        int raw = Truncate_To_Int(65535.0 < hundredths ? 65535.0 : hundredths);
-        return raw < 0 ? 0 : raw;
+        int raw = Truncate_To_Int(hundredths);
+        if (unsigned(raw) > 65535u) [[unlikely]]
+            raw = hundredths > 0 ? 65535 : 0;
+        return raw;
     } else {
         return Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(hundredths, 0.0, 65535.0));
     }
@@ -148,13 +150,13 @@ inline int Terrain_Patch::Units_To_Raw(double units) {
     return Units_To_Raw<Rounding_Mode::Nearest_Even>(units);
 }
 
-inline void Terrain_Patch::Store_Height(int index, int raw) {
+inline void Terrain_Patch::Store_Height(unsigned index, int raw) {
     if (!Water_Count_Current()) [[unlikely]]
         Refresh_Water_Flag();
     Store_Counted_Height(index, raw);
 }
 
-inline void Terrain_Patch::Store_Counted_Height(int index, int raw) {
+inline void Terrain_Patch::Store_Counted_Height(unsigned index, int raw) {
     int old = Heights[index];
     Heights[index] = static_cast<uint16_t>(raw);
     Bounds_Stale = true;
@@ -178,7 +180,7 @@ inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_f
         unsigned column = unsigned(Truncate_To_Int(column_cells)), row = unsigned(Truncate_To_Int(row_cells));
         unsigned inner = unsigned(Side - 2);
         if (column - 1 < inner && row - 1 < inner) [[likely]] {
-            Store_Height(int(column + Side * row), Units_To_Raw<down>(height));
+            Store_Height(column + unsigned(Side) * row, Units_To_Raw<down>(height));
             return;
         }
         if (column <= inner + 1 && row <= inner + 1)
