@@ -38,6 +38,7 @@ struct Encoded_Code {
   // The module's functions by id as far as they are declared, for call_binding_now.
   std::vector<const Function_Entry*> callees;
   const Function_Entry* callees_head = nullptr;  // the newest function taken into callees
+  std::vector<const Function_Entry*> declared;   // room for call_binding_now's look
 };
 Encoded_Code encoded;
 
@@ -470,7 +471,8 @@ bool call_binding_now(const Module_Context* module, const Instruction* call, int
   if (encoded.module != module) return false;
   // Functions are declared newest first: take in those declared since the last look, the
   // newest of an id winning as in Prelink's table.
-  std::vector<const Function_Entry*> declared;
+  std::vector<const Function_Entry*>& declared = encoded.declared;
+  declared.clear();
   for (const Function_Entry* entry = module->functions; entry && entry != encoded.callees_head;
        entry = entry->next)
     declared.push_back(entry);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "Codewright/FILECTL.h"
@@ -54,15 +55,27 @@ constexpr uint32_t BINARY_OPCODES = std::size(Binary_Mnemonics);
 
 // The texts every listed instruction repeats, put together once: "EXS(", "[type=QMTYPE_INT]",
 // "MUL_VC ".
+constexpr uint32_t SMALL_INDEXES = 64;
+
 struct Listing_Texts {
   Short_Text segment_open[SEGMENT_COUNT];
+  Short_Text segment_index[SEGMENT_COUNT][SMALL_INDEXES];  // "STK(4)+"
   Short_Text type_tag[BASE_USER_TYPE];  // empty for a type without a built-in name
   Short_Text binary[BINARY_OPCODES][4];
+  Short_Text register_operand[256];      // by encoding byte: " => ACC(1)"
 };
 
 Listing_Texts build_texts() {
   Listing_Texts t;
-  for (uint32_t s = 0; s < SEGMENT_COUNT; ++s) t.segment_open[s] = short_text({Segment_Name(s), "("});
+  for (uint32_t s = 0; s < SEGMENT_COUNT; ++s) {
+    t.segment_open[s] = short_text({Segment_Name(s), "("});
+    for (uint32_t index = 0; index < SMALL_INDEXES; ++index)
+      t.segment_index[s][index] = short_text({Segment_Name(s), "(", std::to_string(index), ")+"});
+  }
+  for (uint32_t byte = 0; byte < 256; ++byte)
+    t.register_operand[byte] =
+        short_text({byte & REGISTER_STORE_TO_OPERAND ? " => Param(" : " => ACC(",
+                    std::to_string(byte & REGISTER_NUMBER_MASK), ")"});
   for (uint32_t type = 0; type < BASE_USER_TYPE; ++type)
     if (const char* name = Builtin_Type_Name(type)) t.type_tag[type] = short_text({"[type=", name, "]"});
   for (uint32_t op = 0; op < BINARY_OPCODES; ++op)
@@ -193,13 +206,18 @@ char* put_operand(char* out, const Meta_Element* operand) {
         default: return put(out, "CONST");
       }
     case META_MEMORY: {
-            const uint32_t descriptor = Get_U32(e);
+      const uint32_t descriptor = Get_U32(e);
       const uint32_t segment = Descriptor_Segment(descriptor);
       const uint32_t type = Descriptor_Type(descriptor);
+      const uint32_t index = Descriptor_Index(descriptor);
       if (segment < SEGMENT_COUNT) {
-        out = put(out, Texts.segment_open[segment]);
-        out = put_unsigned(out, Descriptor_Index(descriptor));
-        out = put(out, ")+");
+        if (index < SMALL_INDEXES) {
+          out = put(out, Texts.segment_index[segment][index]);
+        } else {
+          out = put(out, Texts.segment_open[segment]);
+          out = put_unsigned(out, index);
+          out = put(out, ")+");
+        }
         out = put_unsigned(out, Get_U16(e + 4));
       } else {
         out = put(out, "??S");
@@ -209,11 +227,7 @@ char* put_operand(char* out, const Meta_Element* operand) {
         return put_formatted(out, "[type=%s]", st->name);
       return out;
     }
-    case META_REGISTER:
-      out = put(out, e[0] & REGISTER_STORE_TO_OPERAND ? std::string_view(" => Param(")
-                                                       : std::string_view(" => ACC("));
-      out = put_unsigned(out, e[0] & REGISTER_NUMBER_MASK);
-      return put(out, ")");
+    case META_REGISTER: return put(out, Texts.register_operand[e[0]]);
     default:
       return out;  // integers, functions and positions appear in the instruction texts
   }
