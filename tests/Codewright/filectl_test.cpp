@@ -319,7 +319,8 @@ TEST_F(Filectl_Test, CodeEncodedAndListedAsBodiesAreAddedIsTheWalkedCode) {
   EXPECT_EQ(small.code, small_walked.code);
 
   // A call bound only once the module is complete is listed and encoded as bound.
-  Listed_Module forward = build_listed(dir, [] { return bodies_with_calls(declare_later(), nullptr); });
+  Listed_Module forward =
+      build_listed(dir, [] { return bodies_with_calls(declare_later(), nullptr); });
   EXPECT_NE(forward.listing.find("GOSUB reladdr="), std::string::npos);
   EXPECT_EQ(forward.listing.find("EGOSUB"), std::string::npos);
   Listed_Module forward_walked = walked(dir, forward.module);

@@ -73,7 +73,8 @@ TEST_F(Listing_Test, WithoutAListingFileTheCompileIsUnaffected) {
 
 TEST_F(Listing_Test, ARecompiledListingHoldsOnlyTheNewText) {
   std::string long_source;
-  for (int n = 0; n < 200; ++n) long_source += "int f" + std::to_string(n) + "(int a) { return a + 1; }\n";
+  for (int n = 0; n < 200; ++n)
+    long_source += "int f" + std::to_string(n) + "(int a) { return a + 1; }\n";
   const std::string short_source = "int g(int a) { return a * 2; }";
   const std::string long_listing = compile_script(dir, "long.c", long_source).listing;
   const std::string short_listing = compile_script(dir, "short.c", short_source).listing;

@@ -278,8 +278,8 @@ bool write_object_file(const char* path, const Compile_Result* result, std::stri
     reason = "no object image";
   } else {
     // The bytes laid out when the image was made are the file: no second layout.
-    written = Write_File_Safely(path, image->file_bytes,
-                                OBJECT_FILE_HEADER_SIZE + size_t(image->header.Word[OFW_IMAGE_SIZE]));
+    const size_t size = OBJECT_FILE_HEADER_SIZE + size_t(image->header.Word[OFW_IMAGE_SIZE]);
+    written = Write_File_Safely(path, image->file_bytes, size);
     if (!written) reason = std::string("cannot write ") + path;
   }
   if (error) *error = reason;

@@ -146,7 +146,7 @@ std::vector<const Function_Entry*> functions_by_id(const Module_Context* module)
 }
 
 // Copies an operand's encoding; its few sizes become fixed-size moves instead of a call.
-void copy_encoding(uint8_t* out, const Meta_Element* operand) {
+[[gnu::always_inline]] inline void copy_encoding(uint8_t* out, const Meta_Element* operand) {
   switch (operand->size) {
     case 1: out[0] = operand->encoding[0]; break;
     case 4: std::memcpy(out, operand->encoding, 4); break;
@@ -378,6 +378,7 @@ void add_statement(Code_Block* body) {
     encoded.module = module;
     encoded.complete = module->block_count == 1;
   }
+  if (block->address < 0 || block->size < 0) encoded.complete = false;
   const std::size_t end = std::size_t(block->address) + std::size_t(block->size);
   if (encoded.complete) encoded.bytes.resize(end);
   int32_t address = block->address;
@@ -484,8 +485,9 @@ bool call_binding_now(const Module_Context* module, const Instruction* call, int
     encoded.callees_head = module->functions;
   }
   const int32_t id = call->operands[0] ? meta_int_value(call->operands[0]) : -1;
-  const Function_Entry* callee =
-      id >= 0 && std::size_t(id) < encoded.callees.size() ? encoded.callees[std::size_t(id)] : nullptr;
+  const Function_Entry* callee = id >= 0 && std::size_t(id) < encoded.callees.size()
+                                     ? encoded.callees[std::size_t(id)]
+                                     : nullptr;
   if (!callee || callee->defined != 1) return false;
   offset = callee->address - (call->address + call->size);
   return true;

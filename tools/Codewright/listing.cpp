@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Codewright/FILECTL.h"
 #include "Codewright/METACODE.h"
@@ -53,10 +54,10 @@ constexpr const char* Binary_Mnemonics[] = {
 constexpr uint32_t FIRST_BINARY_OPCODE = 18;
 constexpr uint32_t BINARY_OPCODES = std::size(Binary_Mnemonics);
 
-// The texts every listed instruction repeats, put together once: "EXS(", "[type=QMTYPE_INT]",
-// "MUL_VC ".
 constexpr uint32_t SMALL_INDEXES = 64;
 
+// The texts every listed instruction repeats, put together once: "EXS(", "STK(4)+",
+// "[type=QMTYPE_INT]", "MUL_VC ", " => ACC(1)".
 struct Listing_Texts {
   Short_Text segment_open[SEGMENT_COUNT];
   Short_Text segment_index[SEGMENT_COUNT][SMALL_INDEXES];  // "STK(4)+"
@@ -77,7 +78,8 @@ Listing_Texts build_texts() {
         short_text({byte & REGISTER_STORE_TO_OPERAND ? " => Param(" : " => ACC(",
                     std::to_string(byte & REGISTER_NUMBER_MASK), ")"});
   for (uint32_t type = 0; type < BASE_USER_TYPE; ++type)
-    if (const char* name = Builtin_Type_Name(type)) t.type_tag[type] = short_text({"[type=", name, "]"});
+    if (const char* name = Builtin_Type_Name(type))
+      t.type_tag[type] = short_text({"[type=", name, "]"});
   for (uint32_t op = 0; op < BINARY_OPCODES; ++op)
     for (uint32_t variant = 0; variant < 4; ++variant)
       t.binary[op][variant] = short_text({Binary_Mnemonics[op], "_", variant_name(variant), " "});
@@ -244,7 +246,8 @@ char* put_operands(char* out, const Instruction* instruction) {
 
 // A call (GOSUB, relative offset) or a call by function index (EGOSUB).
 char* put_call(char* out, uint32_t opcode, int32_t value) {
-  out = put(out, opcode == 1 ? std::string_view("GOSUB reladdr=") : std::string_view("EGOSUB index="));
+  out = put(out, opcode == 1 ? std::string_view("GOSUB reladdr=")
+                             : std::string_view("EGOSUB index="));
   return put_int(out, value);
 }
 
@@ -307,7 +310,8 @@ char* put_instruction(char* out, const Instruction* instruction) {
 
 // The code part of the module's listing, rendered as each body is added to the module while
 // its records are at hand (a walk of all of them at the end found them out of the cache). A
-// call may still be bound by Prelink, so its text is rendered again when the module is listed.
+// call is rendered as Prelink is likely to leave it; one that did not come out so is rendered
+// again when the module is listed.
 struct Rendered_Call {
   size_t begin;  // its instruction text in the rendered text
   size_t end;
@@ -339,7 +343,8 @@ struct Rendered_Sink {  // the rendered code, grown whenever short of room
   char* room() const { return Rendered.text.data() + Rendered.used; }
   void commit(char* end) const {
     Rendered.used = size_t(end - Rendered.text.data());
-    if (Rendered.text.size() - Rendered.used < LINE_ROOM) Rendered.text.resize(Rendered.text.size() * 2);
+    if (Rendered.text.size() - Rendered.used < LINE_ROOM)
+      Rendered.text.resize(Rendered.text.size() * 2);
   }
   // A call is rendered as Prelink is likely to leave it: bound when its callee is defined.
   char* instruction(char* out, const Instruction* i) const {
