@@ -160,8 +160,12 @@ inline void Terrain_Patch::Store_Counted_Height(unsigned index, int raw) {
     int old = Heights[index];
     Heights[index] = static_cast<uint16_t>(raw);
     Bounds_Stale = true;
-    if (old > Water_Counted_Level && raw > Water_Counted_Level) return;  // dry before and after
-    Water_Vertices += int(raw <= Water_Counted_Level) - int(old <= Water_Counted_Level);
+    if (old > Water_Counted_Level) [[likely]] {
+        if (raw > Water_Counted_Level) [[likely]] return;  // dry before and after
+        ++Water_Vertices;  // under water now
+    } else if (raw > Water_Counted_Level) {
+        --Water_Vertices;  // out of the water
+    }
     Water_Flag = Water_Vertices > 0;
 }
 
