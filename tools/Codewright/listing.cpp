@@ -191,7 +191,7 @@ int32_t operand_value(const Instruction* instruction, int n) {
   return e ? meta_int_value(e) : 0;
 }
 
-char* put_operand(char* out, const Meta_Element* operand) {
+[[gnu::always_inline]] inline char* put_operand(char* out, const Meta_Element* operand) {
   const uint8_t* e = operand->encoding;
   switch (operand->kind) {
     case META_CONSTANT:
@@ -235,7 +235,7 @@ char* put_operand(char* out, const Meta_Element* operand) {
   }
 }
 
-char* put_operands(char* out, const Instruction* instruction) {
+[[gnu::always_inline]] inline char* put_operands(char* out, const Instruction* instruction) {
   for (int n = 0; n < 3; ++n) {
     if (!instruction->operands[n]) continue;
     if (n > 0) *out++ = ',';
@@ -251,7 +251,8 @@ char* put_call(char* out, uint32_t opcode, int32_t value) {
   return put_int(out, value);
 }
 
-char* put_instruction(char* out, const Instruction* instruction) {
+[[gnu::always_inline]] inline char* put_instruction_text(char* out,
+                                                        const Instruction* instruction) {
   const uint32_t opcode = Instruction_Opcode(instruction->word);
   const Meta_Element* first = instruction->operands[0];
   const Meta_Element* second = instruction->operands[1];
@@ -308,6 +309,11 @@ char* put_instruction(char* out, const Instruction* instruction) {
   }
 }
 
+// The same out of line, for the walks that are not the common path.
+char* put_instruction(char* out, const Instruction* instruction) {
+  return put_instruction_text(out, instruction);
+}
+
 // The code part of the module's listing, rendered as each body is added to the module while
 // its records are at hand (a walk of all of them at the end found them out of the cache). A
 // call is rendered as Prelink is likely to leave it; one that did not come out so is rendered
@@ -348,7 +354,8 @@ struct Rendered_Sink {  // the rendered code, grown whenever short of room
   }
   // A call is rendered as Prelink is likely to leave it: bound when its callee is defined.
   char* instruction(char* out, const Instruction* i) const {
-    if (Instruction_Opcode(i->word) != uint32_t(Opcode::EGOSUB)) return put_instruction(out, i);
+    if (Instruction_Opcode(i->word) != uint32_t(Opcode::EGOSUB))
+      return put_instruction_text(out, i);
     Rendered_Call call{size_t(out - Rendered.text.data()), 0, i, uint32_t(Opcode::EGOSUB),
                        operand_value(i, 0)};
     int32_t offset;
