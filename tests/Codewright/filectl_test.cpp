@@ -200,6 +200,18 @@ TEST_F(Filectl_Test, MissingSourceGivesMessage28AtLineZero) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "absent.txt")) << "the listing is opened";
 }
 
+TEST_F(Filectl_Test, SourceNamedLikeItsListingIsKeptAndCompiledWithoutListing) {
+  test_support::Temp_Dir dir;
+  const std::string text = "int total;\nint f(int a)\n{\n  return a + 1;\n}\n";
+  dir.write("unit.txt", text);
+  const std::string source = (dir.path() / "unit.txt").string();
+  Compile_Result* result = compile_file(source.c_str());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->messages, nullptr);
+  EXPECT_NE(result->image, nullptr);
+  EXPECT_EQ(dir.read("unit.txt"), text) << "the source is not overwritten by its listing";
+}
+
 TEST_F(Filectl_Test, WriteObjectFileReplacesTheTarget) {
   test_support::Temp_Dir dir;
   Compile_Result result{make_object_image(build_small_program()), nullptr};

@@ -39,8 +39,8 @@ using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
 
 // The listing is rewritten in place and cut to its new length when it closes: a listing is
 // about as long as the one it replaces, and reusing the old file's storage spares the system
-// freeing it all on open and allocating it again while writing. A listing that is its own
-// source (a source named "*.txt") is emptied on open as before, since the source is read later.
+// freeing it all on open and allocating it again while writing. A source named "*.txt" would be
+// its own listing: writing one would destroy the source, so such a compile runs without one.
 struct Listing_Closer {
   void operator()(std::FILE* file) const { Close_Rewritten_File(file); }
 };
@@ -48,7 +48,9 @@ using Listing_Handle = std::unique_ptr<std::FILE, Listing_Closer>;
 
 std::FILE* open_listing(const char* source_path) {
   const std::string path = listing_path(source_path);
-  return path == source_path ? std::fopen(path.c_str(), "w") : Open_File_For_Rewrite(path);
+  std::error_code unknown;
+  if (path == source_path || std::filesystem::equivalent(path, source_path, unknown)) return nullptr;
+  return Open_File_For_Rewrite(path);
 }
 
 void forget_build_state() {
