@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Codewright/grammar_tokens.h"
 #include "Codewright/preprocessor.h"
 #include "Codewright/IDENTIFIER.h"
@@ -65,6 +67,13 @@ int read_all(FILE* f, std::string& out) {
   char chunk[8192];
   size_t n;
   try {
+    // A regular file is read in one go straight into the text; what it grew by since, and
+    // anything that is not a regular file, in chunks.
+    struct stat info;
+    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      out.resize(size_t(info.st_size));
+      out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
   } catch (const std::bad_alloc&) {
     std::string().swap(out);
