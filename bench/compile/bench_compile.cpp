@@ -4,7 +4,7 @@
 // same text. The compiler heap holds at most 8,000,000 bytes per build, which a single module of
 // 20,000 such functions exceeds by far, so ours compiles the functions as modules of 800
 // functions, each in a build of its own, while tcc compiles them as one file. The last line
-// reads "compile: ours X, peer Y, ratio Z" in lines per second.
+// reads "compile: ours X, peer Y, ratio Z" in lines per second (medians of the repetitions).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -122,20 +122,30 @@ void BM_Tcc(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
 }
 
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Tcc)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// A shared machine's load comes and goes within seconds, so each side is measured seven times,
+// the two sides' repetitions interleaved in random order, and the medians are compared.
+constexpr int REPETITIONS = 7;
+BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(REPETITIONS);
+BENCHMARK(BM_Tcc)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(REPETITIONS);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = int(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   Rate_Reporter reporter("items_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(workload().dir, ignored);
-  const double ours = reporter.Rate("BM_Ours/min_time:2.000/real_time");
-  const double peer = reporter.Rate("BM_Tcc/min_time:2.000/real_time");
+  const std::string median = "/min_time:1.000/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
+  const double ours = reporter.Rate("BM_Ours" + median);
+  const double peer = reporter.Rate("BM_Tcc" + median);
   std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
   return 0;
 }
