@@ -136,7 +136,7 @@ constexpr std::uint32_t unit_flag = 0x40000000u;
 constexpr std::uint32_t error_without_lookahead = 0x40000000u;
 
 static_assert (rule_count <= 256 && state_count < int (error_without_lookahead)
-               && nonterminal_count * state_count < 0x40000,
+               && nonterminal_count * state_count < 0x40000 && token_count < 0x2000,
                "the grammar fits the action entries");
 
 constexpr std::uint32_t reduction_entry (int rule)
@@ -219,6 +219,33 @@ static_assert (!shifts_error_token (), "the dense driver has no error recovery")
 constexpr Dense_Tables dense_tables = expand_tables ();
 
 typedef ]b4_int_type(0, m4_eval(b4_states_number - 1))[ state_number;
+
+constexpr bool is_unit_reduction (std::uint32_t entry)
+{
+  return (entry & (reduce_flag | unit_flag)) == (reduce_flag | unit_flag);
+}
+
+/* A run of one-symbol reductions without actions changes nothing but the top state, and with
+   the lookahead and the state below it fixed, where the run ends depends only on where it
+   starts (its first goto slot).  The parse walks each run once and remembers its end here, so
+   that a run costs one lookup instead of an action and a goto per reduction.  */
+struct Unit_Run_End
+{
+  std::uint32_t key;   /* 0 while empty */
+  state_number state;
+};
+constexpr int unit_run_cache_size = 1024;
+Unit_Run_End unit_run_ends[unit_run_cache_size];
+
+/* The state the run ends in: the first state whose action for the lookahead is not such a
+   reduction, or the final state, where the parse stops.  */
+[[gnu::noinline]] int walk_unit_run (const std::uint32_t *lookahead_actions, int below,
+                                     int state)
+{
+  while (state != final_state && is_unit_reduction (lookahead_actions[state]))
+    state = dense_tables.goto_state[goto_column_of (lookahead_actions[state]) + below];
+  return state;
+}
 }  // namespace
 
 int yyparse (void)
@@ -236,6 +263,7 @@ int yyparse (void)
   int yychar = ]b4_symbol(empty, id)[;
   /* The actions of the lookahead token in every state.  */
   const std::uint32_t *lookahead_actions = dense_tables.action[end_symbol];
+  int yytoken = end_symbol;
   YYSTYPE yyval;
   int yyresult;
 
@@ -277,20 +305,40 @@ int yyparse (void)
           if (yychar <= ]b4_symbol(eof, id)[)
             {
               yychar = ]b4_symbol(eof, id)[;
-              lookahead_actions = dense_tables.action[end_symbol];
+              yytoken = end_symbol;
             }
           else if (yychar == ]b4_symbol(error, id)[)
             /* The scanner reports an error of its own: no message, and nothing recovers.  */
             YYABORT;
           else
-            lookahead_actions = dense_tables.action[yychar <= highest_token_code
-                                                    ? yytranslate[yychar] : undefined_symbol];
+            yytoken = yychar <= highest_token_code ? yytranslate[yychar] : undefined_symbol;
+          lookahead_actions = dense_tables.action[yytoken];
           entry = lookahead_actions[yystate];
         }
 
-      if ((entry & (reduce_flag | unit_flag)) == (reduce_flag | unit_flag))
-        /* $$ = $1 is already in place: only the state changes.  */
-        yystate = dense_tables.goto_state[goto_column_of (entry) + yyssp[-1]];
+      if (is_unit_reduction (entry))
+        {
+          /* $$ = $1 is already in place: only the state changes.  Without a lookahead the
+             reduction is taken alone, so that the lookahead is read where the run needs it.  */
+          const int below = yyssp[-1];
+          const int slot = goto_column_of (entry) + below;
+          if (yychar == ]b4_symbol(empty, id)[)
+            yystate = dense_tables.goto_state[slot];
+          else
+            {
+              const std::uint32_t key = 0x80000000u | std::uint32_t (yytoken) << 18
+                                        | std::uint32_t (slot);
+              Unit_Run_End &end
+                = unit_run_ends[(slot ^ yytoken << 4) & (unit_run_cache_size - 1)];
+              if (end.key != key)
+                {
+                  end.key = key;
+                  end.state = state_number (walk_unit_run (lookahead_actions, below,
+                                                           dense_tables.goto_state[slot]));
+                }
+              yystate = end.state;
+            }
+        }
       else if (entry & reduce_flag)
         {
           const int yyn = rule_of (entry);
