@@ -1,11 +1,11 @@
-# Bison skeleton (m4) of the script parser.                  -*- C -*-
-# Bison skeleton of the script compiler's parser: a deterministic LALR(1) driver over dense
-# tables. Bison's compressed tables (yypact/yytable/yycheck, yydefact, yypgoto/yydefgoto,
-# yyr1/yyr2) are expanded at compile time into one action per state and token (shift, reduce
-# with the rule's length and left side packed in, or error; the default reduction filled in),
-# one goto per state and nonterminal, and the reduction a state makes without a lookahead. A
-# step then costs one action load, and a reduction one goto load after popping: the parser is
-# bound by the latency of these dependent loads, not by their number.
+# Bison skeleton of the script compiler's parser (m4, producing C++): a deterministic LALR(1)
+# driver over dense tables. Bison's compressed tables (yypact/yytable/yycheck, yydefact,
+# yypgoto/yydefgoto, yyr1/yyr2) are expanded at compile time into one action per token and
+# state (shift, reduce with the rule's length and goto column packed in, or error; the default
+# reduction filled in), one goto per nonterminal and state, and the action a state takes
+# without a lookahead. A step then costs one action load, and a reduction one goto load after
+# popping: the parser is bound by the latency of these dependent loads, not by their number.
+# Runs of one-symbol reductions without actions cost one lookup of where they end.
 #
 # The automaton and its behaviour are Bison's own: a lookahead is read only in states whose
 # action depends on it, $$ starts as $1, a syntax error calls yyerror ("syntax error") and ends
