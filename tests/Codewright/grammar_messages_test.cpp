@@ -12,15 +12,7 @@ struct Message_Case {
   std::vector<std::string> messages;
 };
 
-class Grammar_Message_Test : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_shutdown();
-  }
-  test_support::Temp_Dir dir;
-};
+using Grammar_Message_Test = Script_Compile_Test;
 
 TEST_F(Grammar_Message_Test, EachMessageFromItsSmallestProgram) {
   const Message_Case cases[] = {

@@ -7,13 +7,8 @@
 
 namespace {
 
-class Grammar_Test : public ::testing::Test {
+class Grammar_Test : public Script_Compile_Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_shutdown();
-  }
   // The instruction lines of the listing (address and tab dropped), for a clean compile.
   std::vector<std::string> code(const std::string& source) {
     Compiled_Script r = compile_script(dir, "g.c", source);
@@ -29,7 +24,6 @@ protected:
     }
     return lines;
   }
-  test_support::Temp_Dir dir;
 };
 
 using Lines = std::vector<std::string>;

@@ -7,15 +7,7 @@
 
 namespace {
 
-class Parser_Driver_Test : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_shutdown();
-  }
-  test_support::Temp_Dir dir;
-};
+using Parser_Driver_Test = Script_Compile_Test;
 
 std::string nested_assignment(int depth) {
   return "int a; int f() { a = " + std::string(depth, '(') + "1" + std::string(depth, ')') +

@@ -13,19 +13,12 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-class Preprocessor_Test : public ::testing::Test {
+class Preprocessor_Test : public Script_Compile_Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_free_includes();
-    compiler_shutdown();
-  }
   std::string in_dir(const std::string& relative) { return (dir.path() / relative).string(); }
   Compiled_Script compile(const std::string& source, const std::vector<std::string>& includes = {}) {
     return compile_script(dir, "main.c", source, includes);
   }
-  test_support::Temp_Dir dir;
 };
 
 TEST_F(Preprocessor_Test, NewestIncludeDirectoryIsSearchedFirst) {

@@ -7,15 +7,9 @@
 
 namespace {
 
-class Scanner_Test : public ::testing::Test {
+class Scanner_Test : public Script_Compile_Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_shutdown();
-  }
   std::string tokens(const std::string& text) { return scan_tokens(dir, text); }
-  test_support::Temp_Dir dir;
 };
 
 struct Token_Case {

@@ -2,10 +2,25 @@
 // directory and reading back its listing and messages, and the token stream of a text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "Codewright/FILECTL.h"
 #include "support/temp_dir.h"
+
+// A compiler made fresh for each test and shut down after it, with a directory for the sources.
+class Script_Compile_Test : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
+  void TearDown() override {
+    compiler_free_defines();
+    compiler_free_includes();
+    compiler_shutdown();
+  }
+  test_support::Temp_Dir dir;
+};
 
 struct Compiled_Script {
   std::string listing;
