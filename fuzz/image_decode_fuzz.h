@@ -30,7 +30,9 @@ int Fuzz_Image_Decoder(const uint8_t* data, size_t size, Parse parse, Decode dec
     if (header.Height > 1) {
         std::vector<uint16_t> fewer_rows(static_cast<size_t>(header.Width) * (header.Height - 1));
         const DDPIXELFORMAT format = Dx_Format_565();
-        decode(data, size, Pixel_Target{fewer_rows.data(), header.Width, header.Width, header.Height - 1, &format});
+        decode(data, size,
+               Pixel_Target{fewer_rows.data(), header.Width, header.Width, header.Height - 1,
+                            &format});
     }
     return 0;
 }

@@ -29,123 +29,134 @@ constexpr int FUNCTIONS = 20000;
 constexpr int FUNCTIONS_PER_MODULE = 800;
 
 struct Workload {
-  fs::path dir;
-  std::vector<std::string> modules;  // compiled by us
-  fs::path c_file;                   // the same text in one file, compiled by tcc
-  int64_t lines = 0;
+    fs::path dir;
+    std::vector<std::string> modules;  // compiled by us
+    fs::path c_file;                   // the same text in one file, compiled by tcc
+    int64_t lines = 0;
 };
 
 // Every function: parameters, a local, arithmetic, a branch, a loop, a call of the function
 // before it and a return: ten lines.
 std::string function_text(int n) {
-  const std::string id = std::to_string(n);
-  std::string text = "int f" + id + "(int a, int b)\n{\n  int t;\n  t = a + b * " + id + ";\n"
-                     "  if (t > 10) t = t - 1; else t = t + 2;\n"
-                     "  while (t > 100) t = t / 2;\n";
-  if (n % FUNCTIONS_PER_MODULE != 0)
-    text += "  total = total + f" + std::to_string(n - 1) + "(t, b);\n";
-  else
-    text += "  total = total + t;\n";
-  return text + "  return t;\n}\n";
+    const std::string id = std::to_string(n);
+    std::string text = "int f" + id + "(int a, int b)\n{\n  int t;\n  t = a + b * " + id +
+                       ";\n"
+                       "  if (t > 10) t = t - 1; else t = t + 2;\n"
+                       "  while (t > 100) t = t / 2;\n";
+    if (n % FUNCTIONS_PER_MODULE != 0)
+        text += "  total = total + f" + std::to_string(n - 1) + "(t, b);\n";
+    else text += "  total = total + t;\n";
+    return text + "  return t;\n}\n";
 }
 
 const Workload& workload() {
-  static const Workload w = [] {
-    Workload w;
-    // Both compilers write to memory-backed storage where there is one, so that the disk (our
-    // object files are synced before they replace the old ones) does not decide the race.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    w.dir = base / ("bench_compile_" + std::to_string(getpid()));
-    fs::create_directories(w.dir);
-    std::string all = "int total;\n";
-    std::string module;
-    w.lines = 1;
-    for (int n = 0; n < FUNCTIONS; ++n) {
-      if (n % FUNCTIONS_PER_MODULE == 0) module = "extern int total;\n";
-      const std::string f = function_text(n);
-      module += f;
-      all += f;
-      w.lines += 10;
-      if (n % FUNCTIONS_PER_MODULE == FUNCTIONS_PER_MODULE - 1 || n == FUNCTIONS - 1) {
-        const fs::path path = w.dir / ("module" + std::to_string(w.modules.size()) + ".c");
-        std::ofstream(path, std::ios::binary) << module;
-        w.modules.push_back(path.string());
-      }
-    }
-    w.c_file = w.dir / "peer.c";
-    std::ofstream(w.c_file, std::ios::binary) << all;
+    static const Workload w = [] {
+        Workload w;
+        // Both compilers write to memory-backed storage where there is one, so that the disk (our
+        // object files are synced before they replace the old ones) does not decide the race.
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        w.dir = base / ("bench_compile_" + std::to_string(getpid()));
+        fs::create_directories(w.dir);
+        std::string all = "int total;\n";
+        std::string module;
+        w.lines = 1;
+        for (int n = 0; n < FUNCTIONS; ++n) {
+            if (n % FUNCTIONS_PER_MODULE == 0) module = "extern int total;\n";
+            const std::string f = function_text(n);
+            module += f;
+            all += f;
+            w.lines += 10;
+            if (n % FUNCTIONS_PER_MODULE == FUNCTIONS_PER_MODULE - 1 || n == FUNCTIONS - 1) {
+                const fs::path path = w.dir / ("module" + std::to_string(w.modules.size()) + ".c");
+                std::ofstream(path, std::ios::binary) << module;
+                w.modules.push_back(path.string());
+            }
+        }
+        w.c_file = w.dir / "peer.c";
+        std::ofstream(w.c_file, std::ios::binary) << all;
+        return w;
+    }();
     return w;
-  }();
-  return w;
 }
 
 void BM_Ours(benchmark::State& state) {
-  const Workload& w = workload();
-  for (auto _ : state) {
-    for (const std::string& source : w.modules) {
-      compiler_reset();
-      Compile_Result* result = compile_file(source.c_str());
-      if (result->messages) {
-        state.SkipWithError(result->messages->first->text);
-        break;
-      }
-      std::string error;
-      if (!write_object_file((source + ".o").c_str(), result, &error)) {
-        state.SkipWithError(error.c_str());
-        break;
-      }
+    const Workload& w = workload();
+    for (auto _ : state) {
+        for (const std::string& source : w.modules) {
+            compiler_reset();
+            Compile_Result* result = compile_file(source.c_str());
+            if (result->messages) {
+                state.SkipWithError(result->messages->first->text);
+                break;
+            }
+            std::string error;
+            if (!write_object_file((source + ".o").c_str(), result, &error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
     }
-  }
-  compiler_shutdown();
-  state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
+    compiler_shutdown();
+    state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
 }
 
 bool run_tcc(const Workload& w) {
-  const std::string input = w.c_file.string();
-  const std::string output = (w.dir / "peer.o").string();
-  const char* argv[] = {"tcc", "-c", input.c_str(), "-o", output.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "tcc", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string input = w.c_file.string();
+    const std::string output = (w.dir / "peer.o").string();
+    const char* argv[] = {"tcc", "-c", input.c_str(), "-o", output.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "tcc", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void BM_Tcc(benchmark::State& state) {
-  const Workload& w = workload();
-  for (auto _ : state) {
-    if (!run_tcc(w)) {
-      state.SkipWithError("tcc is not installed or failed");
-      break;
+    const Workload& w = workload();
+    for (auto _ : state) {
+        if (!run_tcc(w)) {
+            state.SkipWithError("tcc is not installed or failed");
+            break;
+        }
     }
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
+    state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
 }
 
 // A shared machine's load comes and goes within seconds, so each side is measured seven times,
 // the two sides' repetitions interleaved in random order, and the medians are compared.
 constexpr int REPETITIONS = 7;
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(REPETITIONS);
-BENCHMARK(BM_Tcc)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(REPETITIONS);
+BENCHMARK(BM_Ours)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(REPETITIONS);
+BENCHMARK(BM_Tcc)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(REPETITIONS);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = int(args.size());
-  args.push_back(nullptr);
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  Rate_Reporter reporter("items_per_second");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove_all(workload().dir, ignored);
-  const std::string median = "/min_time:1.000/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
-  const double ours = reporter.Rate("BM_Ours" + median);
-  const double peer = reporter.Rate("BM_Tcc" + median);
-  std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
-  return 0;
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    Rate_Reporter reporter("items_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(workload().dir, ignored);
+    const std::string median =
+        "/min_time:1.000/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
+    const double ours = reporter.Rate("BM_Ours" + median);
+    const double peer = reporter.Rate("BM_Tcc" + median);
+    std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer,
+                peer > 0 ? ours / peer : 0.0);
+    return 0;
 }

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     double ours = reporter.Rate("BM_Ours/min_time:1.000") / 1e9;
     double peer = reporter.Rate("BM_Zlib/min_time:1.000") / 1e9;
-    std::printf("crc32: ours %.2f, peer %.2f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
+    std::printf("crc32: ours %.2f, peer %.2f, ratio %.2f\n", ours, peer,
+                peer > 0 ? ours / peer : 0.0);
     return 0;
 }

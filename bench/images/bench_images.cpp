@@ -39,7 +39,9 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-const uint8_t* Data(const Image_File& f) { return reinterpret_cast<const uint8_t*>(f.Bytes.data()); }
+const uint8_t* Data(const Image_File& f) {
+    return reinterpret_cast<const uint8_t*>(f.Bytes.data());
+}
 
 // The files our readers support, found by their own header parsers (which report the others).
 void Collect(const fs::path& images) {
@@ -83,7 +85,8 @@ void BM_Stb(benchmark::State& state) {
     for (auto _ : state) {
         for (const Image_File& f : Files) {
             int w, h, channels;
-            stbi_uc* pixels = stbi_load_from_memory(Data(f), static_cast<int>(f.Bytes.size()), &w, &h, &channels, 0);
+            stbi_uc* pixels = stbi_load_from_memory(Data(f), static_cast<int>(f.Bytes.size()), &w,
+                                                    &h, &channels, 0);
             benchmark::DoNotOptimize(pixels);
             stbi_image_free(pixels);
         }
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double ours = reporter.Rate("BM_Ours/min_time:1.000");
     const double peer = reporter.Rate("BM_Stb/min_time:1.000");
-    std::printf("images: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
+    std::printf("images: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer,
+                peer > 0 ? ours / peer : 0.0);
     return 0;
 }

@@ -41,11 +41,18 @@ struct Chunk {
 
 float Depth(float zc) { return (1.0f / NEAR_Z - 1.0f / zc) / (1.0f / NEAR_Z - 1.0f / FAR_Z); }
 
-Tl_Vertex Project(float x, float y, float zc, float u, float v, std::uint32_t alpha, std::uint32_t shade) {
+Tl_Vertex Project(float x, float y, float zc, float u, float v, std::uint32_t alpha,
+                  std::uint32_t shade) {
     const float f = std::min(std::max((FAR_Z - zc) / (FAR_Z - FOG_START), 0.0f), 1.0f);
     const auto fog = static_cast<std::uint32_t>(f * 255.0f);
-    return {W / 2 + x / zc * (W / 2), H / 2 - y / zc * (W / 2), Depth(zc), 1.0f / zc,
-            alpha << 24 | shade << 16 | shade << 8 | shade, fog << 24, u, v};
+    return {W / 2 + x / zc * (W / 2),
+            H / 2 - y / zc * (W / 2),
+            Depth(zc),
+            1.0f / zc,
+            alpha << 24 | shade << 16 | shade << 8 | shade,
+            fog << 24,
+            u,
+            v};
 }
 
 std::vector<Chunk> Make_Scene() {
@@ -60,7 +67,8 @@ std::vector<Chunk> Make_Scene() {
     };
     for (int j = 0; j < GRID; ++j) {  // one row of cells per draw call, as the batches hold
         Chunk c{{}, {}, false};
-        for (int i = 0; i <= GRID; ++i) c.vertices.push_back(ground(i, j)), c.vertices.push_back(ground(i, j + 1));
+        for (int i = 0; i <= GRID; ++i)
+            c.vertices.push_back(ground(i, j)), c.vertices.push_back(ground(i, j + 1));
         for (int i = 0; i < GRID; ++i) {
             const std::uint16_t p = 2 * i, q = p + 1, r = p + 2, s = p + 3;
             c.indices.insert(c.indices.end(), {p, r, q, q, r, s});
@@ -79,8 +87,9 @@ std::vector<Chunk> Make_Scene() {
             c.vertices.push_back(Project(x + size, y + size, zc, 1, 0, 0x80, 255));
             c.vertices.push_back(Project(x + size, y, zc, 1, 1, 0x80, 255));
             c.vertices.push_back(Project(x, y, zc, 0, 1, 0x80, 255));
-            c.indices.insert(c.indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
-                                               std::uint16_t(base + 2), std::uint16_t(base + 3)});
+            c.indices.insert(c.indices.end(),
+                             {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
+                              std::uint16_t(base + 2), std::uint16_t(base + 3)});
         }
         scene.push_back(std::move(c));
     }
@@ -176,10 +185,10 @@ struct Our_Device {
         for (const Chunk& c : Scene()) {
             device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, c.alpha);
             device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, !c.alpha);
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, const_cast<Tl_Vertex*>(c.vertices.data()),
-                                         static_cast<DWORD>(c.vertices.size()),
-                                         const_cast<std::uint16_t*>(c.indices.data()),
-                                         static_cast<DWORD>(c.indices.size()), D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS);
+            device->DrawIndexedPrimitive(
+                D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, const_cast<Tl_Vertex*>(c.vertices.data()),
+                static_cast<DWORD>(c.vertices.size()), const_cast<std::uint16_t*>(c.indices.data()),
+                static_cast<DWORD>(c.indices.size()), D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS);
         }
         device->EndScene();
     }
@@ -210,8 +219,10 @@ struct Peer_Device {
             std::fprintf(stderr, "OSMesa context failed\n");
             std::exit(1);
         }
-        std::fprintf(stderr, "peer renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        fog_pointer = reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
+        std::fprintf(stderr, "peer renderer: %s\n",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        fog_pointer =
+            reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
         glViewport(0, 0, W, H);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -222,14 +233,16 @@ struct Peer_Device {
         glFogf(GL_FOG_START, 0.0f);
         glFogf(GL_FOG_END, 1.0f);
         glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
-        const float rgba[4] = {((FOG_COLOUR >> 16) & 255) / 255.0f, ((FOG_COLOUR >> 8) & 255) / 255.0f,
-                               (FOG_COLOUR & 255) / 255.0f, 1.0f};
+        const float rgba[4] = {((FOG_COLOUR >> 16) & 255) / 255.0f,
+                               ((FOG_COLOUR >> 8) & 255) / 255.0f, (FOG_COLOUR & 255) / 255.0f,
+                               1.0f};
         glFogfv(GL_FOG_COLOR, rgba);
         glEnable(GL_TEXTURE_2D);
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         const std::vector<std::uint16_t> texels = Make_Texture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                     texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -249,9 +262,11 @@ struct Peer_Device {
             g.alpha = c.alpha;
             for (const Tl_Vertex& v : c.vertices) {
                 const float w = 1.0f / v.rhw;
-                g.positions.insert(g.positions.end(), {(2 * v.x / W - 1) * w, (1 - 2 * v.y / H) * w, (2 * v.z - 1) * w, w});
-                g.colours.insert(g.colours.end(), {std::uint8_t(v.diffuse >> 16), std::uint8_t(v.diffuse >> 8),
-                                                   std::uint8_t(v.diffuse), std::uint8_t(v.diffuse >> 24)});
+                g.positions.insert(g.positions.end(), {(2 * v.x / W - 1) * w, (1 - 2 * v.y / H) * w,
+                                                       (2 * v.z - 1) * w, w});
+                g.colours.insert(g.colours.end(),
+                                 {std::uint8_t(v.diffuse >> 16), std::uint8_t(v.diffuse >> 8),
+                                  std::uint8_t(v.diffuse), std::uint8_t(v.diffuse >> 24)});
                 g.uvs.insert(g.uvs.end(), {v.u, v.v});
                 g.fog.push_back(1.0f - (v.specular >> 24) / 255.0f);
             }
@@ -268,7 +283,8 @@ struct Peer_Device {
             glColorPointer(4, GL_UNSIGNED_BYTE, 0, g.colours.data());
             glTexCoordPointer(2, GL_FLOAT, 0, g.uvs.data());
             fog_pointer(GL_FLOAT, 0, g.fog.data());
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices->size()), GL_UNSIGNED_SHORT, g.indices->data());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices->size()), GL_UNSIGNED_SHORT,
+                           g.indices->data());
         }
         glFinish();
     }
@@ -283,7 +299,8 @@ void Run_Frames(benchmark::State& state, Device& device) {
         device.Frame();
         ++frames;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
 }
 
@@ -291,7 +308,8 @@ void BM_Ours(benchmark::State& state) {
     Our_Device device;
     Run_Frames(state, device);
     if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1')
-        Write_Png_565("/tmp/raster_ours.png", reinterpret_cast<std::uint16_t*>(device.target->Pixels()), W, H, W);
+        Write_Png_565("/tmp/raster_ours.png",
+                      reinterpret_cast<std::uint16_t*>(device.target->Pixels()), W, H, W);
 }
 
 void BM_Peer(benchmark::State& state) {
@@ -300,7 +318,8 @@ void BM_Peer(benchmark::State& state) {
     if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1') {
         std::vector<std::uint16_t> flipped(W * H);
         for (int y = 0; y < H; ++y)
-            std::copy(device.buffer.begin() + (H - 1 - y) * W, device.buffer.begin() + (H - y) * W, flipped.begin() + y * W);
+            std::copy(device.buffer.begin() + (H - 1 - y) * W, device.buffer.begin() + (H - y) * W,
+                      flipped.begin() + y * W);
         Write_Png_565("/tmp/raster_peer.png", flipped.data(), W, H, W);
     }
 }
@@ -315,7 +334,9 @@ int main(int argc, char** argv) {
     Rate_Reporter reporter("fps");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double ours = reporter.Rate("BM_Ours/min_time:2.000"), peer = reporter.Rate("BM_Peer/min_time:2.000");
-    std::printf("raster: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
+    const double ours = reporter.Rate("BM_Ours/min_time:2.000"),
+                 peer = reporter.Rate("BM_Peer/min_time:2.000");
+    std::printf("raster: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer,
+                peer > 0 ? ours / peer : 0.0);
     return 0;
 }

@@ -22,19 +22,21 @@ using Code = Code_Builder;
 // Counter loop: LOS(0) += 1; LOS(4) = LOS(0) & 7; jump back.
 Code Integer_Loop() {
     Code c;
-    c.Op(Opcode::ADD).Reg(REGISTER_STORE_TO_OPERAND).Mem(LOS, QMTYPE_INT, 0).Int(1);   // 21
-    c.Op(Opcode::BAND).Reg(1).Mem(LOS, QMTYPE_INT, 0).Int(7);                           // 21
-    c.Op(Opcode::JMP).Word(-50);                                               // 8
+    c.Op(Opcode::ADD).Reg(REGISTER_STORE_TO_OPERAND).Mem(LOS, QMTYPE_INT, 0).Int(1);  // 21
+    c.Op(Opcode::BAND).Reg(1).Mem(LOS, QMTYPE_INT, 0).Int(7);                         // 21
+    c.Op(Opcode::JMP).Word(-50);                                                      // 8
     return c;
 }
 
 // Vector loop: position += velocity * 0.5 componentwise, compared with a bound.
 Code Vector_Loop() {
     Code c;
-    c.Op(Opcode::MUL).Reg(2).Mem(LOS, QMTYPE_VECTOR, 16).Vec(0.5f, 0.5f, 0.5f);       // 29
-    c.Op(Opcode::ADD, VARIANT_VV).Reg(REGISTER_STORE_TO_OPERAND).Mem(LOS, QMTYPE_VECTOR, 0)
-        .Mem(ACC, QMTYPE_VECTOR, 2);                                                    // 21
-    c.Op(Opcode::LT).Reg(3).Mem(LOS, QMTYPE_VECTOR, 0).Vec(1e9f, 1e9f, 1e9f);          // 29
+    c.Op(Opcode::MUL).Reg(2).Mem(LOS, QMTYPE_VECTOR, 16).Vec(0.5f, 0.5f, 0.5f);  // 29
+    c.Op(Opcode::ADD, VARIANT_VV)
+        .Reg(REGISTER_STORE_TO_OPERAND)
+        .Mem(LOS, QMTYPE_VECTOR, 0)
+        .Mem(ACC, QMTYPE_VECTOR, 2);                                           // 21
+    c.Op(Opcode::LT).Reg(3).Mem(LOS, QMTYPE_VECTOR, 0).Vec(1e9f, 1e9f, 1e9f);  // 29
     c.Op(Opcode::JMP).Word(-87);                                               // 8
     return c;
 }
@@ -42,11 +44,11 @@ Code Vector_Loop() {
 // Call loop: push an argument, call a function that adds one to it, take the result.
 Code Call_Loop() {
     Code c;
-    c.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);                            // 0: 12
-    c.Op(Opcode::GOSUB).Word(21);                                                        // 12: 8 -> 41
-    c.Op(Opcode::STACK).Word(-4);                                              // 20: 8
-    c.Op(Opcode::FPOST).Reg(1);                                                         // 28: 5
-    c.Op(Opcode::JMP).Word(-41);                                               // 33: 8 -> 0
+    c.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);  // 0: 12
+    c.Op(Opcode::GOSUB).Word(21);                            // 12: 8 -> 41
+    c.Op(Opcode::STACK).Word(-4);                            // 20: 8
+    c.Op(Opcode::FPOST).Reg(1);                              // 28: 5
+    c.Op(Opcode::JMP).Word(-41);                             // 33: 8 -> 0
     // 41: the function
     c.Op(Opcode::ADD).Reg(REGISTER_STORE_TO_OPERAND).Mem(ARG, QMTYPE_INT, 4).Int(1);
     c.Op(Opcode::FRETACC, VARIANT_VV).U32(0).Mem(ARG, QMTYPE_INT, 4);

@@ -21,14 +21,17 @@ Terrain* Finest_Terrain() {
         auto* t = new Terrain();
         t->Create_Zone(false);
         for (int level = 1; level < MAX_PATCH_LEVEL; ++level)
-            for (int index = 0; index < ZONE_PATCH_COUNT; ++index) t->Terrain_Zone->Patch(index)->Raise_Level(0);
+            for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+                t->Terrain_Zone->Patch(index)->Raise_Level(0);
         return t;
     }();
     return terrain;
 }
 
 // The height written at a vertex: a gentle ripple, different on each pass.
-float Height_For(int column, int row, int pass) { return 20.0f + float((column * 7 + row * 3 + pass) & 255) * 0.25f; }
+float Height_For(int column, int row, int pass) {
+    return 20.0f + float((column * 7 + row * 3 + pass) & 255) * 0.25f;
+}
 
 void BM_Set_Height_Pass(benchmark::State& state) {
     Rounding_Mode_Scope rounding(Rounding_Mode::Toward_Minus_Infinity);
@@ -40,7 +43,8 @@ void BM_Set_Height_Pass(benchmark::State& state) {
             for (int row = 0; row < patch->Side; ++row)
                 for (int column = 0; column < patch->Side; ++column)
                     patch->Set_Height(float(patch->X_Min + column * patch->Cell_Size),
-                                      float(patch->Z_Min + row * patch->Cell_Size), Height_For(column, row, pass), 0);
+                                      float(patch->Z_Min + row * patch->Cell_Size),
+                                      Height_For(column, row, pass), 0);
         }
         ++pass;
         benchmark::ClobberMemory();
@@ -53,7 +57,8 @@ void BM_Plain_Store_Loop(benchmark::State& state) {
     int pass = 0;
     for (auto _ : state) {
         uint16_t* out = values.data();
-        for (int64_t i = 0; i < VERTICES; ++i) out[i] = uint16_t(2000 + ((i * 7 + pass) & 255) * 25);
+        for (int64_t i = 0; i < VERTICES; ++i)
+            out[i] = uint16_t(2000 + ((i * 7 + pass) & 255) * 25);
         ++pass;
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
@@ -73,6 +78,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     double ours = reporter.Rate("BM_Set_Height_Pass/min_time:1.000") / 1e6;
     double peer = reporter.Rate("BM_Plain_Store_Loop/min_time:1.000") / 1e6;
-    std::printf("terrain-edit: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer, peer > 0 ? ours / peer : 0.0);
+    std::printf("terrain-edit: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer,
+                peer > 0 ? ours / peer : 0.0);
     return 0;
 }

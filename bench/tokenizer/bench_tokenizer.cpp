@@ -33,12 +33,17 @@ std::string Make_World_Text() {
     Srand(1);
     std::string text;
     text.reserve(Target_Size + 4096);
-    Format_Append(text, "Mission_Description:\n{\n\tMission_Name:\t\"Benchmark Mission\"\n\tMission_Type:\t%d\n}\n", 3);
-    Format_Append(text,
-                  "World_Status\n{\n\tFog_Min:\t%f\n\tFog_Max:\t%f\n\tFog_Red:\t%d\n\tClipping:\t%f\n"
-                  "\tLight_Ambiant:\t%f\n\tLight_X:\t%f\n}\n",
-                  100.0, 900.0, 128, 2000.0, 0.25, -0.5);
-    const char* kinds[] = {"Regular_Object", "Tree_Object", "Building_Object", "HoverTank_Object", "Light_Object"};
+    Format_Append(
+        text,
+        "Mission_Description:\n{\n\tMission_Name:\t\"Benchmark Mission\"\n\tMission_Type:\t%d\n}\n",
+        3);
+    Format_Append(
+        text,
+        "World_Status\n{\n\tFog_Min:\t%f\n\tFog_Max:\t%f\n\tFog_Red:\t%d\n\tClipping:\t%f\n"
+        "\tLight_Ambiant:\t%f\n\tLight_X:\t%f\n}\n",
+        100.0, 900.0, 128, 2000.0, 0.25, -0.5);
+    const char* kinds[] = {"Regular_Object", "Tree_Object", "Building_Object", "HoverTank_Object",
+                           "Light_Object"};
     const char* teams[] = {"No_Team", "Team_1", "Team_2", "Team_3"};
     int object = 0;
     text += "Object_Header\n{\n";
@@ -47,14 +52,16 @@ std::string Make_World_Text() {
         if (object % 50 == 0) {
             Format_Append(text, "Path\n{\n\tName:\t\"route%d\"\n", object);
             for (int point = 0; point < 6; ++point)
-                Format_Append(text, "\tControl_Point:\t%f %f %f\n", Uniform(0, 4096), Uniform(0, 200), Uniform(0, 4096));
+                Format_Append(text, "\tControl_Point:\t%f %f %f\n", Uniform(0, 4096),
+                              Uniform(0, 200), Uniform(0, 4096));
             text += "\tBezier\n}\n";
             continue;
         }
         Format_Append(text, "%s\n{\n", kinds[Rand() % 5]);
         Format_Append(text, "\tObject_definition_file\t\"unit%02d.stf\"\n", Rand() % 40);
         Format_Append(text, "\tObject_Name:\t\"Object_%d\"\n", object);
-        Format_Append(text, "\tObject_position:\t%f;%f;%f;\n", Uniform(0, 4096), Uniform(0, 300), Uniform(0, 4096));
+        Format_Append(text, "\tObject_position:\t%f;%f;%f;\n", Uniform(0, 4096), Uniform(0, 300),
+                      Uniform(0, 4096));
         Format_Append(text, "\tObject_Rotation:\t%f;%f;%f;\n", 0.0, Uniform(0, 360), 0.0);
         if (Rand() % 3 == 0) Format_Append(text, "\tScript_File\t\"ai_unit%d.o\"\n", Rand() % 10);
         Format_Append(text, "\t%s\n}\n", teams[Rand() % 4]);
@@ -150,6 +157,7 @@ int main(int argc, char** argv) {
     }
     unlink(path);
     double megabytes = static_cast<double>(text.size()) / 1e6;
-    std::printf("tokenizer: ours %.1f, peer %.1f, ratio %.2f\n", megabytes / ours, megabytes / peer, peer / ours);
+    std::printf("tokenizer: ours %.1f, peer %.1f, ratio %.2f\n", megabytes / ours, megabytes / peer,
+                peer / ours);
     return 0;
 }

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Original;     // the corpus file
-fs::path Copy_Dir;     // holds the rewritten copy
+fs::path Original;  // the corpus file
+fs::path Copy_Dir;  // holds the rewritten copy
 std::string Copy_Name = "model.x";
 size_t File_Bytes = 0;
 

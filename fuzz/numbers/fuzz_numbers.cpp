@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ours != c_end) __builtin_trap();
     if (ours != begin) {
         if (std::isnan(expected) != std::isnan(value)) __builtin_trap();
-        if (!std::isnan(expected) && std::memcmp(&value, &expected, sizeof value) != 0) __builtin_trap();
+        if (!std::isnan(expected) && std::memcmp(&value, &expected, sizeof value) != 0)
+            __builtin_trap();
     }
     return 0;
 }

@@ -43,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Set_Current_Script_Manager(manager);
     auto* script = new Script("FUZZ.O");
     bool bare = data[0] & 1;
-    std::vector<uint8_t> image = bare ? Carrier((size - 1) & ~size_t(3)) : std::vector<uint8_t>(data + 1, data + size);
+    std::vector<uint8_t> image =
+        bare ? Carrier((size - 1) & ~size_t(3)) : std::vector<uint8_t>(data + 1, data + size);
     if (script->Load_Image(manager, image.data(), image.size())) {
-        if (bare && script->Data->Code->Size) std::memcpy(script->Data->Code->Data, data + 1, script->Data->Code->Size);
+        if (bare && script->Data->Code->Size)
+            std::memcpy(script->Data->Code->Data, data + 1, script->Data->Code->Size);
         manager->Add_Script(script);
         Link_All(*manager);
         if (script->linked) {

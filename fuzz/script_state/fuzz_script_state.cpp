@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   : manager->Restore_All_Data(data + 1, size - 1);
         manager->Save_All_Data(after);
         script->Save_State(after);
-        if (used == 0 && before != after) __builtin_trap();  // a refused restore changed the program
+        if (used == 0 && before != after)
+            __builtin_trap();  // a refused restore changed the program
         if (used > size - 1) __builtin_trap();
     }
     script->Release();

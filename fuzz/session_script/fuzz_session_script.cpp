@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (step.text.find_first_of("\"\\\n\r\t") != std::string::npos) continue;
         std::vector<Session_Step> again;
         std::string again_error;
-        if (!Parse_Session_Script(Describe_Step(step), again, again_error) || again.empty()) std::abort();
+        if (!Parse_Session_Script(Describe_Step(step), again, again_error) || again.empty())
+            std::abort();
         const Session_Step& back = again.front();
-        if (back.kind != step.kind || back.a != step.a || back.b != step.b || back.c != step.c || back.text != step.text)
+        if (back.kind != step.kind || back.a != step.a || back.b != step.b || back.c != step.c ||
+            back.text != step.text)
             std::abort();
     }
     return 0;

@@ -18,11 +18,15 @@ void Walk_Entries(Stream_Cursor content) {
         int32_t token = Read_Int(content);
         if (token == TOKEN_CLOSE_BLOCK) return;
         switch (uint32_t(token) % 5) {
-            case 0: Read_Int(content); break;
-            case 1: Read_Float(content); break;
-            case 2: Read_String(content); break;
-            case 3: Read_Int(content); Read_Int(content); Read_Int(content); break;
-            case 4: Read_Double(content); break;
+        case 0: Read_Int(content); break;
+        case 1: Read_Float(content); break;
+        case 2: Read_String(content); break;
+        case 3:
+            Read_Int(content);
+            Read_Int(content);
+            Read_Int(content);
+            break;
+        case 4: Read_Double(content); break;
         }
     }
 }

@@ -8,9 +8,17 @@
 namespace {
 
 const Keyword* const Tables[] = {
-    Configuration_Keywords, World_Keywords,   Object_Keywords,          Weapon_Keywords,
-    Path_Keywords,          Walk_Graph_Keywords, Project_Keywords,      Surface_Keywords,
-    Fountain_System_Keywords, Fountain_Keywords, Animation_Script_Keywords,
+    Configuration_Keywords,
+    World_Keywords,
+    Object_Keywords,
+    Weapon_Keywords,
+    Path_Keywords,
+    Walk_Graph_Keywords,
+    Project_Keywords,
+    Surface_Keywords,
+    Fountain_System_Keywords,
+    Fountain_Keywords,
+    Animation_Script_Keywords,
 };
 constexpr size_t Table_Count = sizeof Tables / sizeof Tables[0];
 

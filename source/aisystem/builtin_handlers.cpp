@@ -52,10 +52,8 @@ void Lock_Forward_Stick(Builtin_Arguments args) {
     Script_Unit* unit = Unit_Arg::Pop(args);
     if (!unit) return;
     unit->Set_Forward_Stick_Lock(locked);
-    if (locked)
-        unit->Pin_Position();
-    else
-        unit->Unpin_Position();
+    if (locked) unit->Pin_Position();
+    else unit->Unpin_Position();
 }
 
 template <typename Unit_Arg>
@@ -84,8 +82,7 @@ template <typename Unit_Arg>
 void Set_Rotation(Builtin_Arguments args) {
     float z = Pop_Float_Arg(args), y = Pop_Float_Arg(args), x = Pop_Float_Arg(args);
     if (Script_Unit* unit = Unit_Arg::Pop(args))
-        unit->Set_Rotation(x * DEGREES_TO_RADIANS, y * DEGREES_TO_RADIANS,
-                           z * DEGREES_TO_RADIANS);
+        unit->Set_Rotation(x * DEGREES_TO_RADIANS, y * DEGREES_TO_RADIANS, z * DEGREES_TO_RADIANS);
 }
 
 }  // namespace
@@ -184,11 +181,14 @@ void Builtin_Set_Speed(Builtin_Arguments args, Typed_Value*) {
     if (!Current_Script_Unit) return;
     float max_speed = Current_Script_Unit->Max_Speed();
     float throttle = 0.0f;
-    if (max_speed > 0.00001f) throttle = std::fmax(-1.0f, std::fmin(1.0f, speed * 0.278f / max_speed));
+    if (max_speed > 0.00001f)
+        throttle = std::fmax(-1.0f, std::fmin(1.0f, speed * 0.278f / max_speed));
     Current_Script_Unit->Set_Throttle(throttle);
 }
 
-void Builtin_Pause_Path_By_Number(Builtin_Arguments a, Typed_Value*) { Pause_Path<Unit_By_Number>(a); }
+void Builtin_Pause_Path_By_Number(Builtin_Arguments a, Typed_Value*) {
+    Pause_Path<Unit_By_Number>(a);
+}
 void Builtin_Pause_Path_By_Name(Builtin_Arguments a, Typed_Value*) { Pause_Path<Unit_By_Name>(a); }
 void Builtin_Lock_Forward_Stick_By_Number(Builtin_Arguments a, Typed_Value*) {
     Lock_Forward_Stick<Unit_By_Number>(a);
@@ -196,8 +196,12 @@ void Builtin_Lock_Forward_Stick_By_Number(Builtin_Arguments a, Typed_Value*) {
 void Builtin_Lock_Forward_Stick_By_Name(Builtin_Arguments a, Typed_Value*) {
     Lock_Forward_Stick<Unit_By_Name>(a);
 }
-void Builtin_Lock_Weapons_By_Number(Builtin_Arguments a, Typed_Value*) { Lock_Weapons<Unit_By_Number>(a); }
-void Builtin_Lock_Weapons_By_Name(Builtin_Arguments a, Typed_Value*) { Lock_Weapons<Unit_By_Name>(a); }
+void Builtin_Lock_Weapons_By_Number(Builtin_Arguments a, Typed_Value*) {
+    Lock_Weapons<Unit_By_Number>(a);
+}
+void Builtin_Lock_Weapons_By_Name(Builtin_Arguments a, Typed_Value*) {
+    Lock_Weapons<Unit_By_Name>(a);
+}
 void Builtin_Set_Weapon_Constraints_By_Number(Builtin_Arguments a, Typed_Value*) {
     Set_Weapon_Constraints<Unit_By_Number>(a);
 }
@@ -210,8 +214,12 @@ void Builtin_Activate_Free_Range_By_Number(Builtin_Arguments a, Typed_Value*) {
 void Builtin_Activate_Free_Range_By_Name(Builtin_Arguments a, Typed_Value*) {
     Activate_Free_Range<Unit_By_Name>(a);
 }
-void Builtin_Set_Rotation_By_Number(Builtin_Arguments a, Typed_Value*) { Set_Rotation<Unit_By_Number>(a); }
-void Builtin_Set_Rotation_By_Name(Builtin_Arguments a, Typed_Value*) { Set_Rotation<Unit_By_Name>(a); }
+void Builtin_Set_Rotation_By_Number(Builtin_Arguments a, Typed_Value*) {
+    Set_Rotation<Unit_By_Number>(a);
+}
+void Builtin_Set_Rotation_By_Name(Builtin_Arguments a, Typed_Value*) {
+    Set_Rotation<Unit_By_Name>(a);
+}
 
 void Builtin_Begin_Log(Builtin_Arguments args, Typed_Value*) {
     Begin_Script_Log(Pop_String_Arg(args));

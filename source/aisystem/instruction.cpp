@@ -76,35 +76,35 @@ Decode_Status Decode_Operand(const uint8_t* code, size_t size, size_t offset, Op
     size_t left = offset <= size ? size - offset : 0;
     const uint8_t* p = code + offset;
     switch (form) {
-        case Operand_Form::Word:
-        case Operand_Form::Line_Word:
-            if (left < 4) return Decode_Status::Truncated;
-            out.Word = Get_I32(p);
-            length = 4;
-            return Decode_Status::Ok;
-        case Operand_Form::Register_Byte:
-            if (left < 1) return Decode_Status::Truncated;
-            out.Register = p[0];
-            length = 1;
-            return Decode_Status::Ok;
-        case Operand_Form::Memory:
-            if (left < MEMORY_OPERAND_SIZE) return Decode_Status::Truncated;
-            out.Memory.Descriptor = Get_U32(p);
-            out.Memory.Displacement = Get_U16(p + 4);
-            out.Constant.Type = out.Memory.Type();
-            length = MEMORY_OPERAND_SIZE;
-            return Decode_Status::Ok;
-        case Operand_Form::Typed_Constant: {
-            if (left < 4) return Decode_Status::Truncated;
-            uint32_t type = Get_U32(p);
-            uint32_t total = Typed_Constant_Size(type);
-            if (total == 0) return Decode_Status::Bad_Constant_Type;
-            if (left < total) return Decode_Status::Truncated;
-            out.Constant.Type = type;
-            std::memcpy(out.Constant.Value, p + 4, total - 4);
-            length = total;
-            return Decode_Status::Ok;
-        }
+    case Operand_Form::Word:
+    case Operand_Form::Line_Word:
+        if (left < 4) return Decode_Status::Truncated;
+        out.Word = Get_I32(p);
+        length = 4;
+        return Decode_Status::Ok;
+    case Operand_Form::Register_Byte:
+        if (left < 1) return Decode_Status::Truncated;
+        out.Register = p[0];
+        length = 1;
+        return Decode_Status::Ok;
+    case Operand_Form::Memory:
+        if (left < MEMORY_OPERAND_SIZE) return Decode_Status::Truncated;
+        out.Memory.Descriptor = Get_U32(p);
+        out.Memory.Displacement = Get_U16(p + 4);
+        out.Constant.Type = out.Memory.Type();
+        length = MEMORY_OPERAND_SIZE;
+        return Decode_Status::Ok;
+    case Operand_Form::Typed_Constant: {
+        if (left < 4) return Decode_Status::Truncated;
+        uint32_t type = Get_U32(p);
+        uint32_t total = Typed_Constant_Size(type);
+        if (total == 0) return Decode_Status::Bad_Constant_Type;
+        if (left < total) return Decode_Status::Truncated;
+        out.Constant.Type = type;
+        std::memcpy(out.Constant.Value, p + 4, total - 4);
+        length = total;
+        return Decode_Status::Ok;
+    }
     }
     return Decode_Status::Truncated;
 }
@@ -126,12 +126,12 @@ const char* Segment_Name(uint32_t segment) {
 
 const char* Decode_Status_Text(Decode_Status status) {
     switch (status) {
-        case Decode_Status::Ok: return "ok";
-        case Decode_Status::Truncated: return "instruction runs past the end of the code";
-        case Decode_Status::Bad_Opcode: return "unknown opcode";
-        case Decode_Status::Bad_Variant: return "opcode has no such variant";
-        case Decode_Status::Bad_Word_Bits: return "instruction word has stray bits set";
-        case Decode_Status::Bad_Constant_Type: return "typed constant has an invalid type id";
+    case Decode_Status::Ok: return "ok";
+    case Decode_Status::Truncated: return "instruction runs past the end of the code";
+    case Decode_Status::Bad_Opcode: return "unknown opcode";
+    case Decode_Status::Bad_Variant: return "opcode has no such variant";
+    case Decode_Status::Bad_Word_Bits: return "instruction word has stray bits set";
+    case Decode_Status::Bad_Constant_Type: return "typed constant has an invalid type id";
     }
     return "unknown";
 }

@@ -98,9 +98,15 @@ inline uint32_t Get_U32(const uint8_t* p) {
 inline int32_t Get_I32(const uint8_t* p) { return int32_t(Get_U32(p)); }
 inline uint16_t Get_U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void Put_U32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
 }
-inline void Put_U16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline void Put_U16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
 
 // ---- Instruction word ----
 
@@ -169,11 +175,11 @@ struct Memory_Operand {
 
 struct Decoded_Operand {
     Operand_Form Form = Operand_Form::Word;
-    uint32_t Offset = 0;       // byte offset of the operand in the code
-    int32_t Word = 0;          // Word and Line_Word forms
-    Typed_Value Constant;      // Typed_Constant form (Type and value bytes)
-    Memory_Operand Memory;     // Memory form
-    uint8_t Register = 0;      // Register_Byte form: the whole byte
+    uint32_t Offset = 0;    // byte offset of the operand in the code
+    int32_t Word = 0;       // Word and Line_Word forms
+    Typed_Value Constant;   // Typed_Constant form (Type and value bytes)
+    Memory_Operand Memory;  // Memory form
+    uint8_t Register = 0;   // Register_Byte form: the whole byte
 };
 
 struct Decoded_Instruction {

@@ -24,7 +24,7 @@ public:
     // Frees every text; capacity and count become 0.
     void Clear();
 
-    uint32_t Capacity = 2;                   // grows by 2 when an add would exceed it
+    uint32_t Capacity = 2;  // grows by 2 when an add would exceed it
     uint32_t Num_In_Master_String_Table = 0;
 
 private:

@@ -22,8 +22,16 @@ public:
     }
     bool Has(uint64_t n) const { return n <= size - position; }
     uint8_t U8() { return data[position++]; }
-    uint16_t U16() { uint16_t v = Get_U16(data + position); position += 2; return v; }
-    uint32_t U32() { uint32_t v = Get_U32(data + position); position += 4; return v; }
+    uint16_t U16() {
+        uint16_t v = Get_U16(data + position);
+        position += 2;
+        return v;
+    }
+    uint32_t U32() {
+        uint32_t v = Get_U32(data + position);
+        position += 4;
+        return v;
+    }
     const uint8_t* Here() const { return data + position; }
     void Skip(size_t n) { position += n; }
 
@@ -74,51 +82,87 @@ private:
 };
 
 void Write_State(Byte_Writer& w, const State_Record& r) {
-    w.U8(r.Key); w.U8(r.Flags); w.U16(r.Number); w.U32(r.Entry); w.U32(r.Next);
+    w.U8(r.Key);
+    w.U8(r.Flags);
+    w.U16(r.Number);
+    w.U32(r.Entry);
+    w.U32(r.Next);
 }
 State_Record Read_State(Byte_Reader& r) {
     State_Record s;
-    s.Key = r.U8(); s.Flags = r.U8(); s.Number = r.U16(); s.Entry = r.U32(); s.Next = r.U32();
+    s.Key = r.U8();
+    s.Flags = r.U8();
+    s.Number = r.U16();
+    s.Entry = r.U32();
+    s.Next = r.U32();
     return s;
 }
 
 void Write_Function(Byte_Writer& w, const Function_Record& f) {
-    w.U32(f.Name); w.U32(f.Address);
-    w.U8(f.Defined); w.U8(f.Referenced); w.U8(f.C_Function); w.U8(f.Overload);
-    w.U8(f.No_Prelink); w.Zeros(3);
+    w.U32(f.Name);
+    w.U32(f.Address);
+    w.U8(f.Defined);
+    w.U8(f.Referenced);
+    w.U8(f.C_Function);
+    w.U8(f.Overload);
+    w.U8(f.No_Prelink);
+    w.Zeros(3);
 }
 Function_Record Read_Function(Byte_Reader& r) {
     Function_Record f;
-    f.Name = r.U32(); f.Address = r.U32();
-    f.Defined = r.U8(); f.Referenced = r.U8(); f.C_Function = r.U8(); f.Overload = r.U8();
-    f.No_Prelink = r.U8(); r.Skip(3);
+    f.Name = r.U32();
+    f.Address = r.U32();
+    f.Defined = r.U8();
+    f.Referenced = r.U8();
+    f.C_Function = r.U8();
+    f.Overload = r.U8();
+    f.No_Prelink = r.U8();
+    r.Skip(3);
     return f;
 }
 
 void Write_Variable(Byte_Writer& w, const Variable_Record& v) {
-    w.U32(v.Name); w.U32(v.Offset); w.U16(v.Type); w.Zeros(2);
+    w.U32(v.Name);
+    w.U32(v.Offset);
+    w.U16(v.Type);
+    w.Zeros(2);
 }
 Variable_Record Read_Variable(Byte_Reader& r) {
     Variable_Record v;
-    v.Name = r.U32(); v.Offset = r.U32(); v.Type = r.U16(); r.Skip(2);
+    v.Name = r.U32();
+    v.Offset = r.U32();
+    v.Type = r.U16();
+    r.Skip(2);
     return v;
 }
 
 void Write_Import(Byte_Writer& w, const Import_Record& i) {
-    w.U32(i.Name); w.U16(i.Type); w.U16(i.Number); w.U32(i.Address);
+    w.U32(i.Name);
+    w.U16(i.Type);
+    w.U16(i.Number);
+    w.U32(i.Address);
 }
 Import_Record Read_Import(Byte_Reader& r) {
     Import_Record i;
-    i.Name = r.U32(); i.Type = r.U16(); i.Number = r.U16(); i.Address = r.U32();
+    i.Name = r.U32();
+    i.Type = r.U16();
+    i.Number = r.U16();
+    i.Address = r.U32();
     return i;
 }
 
 void Write_Type(Byte_Writer& w, const Type_Record& t) {
-    w.U32(t.Name); w.U16(t.Type); w.Zeros(2); w.U32(t.Size);
+    w.U32(t.Name);
+    w.U16(t.Type);
+    w.Zeros(2);
+    w.U32(t.Size);
 }
 Type_Record Read_Type(Byte_Reader& r) {
     Type_Record t;
-    t.Name = r.U32(); t.Type = r.U16(); r.Skip(2); t.Size = r.U32();
+    t.Name = r.U32();
+    t.Type = r.U16();
+    r.Skip(2);
+    t.Size = r.U32();
     return t;
 }
 
@@ -204,24 +248,31 @@ private:
             if (f.Types[i].Type < BASE_USER_TYPE) return Fail("struct type has a built-in type id");
             if (f.Types[i].Size > MAX_SEGMENT_SIZE) return Fail("struct type is too large");
             for (size_t j = 0; j < i; ++j)
-                if (f.Types[j].Type == f.Types[i].Type) return Fail("struct type id is defined twice");
+                if (f.Types[j].Type == f.Types[i].Type)
+                    return Fail("struct type id is defined twice");
         }
         return true;
     }
 
     bool Check_Names() {
-        for (auto& r : f.Types) if (!Name_Ok(r.Name)) return Fail("type name index is out of range");
-        for (auto& r : f.Functions) if (!Name_Ok(r.Name)) return Fail("function name index is out of range");
-        for (auto& r : f.Globals) if (!Name_Ok(r.Name)) return Fail("variable name index is out of range");
-        for (auto& r : f.Instance_Variables) if (!Name_Ok(r.Name)) return Fail("variable name index is out of range");
-        for (auto& r : f.Imports) if (!Name_Ok(r.Name)) return Fail("import name index is out of range");
+        for (auto& r : f.Types)
+            if (!Name_Ok(r.Name)) return Fail("type name index is out of range");
+        for (auto& r : f.Functions)
+            if (!Name_Ok(r.Name)) return Fail("function name index is out of range");
+        for (auto& r : f.Globals)
+            if (!Name_Ok(r.Name)) return Fail("variable name index is out of range");
+        for (auto& r : f.Instance_Variables)
+            if (!Name_Ok(r.Name)) return Fail("variable name index is out of range");
+        for (auto& r : f.Imports)
+            if (!Name_Ok(r.Name)) return Fail("import name index is out of range");
         return true;
     }
 
     bool Check_Segment(const std::vector<Variable_Record>& vars, int32_t segment_size) {
         for (auto& v : vars) {
             uint32_t size;
-            if (!Object_Type_Size(f.Types, v.Type, size)) return Fail("variable has an unknown type id");
+            if (!Object_Type_Size(f.Types, v.Type, size))
+                return Fail("variable has an unknown type id");
             if (uint64_t(v.Offset) + size > uint64_t(segment_size))
                 return Fail("variable lies outside its data segment");
         }
@@ -230,8 +281,10 @@ private:
 
     bool Check_Variables() {
         for (int32_t size : {f.Data_Size, f.Instance_Data_Size})
-            if (size < 0 || uint32_t(size) > MAX_SEGMENT_SIZE) return Fail("data segment size is out of range");
-        for (auto& i : f.Imports) if (!Type_Ok(i.Type)) return Fail("import has an unknown type id");
+            if (size < 0 || uint32_t(size) > MAX_SEGMENT_SIZE)
+                return Fail("data segment size is out of range");
+        for (auto& i : f.Imports)
+            if (!Type_Ok(i.Type)) return Fail("import has an unknown type id");
         return Check_Segment(f.Globals, f.Data_Size) &&
                Check_Segment(f.Instance_Variables, f.Instance_Data_Size);
     }
@@ -239,27 +292,27 @@ private:
     bool Check_Memory(const Memory_Operand& m) {
         if (m.Descriptor >> 31) return Fail("memory operand has bit 31 set");
         uint32_t size;
-        if (!Object_Type_Size(f.Types, m.Type(), size)) return Fail("memory operand has an unknown type id");
+        if (!Object_Type_Size(f.Types, m.Type(), size))
+            return Fail("memory operand has an unknown type id");
         uint64_t end = uint64_t(m.Index()) + m.Displacement + size;
         switch (m.Segment()) {
-            case EXS:
-                if (m.Index() >= f.Imports.size()) return Fail("EXS operand names no import");
-                return true;
-            case LOS:
-                if (end > uint64_t(f.Data_Size)) return Fail("LOS operand lies outside the data segment");
-                return true;
-            case STS:
-                if (end > uint64_t(f.Instance_Data_Size))
-                    return Fail("STS operand lies outside the per-instance segment");
-                return true;
-            case ARG:
-            case STK:
-                return true;
-            case ACC:
-                if (m.Index() >= REGISTER_COUNT) return Fail("ACC operand names no register");
-                return true;
-            default:
-                return Fail("memory operand has no segment");
+        case EXS:
+            if (m.Index() >= f.Imports.size()) return Fail("EXS operand names no import");
+            return true;
+        case LOS:
+            if (end > uint64_t(f.Data_Size))
+                return Fail("LOS operand lies outside the data segment");
+            return true;
+        case STS:
+            if (end > uint64_t(f.Instance_Data_Size))
+                return Fail("STS operand lies outside the per-instance segment");
+            return true;
+        case ARG:
+        case STK: return true;
+        case ACC:
+            if (m.Index() >= REGISTER_COUNT) return Fail("ACC operand names no register");
+            return true;
+        default: return Fail("memory operand has no segment");
         }
     }
 
@@ -267,40 +320,37 @@ private:
         for (uint8_t i = 0; i < in.Operand_Count; ++i) {
             const Decoded_Operand& op = in.Operands[i];
             switch (op.Form) {
-                case Operand_Form::Memory:
-                    if (!Check_Memory(op.Memory)) return false;
-                    break;
-                case Operand_Form::Register_Byte:
-                    if (op.Register & 0xC0) return Fail("register byte has stray bits set");
-                    break;
-                case Operand_Form::Typed_Constant:
-                    if (op.Constant.Type == QMTYPE_STRING && op.Constant.Word() >= f.Strings.size())
-                        return Fail("string constant index is out of range");
-                    break;
-                case Operand_Form::Line_Word:
-                    if ((uint32_t(op.Word) >> 16) >= f.Strings.size())
-                        return Fail("line record names no module string");
-                    break;
-                case Operand_Form::Word:
-                    break;
+            case Operand_Form::Memory:
+                if (!Check_Memory(op.Memory)) return false;
+                break;
+            case Operand_Form::Register_Byte:
+                if (op.Register & 0xC0) return Fail("register byte has stray bits set");
+                break;
+            case Operand_Form::Typed_Constant:
+                if (op.Constant.Type == QMTYPE_STRING && op.Constant.Word() >= f.Strings.size())
+                    return Fail("string constant index is out of range");
+                break;
+            case Operand_Form::Line_Word:
+                if ((uint32_t(op.Word) >> 16) >= f.Strings.size())
+                    return Fail("line record names no module string");
+                break;
+            case Operand_Form::Word: break;
             }
         }
         switch (Opcode(in.Opcode)) {
-            case Opcode::GOSUB:
-            case Opcode::JZ:
-            case Opcode::JNZ:
-            case Opcode::JMP:
-            case Opcode::CASE:
-                targets.push_back(uint64_t(int64_t(in.Next()) + in.Operands[0].Word));
-                break;
-            case Opcode::EGOSUB:
-                if (uint32_t(in.Operands[0].Word) >= f.Functions.size())
-                    return Fail("EGOSUB names no function record");
-                break;
-            case Opcode::CGOSUB:
-                return Fail("CGOSUB in an unlinked program");
-            default:
-                break;
+        case Opcode::GOSUB:
+        case Opcode::JZ:
+        case Opcode::JNZ:
+        case Opcode::JMP:
+        case Opcode::CASE:
+            targets.push_back(uint64_t(int64_t(in.Next()) + in.Operands[0].Word));
+            break;
+        case Opcode::EGOSUB:
+            if (uint32_t(in.Operands[0].Word) >= f.Functions.size())
+                return Fail("EGOSUB names no function record");
+            break;
+        case Opcode::CGOSUB: return Fail("CGOSUB in an unlinked program");
+        default: break;
         }
         return true;
     }
@@ -335,7 +385,8 @@ private:
 
     bool Check_Functions() {
         for (auto& fn : f.Functions)
-            if (fn.Defined && !Is_Start(fn.Address)) return Fail("function address is not an instruction");
+            if (fn.Defined && !Is_Start(fn.Address))
+                return Fail("function address is not an instruction");
         return true;
     }
 };
@@ -371,7 +422,8 @@ Object_File_Header Make_Object_File_Header(const Object_File& f) {
     w[OFW_GLOBAL_OFFSET] =
         w[OFW_FUNCTION_OFFSET] + int32_t(FUNCTION_RECORD_SIZE) * w[OFW_FUNCTION_COUNT];
     w[OFW_INSTANCE_COUNT] = int32_t(f.Instance_Variables.size());
-    w[OFW_INSTANCE_OFFSET] = w[OFW_GLOBAL_OFFSET] + int32_t(VARIABLE_RECORD_SIZE) * w[OFW_GLOBAL_COUNT];
+    w[OFW_INSTANCE_OFFSET] =
+        w[OFW_GLOBAL_OFFSET] + int32_t(VARIABLE_RECORD_SIZE) * w[OFW_GLOBAL_COUNT];
     w[OFW_IMPORT_COUNT] = int32_t(f.Imports.size());
     w[OFW_IMPORT_OFFSET] =
         w[OFW_INSTANCE_OFFSET] + int32_t(VARIABLE_RECORD_SIZE) * w[OFW_INSTANCE_COUNT];

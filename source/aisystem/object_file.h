@@ -77,7 +77,7 @@ constexpr uint8_t STATE_AUTO_BREAK = 0x08;
 constexpr uint8_t STATE_AUTO_ABORT = 0x10;
 
 struct State_Record {
-    uint8_t Key = 0;      // low byte of the state key
+    uint8_t Key = 0;  // low byte of the state key
     uint8_t Flags = 0;
     uint16_t Number = 0;  // 0..63
     uint32_t Entry = 0;   // code offset of the first instruction

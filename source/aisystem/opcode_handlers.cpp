@@ -122,7 +122,8 @@ const uint8_t* Op_Fpost(const uint8_t* operands) {
         if (!source) return Machine_Abort();
         std::memcpy(copy, source, size);
         if (!Retype_Register(r, result.Type)) return Machine_Abort();
-        if (!Store_Value(Get_Register(r), Register_Value_Size(r), copy, size)) return Machine_Abort();
+        if (!Store_Value(Get_Register(r), Register_Value_Size(r), copy, size))
+            return Machine_Abort();
     }
     return operands + 1;
 }
@@ -248,23 +249,25 @@ const uint8_t* Op_Binary(const uint8_t* operands) {
     return next;
 }
 
-#define LS_INSTANTIATE_BINARY(op)                                   \
+#define LS_INSTANTIATE_BINARY(op)                                \
     template const uint8_t* Op_Binary<op, true>(const uint8_t*); \
     template const uint8_t* Op_Binary<op, false>(const uint8_t*);
-LS_INSTANTIATE_BINARY(18) LS_INSTANTIATE_BINARY(19) LS_INSTANTIATE_BINARY(20)
-LS_INSTANTIATE_BINARY(21) LS_INSTANTIATE_BINARY(22) LS_INSTANTIATE_BINARY(23)
-LS_INSTANTIATE_BINARY(24) LS_INSTANTIATE_BINARY(25) LS_INSTANTIATE_BINARY(26)
-LS_INSTANTIATE_BINARY(27) LS_INSTANTIATE_BINARY(28) LS_INSTANTIATE_BINARY(29)
-LS_INSTANTIATE_BINARY(30) LS_INSTANTIATE_BINARY(31) LS_INSTANTIATE_BINARY(32)
-LS_INSTANTIATE_BINARY(33) LS_INSTANTIATE_BINARY(34) LS_INSTANTIATE_BINARY(35)
+LS_INSTANTIATE_BINARY(18)
+LS_INSTANTIATE_BINARY(19) LS_INSTANTIATE_BINARY(20) LS_INSTANTIATE_BINARY(21)
+    LS_INSTANTIATE_BINARY(22) LS_INSTANTIATE_BINARY(23) LS_INSTANTIATE_BINARY(24)
+        LS_INSTANTIATE_BINARY(25) LS_INSTANTIATE_BINARY(26) LS_INSTANTIATE_BINARY(27)
+            LS_INSTANTIATE_BINARY(28) LS_INSTANTIATE_BINARY(29) LS_INSTANTIATE_BINARY(30)
+                LS_INSTANTIATE_BINARY(31) LS_INSTANTIATE_BINARY(32) LS_INSTANTIATE_BINARY(33)
+                    LS_INSTANTIATE_BINARY(34) LS_INSTANTIATE_BINARY(35)
 #undef LS_INSTANTIATE_BINARY
 
-const uint8_t* Op_Mov_VC(const uint8_t* operands) {
+                        const uint8_t* Op_Mov_VC(const uint8_t* operands) {
     uint32_t dest_type = Operand_Type(operands);
     Typed_Value source;
     const uint8_t* next = Read_Constant(operands + 8, source);
     if (!next) return Machine_Abort();
-    if (dest_type == QMTYPE_VECTOR && source.Type != QMTYPE_VECTOR) source = Broadcast_Scalar(source);
+    if (dest_type == QMTYPE_VECTOR && source.Type != QMTYPE_VECTOR)
+        source = Broadcast_Scalar(source);
     uint32_t dest_size = Type_Size(dest_type);
     uint8_t* dest = Resolve_Operand(operands, dest_size);
     if (!dest) return Machine_Abort();

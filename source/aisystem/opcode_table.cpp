@@ -39,37 +39,78 @@ const uint8_t* Skip_Memory_Memory(const uint8_t* p, const uint8_t* end) {
 
 constexpr Opcode_Variant END{VARIANT_KIND_END, nullptr, nullptr};
 
-#define VC(skip, handler) Opcode_Variant{VARIANT_KIND_VC, skip, handler}
-#define VV(skip, handler) Opcode_Variant{VARIANT_KIND_VV, skip, handler}
+#define VC(skip, handler) \
+    Opcode_Variant { VARIANT_KIND_VC, skip, handler }
+#define VV(skip, handler) \
+    Opcode_Variant { VARIANT_KIND_VV, skip, handler }
 #define BINARY(op) \
     VC(Skip_Binary_VC, (Op_Binary<op, true>)), VV(Skip_Binary_VV, (Op_Binary<op, false>)), END
 
 // Every variant list back to back, so that a variant's position is its linked number.
 // ORDER: the lists follow opcode order; LIST_START gives where each begins.
 const Opcode_Variant VARIANTS[] = {
-    VC(nullptr, Op_Nop), END,                                             // 0 NOP
-    VC(Skip_Word, Op_Gosub), END,                                         // 1 GOSUB
-    VC(Skip_Word, Op_Egosub), END,                                        // 2 EGOSUB
-    VC(Skip_Word, Op_Cgosub), END,                                        // 3 CGOSUB
-    VC(Skip_Word_Constant, Op_Fretacc_VC), VV(Skip_Word_Memory, Op_Fretacc_VV), END,  // 4
-    VC(Skip_Word, Op_Fret), END,                                          // 5 FRET
-    VC(Skip_Register, Op_Fpost), END,                                     // 6 FPOST
-    VC(nullptr, Op_Nop), END,                                             // 7 LOCK_STACK
-    VC(Skip_Constant, Op_Qarg_VC), VV(Skip_Memory, Op_Qarg_VV), END,      // 8 QARG
-    VC(Skip_Word, Op_Stack), END,                                         // 9 STACK
-    VC(Skip_Word_Constant, Op_Jz_VC), VV(Skip_Word_Memory, Op_Jz_VV), END,    // 10 JZ
-    END,                                                                  // 11
-    VC(Skip_Word_Constant, Op_Jnz_VC), VV(Skip_Word_Memory, Op_Jnz_VV), END,  // 12 JNZ
-    VC(Skip_Word, Op_Jmp), END,                                           // 13 JMP
-    END,                                                                  // 14
-    VV(Skip_Memory, Op_Switch), END,                                      // 15 SWITCH
-    VC(Skip_Word_Constant, Op_Case_VC), VV(Skip_Word_Memory, Op_Case_VV), END,  // 16 CASE
-    VC(nullptr, Op_Deswitch), END,                                        // 17 DESWITCH
-    BINARY(18), BINARY(19), BINARY(20), BINARY(21), BINARY(22), BINARY(23),
-    BINARY(24), BINARY(25), BINARY(26), BINARY(27), BINARY(28), BINARY(29),
-    BINARY(30), BINARY(31), BINARY(32), BINARY(33), BINARY(34), BINARY(35),
-    VC(Skip_Memory_Constant, Op_Mov_VC), VV(Skip_Memory_Memory, Op_Mov_VV), END,  // 36 MOV
-    VC(Skip_Word, Op_Lineno), END,                                        // 37 LINENO
+    VC(nullptr, Op_Nop),
+    END,  // 0 NOP
+    VC(Skip_Word, Op_Gosub),
+    END,  // 1 GOSUB
+    VC(Skip_Word, Op_Egosub),
+    END,  // 2 EGOSUB
+    VC(Skip_Word, Op_Cgosub),
+    END,  // 3 CGOSUB
+    VC(Skip_Word_Constant, Op_Fretacc_VC),
+    VV(Skip_Word_Memory, Op_Fretacc_VV),
+    END,  // 4
+    VC(Skip_Word, Op_Fret),
+    END,  // 5 FRET
+    VC(Skip_Register, Op_Fpost),
+    END,  // 6 FPOST
+    VC(nullptr, Op_Nop),
+    END,  // 7 LOCK_STACK
+    VC(Skip_Constant, Op_Qarg_VC),
+    VV(Skip_Memory, Op_Qarg_VV),
+    END,  // 8 QARG
+    VC(Skip_Word, Op_Stack),
+    END,  // 9 STACK
+    VC(Skip_Word_Constant, Op_Jz_VC),
+    VV(Skip_Word_Memory, Op_Jz_VV),
+    END,  // 10 JZ
+    END,  // 11
+    VC(Skip_Word_Constant, Op_Jnz_VC),
+    VV(Skip_Word_Memory, Op_Jnz_VV),
+    END,  // 12 JNZ
+    VC(Skip_Word, Op_Jmp),
+    END,  // 13 JMP
+    END,  // 14
+    VV(Skip_Memory, Op_Switch),
+    END,  // 15 SWITCH
+    VC(Skip_Word_Constant, Op_Case_VC),
+    VV(Skip_Word_Memory, Op_Case_VV),
+    END,  // 16 CASE
+    VC(nullptr, Op_Deswitch),
+    END,  // 17 DESWITCH
+    BINARY(18),
+    BINARY(19),
+    BINARY(20),
+    BINARY(21),
+    BINARY(22),
+    BINARY(23),
+    BINARY(24),
+    BINARY(25),
+    BINARY(26),
+    BINARY(27),
+    BINARY(28),
+    BINARY(29),
+    BINARY(30),
+    BINARY(31),
+    BINARY(32),
+    BINARY(33),
+    BINARY(34),
+    BINARY(35),
+    VC(Skip_Memory_Constant, Op_Mov_VC),
+    VV(Skip_Memory_Memory, Op_Mov_VV),
+    END,  // 36 MOV
+    VC(Skip_Word, Op_Lineno),
+    END,  // 37 LINENO
 };
 
 #undef BINARY
@@ -95,16 +136,14 @@ const List_Starts LIST_START;
 }  // namespace
 
 const Opcode_Variant* const Opcode_Table[_DO2C_OP_LAST] = {
-    LIST_START.at[0],  LIST_START.at[1],  LIST_START.at[2],  LIST_START.at[3],
-    LIST_START.at[4],  LIST_START.at[5],  LIST_START.at[6],  LIST_START.at[7],
-    LIST_START.at[8],  LIST_START.at[9],  LIST_START.at[10], LIST_START.at[11],
-    LIST_START.at[12], LIST_START.at[13], LIST_START.at[14], LIST_START.at[15],
-    LIST_START.at[16], LIST_START.at[17], LIST_START.at[18], LIST_START.at[19],
-    LIST_START.at[20], LIST_START.at[21], LIST_START.at[22], LIST_START.at[23],
-    LIST_START.at[24], LIST_START.at[25], LIST_START.at[26], LIST_START.at[27],
-    LIST_START.at[28], LIST_START.at[29], LIST_START.at[30], LIST_START.at[31],
-    LIST_START.at[32], LIST_START.at[33], LIST_START.at[34], LIST_START.at[35],
-    LIST_START.at[36], LIST_START.at[37],
+    LIST_START.at[0],  LIST_START.at[1],  LIST_START.at[2],  LIST_START.at[3],  LIST_START.at[4],
+    LIST_START.at[5],  LIST_START.at[6],  LIST_START.at[7],  LIST_START.at[8],  LIST_START.at[9],
+    LIST_START.at[10], LIST_START.at[11], LIST_START.at[12], LIST_START.at[13], LIST_START.at[14],
+    LIST_START.at[15], LIST_START.at[16], LIST_START.at[17], LIST_START.at[18], LIST_START.at[19],
+    LIST_START.at[20], LIST_START.at[21], LIST_START.at[22], LIST_START.at[23], LIST_START.at[24],
+    LIST_START.at[25], LIST_START.at[26], LIST_START.at[27], LIST_START.at[28], LIST_START.at[29],
+    LIST_START.at[30], LIST_START.at[31], LIST_START.at[32], LIST_START.at[33], LIST_START.at[34],
+    LIST_START.at[35], LIST_START.at[36], LIST_START.at[37],
 };
 
 const Opcode_Variant* Find_Opcode_Variant(uint32_t word) {
@@ -133,7 +172,8 @@ const uint8_t* Skip_Constant(const uint8_t* constant, const uint8_t* end) {
         // The linker walks the program's own, writable code image.
         const Script_Data* program = Current_Script_Data;
         uint32_t module_index = Get_U32(constant + 4);
-        if (!program || !program->Tables || module_index >= program->Tables->String_Index_Map.size())
+        if (!program || !program->Tables ||
+            module_index >= program->Tables->String_Index_Map.size())
             return nullptr;
         uint16_t master = program->Tables->String_Index_Map[module_index];
         Put_U32(const_cast<uint8_t*>(constant) + 4, master);

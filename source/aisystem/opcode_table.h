@@ -14,7 +14,11 @@ using Opcode_Handler = const uint8_t* (*)(const uint8_t* operands);
 // string constant it steps over is re-mapped into the master string table.
 using Operand_Skip = const uint8_t* (*)(const uint8_t* operands, const uint8_t* end);
 
-enum Opcode_Variant_Kind : int32_t { VARIANT_KIND_VC = 0, VARIANT_KIND_VV = 1, VARIANT_KIND_END = 2 };
+enum Opcode_Variant_Kind : int32_t {
+    VARIANT_KIND_VC = 0,
+    VARIANT_KIND_VV = 1,
+    VARIANT_KIND_END = 2
+};
 
 struct Opcode_Variant {
     int32_t kind;

@@ -28,7 +28,7 @@ struct Project_Tokens {
     }
 };
 
-constexpr size_t VALUE_BUFFER = 512;    // a value of the project file
+constexpr size_t VALUE_BUFFER = 512;  // a value of the project file
 constexpr size_t MAX_SOURCE_NAME = 255;
 
 // The file name without directory and extension ("src\\AI\\Tank.c" gives "Tank").
@@ -82,8 +82,7 @@ void Script_Manager::Read_Project(Text_File& file) {
                 std::string name = Bare_Name(value);
                 if (name.size() > MAX_SOURCE_NAME)
                     Failed_Modules.push_back(name.substr(0, 32) + "...: source name too long");
-                else
-                    Add_Source(name.c_str());
+                else Add_Source(name.c_str());
             }
             keywords.Next_Token(file);
         } else if (token == t.Settings) {
@@ -98,8 +97,7 @@ void Script_Manager::Read_Project(Text_File& file) {
         } else {
             // Include_Files, Definess and anything else: an opening keyword, values, a closing one.
             keywords.Next_Token(file);
-            while (!Read_Value(file).empty()) {
-            }
+            while (!Read_Value(file).empty()) {}
             keywords.Next_Token(file);
         }
     }

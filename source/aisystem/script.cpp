@@ -109,8 +109,7 @@ int Script::Load_Into(Script_Manager* manager) {
     std::vector<uint8_t> bytes;
     if (path.empty() || !Read_User_File(path, bytes))
         Load_Error = path.empty() ? "script path is too long" : "cannot open " + path;
-    else if (Load_Image(manager, bytes.data(), bytes.size()))
-        return 1;
+    else if (Load_Image(manager, bytes.data(), bytes.size())) return 1;
     // Callers go on without the program; the log says why it is missing.
     std::fprintf(stderr, "Script %s not loaded: %s\n", Name, Load_Error.c_str());
     return 0;

@@ -41,31 +41,31 @@ public:
 
     uint8_t Flag_Byte = 0;
     int32_t Run_Status = SCRIPT_RUNNING;
-    Script_Memory* Memory = nullptr;         // one reference; owns the blocks and tables below
-    Memory_Block* Code = nullptr;            // the program's code; shared
-    Memory_Block* Data_Segment = nullptr;    // global variables, or null; shared
-    Memory_Block* Sdata_Segment = nullptr;   // this instance's variables; made at set-up
+    Script_Memory* Memory = nullptr;        // one reference; owns the blocks and tables below
+    Memory_Block* Code = nullptr;           // the program's code; shared
+    Memory_Block* Data_Segment = nullptr;   // global variables, or null; shared
+    Memory_Block* Sdata_Segment = nullptr;  // this instance's variables; made at set-up
     uint32_t String_Count = 0;
-    Program_Tables* Tables = nullptr;        // string map, types, globals, imports, functions
-    std::vector<uint8_t> Stack;              // made at run-time set-up
+    Program_Tables* Tables = nullptr;  // string map, types, globals, imports, functions
+    std::vector<uint8_t> Stack;        // made at run-time set-up
     uint32_t Stack_Top = 0;
     uint32_t Stack_Size = 0;
     std::vector<Variable_Record> Instance_Variables;  // this instance's own table
     uint32_t Sdata_Size = 0;
     uint32_t Frame = 0;
     uint32_t Staged_Bytes = 0;
-    std::vector<uint32_t> Staged_Sizes;      // size of each staged argument, in staging order
-    uint32_t Instruction_Pointer = 0;        // script address of the next instruction, or 0
+    std::vector<uint32_t> Staged_Sizes;  // size of each staged argument, in staging order
+    uint32_t Instruction_Pointer = 0;    // script address of the next instruction, or 0
     Typed_Value Switch_Stack[SWITCH_STACK_SIZE];
-    int32_t Current_Switch = -1;             // index into Switch_Stack, or -1
+    int32_t Current_Switch = -1;  // index into Switch_Stack, or -1
     uint32_t Switch_Depth = 0;
-    std::vector<State_Record> States;        // file order, chained through Next
+    std::vector<State_Record> States;  // file order, chained through Next
     State_Record* First_State = nullptr;
     State_Record* State_Slots[MAX_DO2_STATES] = {};
     Typed_Value Registers[16];
-    bool Runtime_Ready = false;              // Script::Init_Runtime has run
-    Ref_Object* Debugger = nullptr;          // the IDE's debugger of this program (one reference)
-    uint32_t Last_Line = 0;                  // script address of the last LINENO position run
+    bool Runtime_Ready = false;      // Script::Init_Runtime has run
+    Ref_Object* Debugger = nullptr;  // the IDE's debugger of this program (one reference)
+    uint32_t Last_Line = 0;          // script address of the last LINENO position run
 
     // State save and restore (script_state_buffer.cpp); as Script's below.
     size_t Save_Data_Segment(std::vector<uint8_t>& buffer) const;

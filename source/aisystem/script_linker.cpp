@@ -20,8 +20,7 @@ void Bind_Imports(Script_Data& data, Script_Manager& manager, Link_Report& repor
         const char* name = Name_Of(manager, import.Name);
         if (const Variable_Record* found = manager.Find_Variable(name))
             import.Address = found->Offset;
-        else
-            report.Add(name);
+        else report.Add(name);
     }
 }
 
@@ -52,12 +51,14 @@ bool Thread_Code(Script_Data& data, const char* module, Link_Report& report) {
             } else {
                 const Function_Record& callee = data.Tables->Functions[index];
                 if (callee.C_Function)
-                    variant = Find_Opcode_Variant(Make_Instruction_Word(Opcode::CGOSUB, VARIANT_VC));
+                    variant =
+                        Find_Opcode_Variant(Make_Instruction_Word(Opcode::CGOSUB, VARIANT_VC));
                 Put_U32(p + 4, callee.Address);
             }
         }
         const uint8_t* next = nullptr;
-        if (variant) next = variant->skip ? variant->skip(p + 4, end) : (end - p >= 4 ? p + 4 : nullptr);
+        if (variant)
+            next = variant->skip ? variant->skip(p + 4, end) : (end - p >= 4 ? p + 4 : nullptr);
         if (!next) {
             report.Add(std::string(module) + ": malformed code at offset " +
                        std::to_string(p - code));

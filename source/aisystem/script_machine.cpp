@@ -41,8 +41,7 @@ const uint8_t* Enter_Code_Address(uint32_t address) {
     // The running instance's own code first: an instance sharing its program's code runs on
     // its own per-instance data.
     Script_Data* own = Current_Script_Data;
-    if (own && own->Code && address - own->Code->Base < own->Code->Size &&
-        Enter_Program_Code(own))
+    if (own && own->Code && address - own->Code->Base < own->Code->Size && Enter_Program_Code(own))
         return Current_Code.start + (address - Current_Code.base);
     Script_Manager* manager = Current_Script_Manager();
     if (!manager || !manager->Scripts) return nullptr;
@@ -126,22 +125,22 @@ uint8_t* Resolve_Operand(const uint8_t* operand, uint32_t length) {
     Script_Data* program = Current_Code.program ? Current_Code.program : Current_Script_Data;
     Script_Data* run = Current_Script_Data;
     switch (Descriptor_Segment(descriptor)) {
-        case EXS: {
-            if (!program->Tables || index >= int64_t(program->Tables->Imports.size())) return nullptr;
-            uint32_t address = program->Tables->Imports[index].Address;
-            if (address == 0 || !program->Memory) return nullptr;
-            return program->Memory->Resolve(uint32_t(address + displacement), length);
-        }
-        case LOS: return Segment_Bytes(program->Data_Segment, index + displacement, length);
-        case STS: return Segment_Bytes(program->Sdata_Segment, index + displacement, length);
-        case ARG: return Stack_Bytes(int64_t(run->Frame) - index + displacement, length);
-        case STK: return Stack_Bytes(int64_t(run->Stack_Top) - index + displacement, length);
-        case ACC: {
-            if (index >= int64_t(REGISTER_COUNT) || length > Register_Value_Size(uint32_t(index)))
-                return nullptr;
-            return Get_Register(uint32_t(index));
-        }
-        default: return nullptr;
+    case EXS: {
+        if (!program->Tables || index >= int64_t(program->Tables->Imports.size())) return nullptr;
+        uint32_t address = program->Tables->Imports[index].Address;
+        if (address == 0 || !program->Memory) return nullptr;
+        return program->Memory->Resolve(uint32_t(address + displacement), length);
+    }
+    case LOS: return Segment_Bytes(program->Data_Segment, index + displacement, length);
+    case STS: return Segment_Bytes(program->Sdata_Segment, index + displacement, length);
+    case ARG: return Stack_Bytes(int64_t(run->Frame) - index + displacement, length);
+    case STK: return Stack_Bytes(int64_t(run->Stack_Top) - index + displacement, length);
+    case ACC: {
+        if (index >= int64_t(REGISTER_COUNT) || length > Register_Value_Size(uint32_t(index)))
+            return nullptr;
+        return Get_Register(uint32_t(index));
+    }
+    default: return nullptr;
     }
 }
 

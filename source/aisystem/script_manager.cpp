@@ -68,10 +68,12 @@ void Script_Manager::Create_Lists() {
 
 void Script_Manager::Free_Lists() {
     if (Source_Names)
-        for (List_Node* n = Source_Names->Head; n; n = n->Next) delete[] static_cast<char*>(n->Item);
+        for (List_Node* n = Source_Names->Head; n; n = n->Next)
+            delete[] static_cast<char*>(n->Item);
     if (Scripts)
         for (List_Node* n = Scripts->Head; n; n = n->Next) static_cast<Script*>(n->Item)->Release();
-    for (Linked_List** list : {&Source_Names, &Registered_Variables, &Registered_Functions, &Scripts}) {
+    for (Linked_List** list :
+         {&Source_Names, &Registered_Variables, &Registered_Functions, &Scripts}) {
         Delete_List(*list);
         *list = nullptr;
     }
@@ -108,9 +110,8 @@ Script* Script_Manager::Find_Script(char* name) const {
     if (!name || !Scripts) return nullptr;
     for (char* c = name; *c; ++c)
         if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
-    return Find_Record<Script>(Scripts, [name](Script* s) {
-        return s->Name && strcasecmp(s->Name, name) == 0;
-    });
+    return Find_Record<Script>(
+        Scripts, [name](Script* s) { return s->Name && strcasecmp(s->Name, name) == 0; });
 }
 
 void Script_Manager::Add_Script(Script* script) {

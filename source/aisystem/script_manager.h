@@ -80,18 +80,18 @@ public:
 
     int32_t Debug = 1;
     std::string Start_Directory;
-    std::string Base_Directory;   // set by the IDE's project, never by the runtime
-    std::string Second_Path;      // never set
+    std::string Base_Directory;  // set by the IDE's project, never by the runtime
+    std::string Second_Path;     // never set
     std::string Target_Path;
-    bool Has_Target_Path = false;  // Target_Path was set, perhaps to an empty text
-    Linked_List* Source_Names = nullptr;          // heap texts (char[]), project order
+    bool Has_Target_Path = false;         // Target_Path was set, perhaps to an empty text
+    Linked_List* Source_Names = nullptr;  // heap texts (char[]), project order
     int32_t Reserved_Words[2] = {};
     Linked_List* Registered_Variables = nullptr;  // Variable_Record*
     Linked_List* Registered_Functions = nullptr;  // Function_Record*
     Script_Memory* Memory = nullptr;              // one reference
     uint8_t String_Relinking = 0;
     int32_t Project = 0;
-    Linked_List* Scripts = nullptr;               // Script*, one reference each
+    Linked_List* Scripts = nullptr;  // Script*, one reference each
     // Modules whose object file was missing or refused, as "NAME.O: reason"; such a module is
     // reported and never listed among the loaded Scripts.
     std::vector<std::string> Failed_Modules;

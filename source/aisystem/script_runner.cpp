@@ -32,8 +32,8 @@ Run_Outcome Run_Script_Code(Script_Data& data, uint32_t max_calls) {
     for (uint32_t calls = 0; p && calls < max_calls; ++calls) {
         int64_t room = Current_Code.end - p;
         const Opcode_Variant* variant = room >= 4 ? Linked_Variant(Get_U32(p)) : nullptr;
-        if (!variant ||
-            (room < LONGEST_INSTRUCTION && variant->skip && !variant->skip(p + 4, Current_Code.end))) {
+        if (!variant || (room < LONGEST_INSTRUCTION && variant->skip &&
+                         !variant->skip(p + 4, Current_Code.end))) {
             p = Machine_Abort();
             break;
         }

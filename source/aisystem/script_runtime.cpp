@@ -9,9 +9,11 @@ void Script::Init_Runtime() {
     // segment base to the variable addresses again.
     if (d.Runtime_Ready) return;
     Prepare_Script_Stack(d);
-    if (d.Sdata_Size && d.Memory && !d.Sdata_Segment) d.Sdata_Segment = d.Memory->New_Block(d.Sdata_Size);
+    if (d.Sdata_Size && d.Memory && !d.Sdata_Segment)
+        d.Sdata_Segment = d.Memory->New_Block(d.Sdata_Size);
     if (d.Sdata_Segment)
-        for (Variable_Record& v : d.Instance_Variables) v.Offset = d.Sdata_Segment->Address_Of(v.Offset);
+        for (Variable_Record& v : d.Instance_Variables)
+            v.Offset = d.Sdata_Segment->Address_Of(v.Offset);
     d.Runtime_Ready = true;
 }
 
@@ -19,7 +21,8 @@ int Script::Run_State(int32_t number) {
     if (!linked || number < 0 || uint32_t(number) >= MAX_DO2_STATES) return 0;
     const State_Record* state = Data->Get_State(number);
     // A pending run is finished before any other state is entered.
-    if (!Data->Instruction_Pointer && state) Data->Instruction_Pointer = Get_Code_Base() + state->Entry;
+    if (!Data->Instruction_Pointer && state)
+        Data->Instruction_Pointer = Get_Code_Base() + state->Entry;
     return Run();
 }
 

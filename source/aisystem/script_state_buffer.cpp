@@ -130,10 +130,12 @@ size_t Script_Data::Restore_Sdata_Segment(const uint8_t* bytes, size_t size) {
 size_t Script_Data::Save_States(std::vector<uint8_t>& buffer) const {
     size_t start = buffer.size();
     uint32_t count = 0;
-    for (const State_Record* s = First_State; s; s = s->Next < States.size() ? &States[s->Next] : nullptr)
+    for (const State_Record* s = First_State; s;
+         s = s->Next < States.size() ? &States[s->Next] : nullptr)
         ++count;
     Append_U32(buffer, count);
-    for (const State_Record* s = First_State; s; s = s->Next < States.size() ? &States[s->Next] : nullptr) {
+    for (const State_Record* s = First_State; s;
+         s = s->Next < States.size() ? &States[s->Next] : nullptr) {
         uint8_t record[STATE_RECORD_SIZE];
         record[0] = s->Key;
         record[1] = s->Flags;
@@ -152,7 +154,9 @@ size_t Script_Data::Restore_States(const uint8_t* bytes, size_t size) {
     });
 }
 
-size_t Script::Save_Data(std::vector<uint8_t>& buffer) const { return Data->Save_Data_Segment(buffer); }
+size_t Script::Save_Data(std::vector<uint8_t>& buffer) const {
+    return Data->Save_Data_Segment(buffer);
+}
 
 size_t Script::Restore_Data(const uint8_t* bytes, size_t size) {
     return Data->Restore_Data_Segment(bytes, size);

@@ -2,9 +2,9 @@
 #include "aisystem/typed_value.h"
 
 namespace {
-constexpr const char* TYPE_NAMES[BASE_USER_TYPE] = {
-    "QMTYPE_VOID", "QMTYPE_INT", "QMTYPE_FLOAT", "QMTYPE_VECTOR", "QMTYPE_STRING",
-    "QMTYPE_C_FUNCTION"};
+constexpr const char* TYPE_NAMES[BASE_USER_TYPE] = {"QMTYPE_VOID",   "QMTYPE_INT",
+                                                    "QMTYPE_FLOAT",  "QMTYPE_VECTOR",
+                                                    "QMTYPE_STRING", "QMTYPE_C_FUNCTION"};
 }
 
 const char* Builtin_Type_Name(uint32_t type) {

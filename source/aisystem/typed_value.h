@@ -27,10 +27,26 @@ struct Typed_Value {
     uint32_t Type = QMTYPE_INT;
     uint8_t Value[12] = {};
 
-    int32_t Int() const { int32_t v; std::memcpy(&v, Value, 4); return v; }
-    float Float() const { float v; std::memcpy(&v, Value, 4); return v; }
-    uint32_t Word() const { uint32_t v; std::memcpy(&v, Value, 4); return v; }
-    float Component(int i) const { float v; std::memcpy(&v, Value + 4 * i, 4); return v; }
+    int32_t Int() const {
+        int32_t v;
+        std::memcpy(&v, Value, 4);
+        return v;
+    }
+    float Float() const {
+        float v;
+        std::memcpy(&v, Value, 4);
+        return v;
+    }
+    uint32_t Word() const {
+        uint32_t v;
+        std::memcpy(&v, Value, 4);
+        return v;
+    }
+    float Component(int i) const {
+        float v;
+        std::memcpy(&v, Value + 4 * i, 4);
+        return v;
+    }
     void Set_Int(int32_t v) { std::memcpy(Value, &v, 4); }
     void Set_Float(float v) { std::memcpy(Value, &v, 4); }
     void Set_Word(uint32_t v) { std::memcpy(Value, &v, 4); }

@@ -34,12 +34,12 @@ bool Is_Comparison(uint32_t opcode) {
 template <typename T>
 bool Compare(uint32_t opcode, T l, T r) {
     switch (Opcode(opcode)) {
-        case Opcode::LT: return l < r;
-        case Opcode::GT: return l > r;
-        case Opcode::LE: return l <= r;
-        case Opcode::GE: return l >= r;
-        case Opcode::NE: return l != r;
-        default: return l == r;
+    case Opcode::LT: return l < r;
+    case Opcode::GT: return l > r;
+    case Opcode::LE: return l <= r;
+    case Opcode::GE: return l >= r;
+    case Opcode::NE: return l != r;
+    default: return l == r;
     }
 }
 
@@ -47,59 +47,72 @@ bool Compare(uint32_t opcode, T l, T r) {
 bool Integer_Operation(uint32_t opcode, int32_t l, int32_t r, int32_t& out) {
     uint32_t ul = uint32_t(l), ur = uint32_t(r);
     switch (Opcode(opcode)) {
-        case Opcode::MOD:
-            if (r == 0 || (l == INT_MIN && r == -1)) return false;
-            out = l % r;
-            return true;
-        case Opcode::SHL: out = int32_t(ul << (ur & 31)); return true;
-        case Opcode::SHR: out = l >> (ur & 31); return true;
-        case Opcode::BAND: out = int32_t(ul & ur); return true;
-        case Opcode::BXOR: out = int32_t(ul ^ ur); return true;
-        case Opcode::BOR: out = int32_t(ul | ur); return true;
-        default: return false;
+    case Opcode::MOD:
+        if (r == 0 || (l == INT_MIN && r == -1)) return false;
+        out = l % r;
+        return true;
+    case Opcode::SHL: out = int32_t(ul << (ur & 31)); return true;
+    case Opcode::SHR: out = l >> (ur & 31); return true;
+    case Opcode::BAND: out = int32_t(ul & ur); return true;
+    case Opcode::BXOR: out = int32_t(ul ^ ur); return true;
+    case Opcode::BOR: out = int32_t(ul | ur); return true;
+    default: return false;
     }
 }
 
 bool Is_Integer_Operation(uint32_t opcode) {
     switch (Opcode(opcode)) {
-        case Opcode::MOD:
-        case Opcode::SHL:
-        case Opcode::SHR:
-        case Opcode::BAND:
-        case Opcode::BXOR:
-        case Opcode::BOR:
-            return true;
-        default:
-            return false;
+    case Opcode::MOD:
+    case Opcode::SHL:
+    case Opcode::SHR:
+    case Opcode::BAND:
+    case Opcode::BXOR:
+    case Opcode::BOR: return true;
+    default: return false;
     }
 }
 
 // The right value as an int for an int destination; false when its type gives none.
 bool Right_As_Int(const Typed_Value& r, int32_t& out) {
-    if (r.Type == QMTYPE_INT) { out = r.Int(); return true; }
-    if (r.Type == QMTYPE_FLOAT) { out = Truncate_To_Int(r.Float()); return true; }
+    if (r.Type == QMTYPE_INT) {
+        out = r.Int();
+        return true;
+    }
+    if (r.Type == QMTYPE_FLOAT) {
+        out = Truncate_To_Int(r.Float());
+        return true;
+    }
     return false;
 }
 
 bool Right_As_Float(const Typed_Value& r, float& out) {
-    if (r.Type == QMTYPE_INT) { out = float(r.Int()); return true; }
-    if (r.Type == QMTYPE_FLOAT) { out = r.Float(); return true; }
+    if (r.Type == QMTYPE_INT) {
+        out = float(r.Int());
+        return true;
+    }
+    if (r.Type == QMTYPE_FLOAT) {
+        out = r.Float();
+        return true;
+    }
     return false;
 }
 
 Operation_Result Int_Operation(uint32_t opcode, int32_t l, int32_t r, uint8_t* dest) {
     int32_t out = 0;
     switch (Opcode(opcode)) {
-        case Opcode::MUL: out = int32_t(uint32_t(l) * uint32_t(r)); break;
-        case Opcode::DIV:
-            if (r == 0 || (l == INT_MIN && r == -1)) return Operation_Result::Fault;
-            out = l / r;
+    case Opcode::MUL: out = int32_t(uint32_t(l) * uint32_t(r)); break;
+    case Opcode::DIV:
+        if (r == 0 || (l == INT_MIN && r == -1)) return Operation_Result::Fault;
+        out = l / r;
+        break;
+    case Opcode::ADD: out = int32_t(uint32_t(l) + uint32_t(r)); break;
+    case Opcode::SUB: out = int32_t(uint32_t(l) - uint32_t(r)); break;
+    default:
+        if (Is_Comparison(opcode)) {
+            out = Compare(opcode, l, r) ? 1 : 0;
             break;
-        case Opcode::ADD: out = int32_t(uint32_t(l) + uint32_t(r)); break;
-        case Opcode::SUB: out = int32_t(uint32_t(l) - uint32_t(r)); break;
-        default:
-            if (Is_Comparison(opcode)) { out = Compare(opcode, l, r) ? 1 : 0; break; }
-            return Operation_Result::Nothing;
+        }
+        return Operation_Result::Nothing;
     }
     Write_Int(dest, out);
     return Operation_Result::Written;
@@ -108,13 +121,16 @@ Operation_Result Int_Operation(uint32_t opcode, int32_t l, int32_t r, uint8_t* d
 Operation_Result Float_Operation(uint32_t opcode, float l, float r, uint8_t* dest) {
     float out = 0;
     switch (Opcode(opcode)) {
-        case Opcode::MUL: out = l * r; break;
-        case Opcode::DIV: out = l / r; break;
-        case Opcode::ADD: out = l + r; break;
-        case Opcode::SUB: out = l - r; break;
-        default:
-            if (Is_Comparison(opcode)) { out = Compare(opcode, l, r) ? 1.0f : 0.0f; break; }
-            return Operation_Result::Nothing;
+    case Opcode::MUL: out = l * r; break;
+    case Opcode::DIV: out = l / r; break;
+    case Opcode::ADD: out = l + r; break;
+    case Opcode::SUB: out = l - r; break;
+    default:
+        if (Is_Comparison(opcode)) {
+            out = Compare(opcode, l, r) ? 1.0f : 0.0f;
+            break;
+        }
+        return Operation_Result::Nothing;
     }
     Write_Float(dest, out);
     return Operation_Result::Written;
@@ -123,15 +139,14 @@ Operation_Result Float_Operation(uint32_t opcode, float l, float r, uint8_t* des
 Operation_Result Vector_Operation(uint32_t opcode, const Typed_Value& l, const Typed_Value& r,
                                   uint8_t* dest) {
     switch (Opcode(opcode)) {
-        case Opcode::MUL: return Componentwise(l, r, dest, [](float a, float b) { return a * b; });
-        case Opcode::DIV: return Componentwise(l, r, dest, [](float a, float b) { return a / b; });
-        case Opcode::ADD: return Componentwise(l, r, dest, [](float a, float b) { return a + b; });
-        case Opcode::SUB: return Componentwise(l, r, dest, [](float a, float b) { return a - b; });
-        default:
-            if (!Is_Comparison(opcode)) return Operation_Result::Nothing;
-            return Componentwise(l, r, dest, [opcode](float a, float b) {
-                return Compare(opcode, a, b) ? 1.0f : 0.0f;
-            });
+    case Opcode::MUL: return Componentwise(l, r, dest, [](float a, float b) { return a * b; });
+    case Opcode::DIV: return Componentwise(l, r, dest, [](float a, float b) { return a / b; });
+    case Opcode::ADD: return Componentwise(l, r, dest, [](float a, float b) { return a + b; });
+    case Opcode::SUB: return Componentwise(l, r, dest, [](float a, float b) { return a - b; });
+    default:
+        if (!Is_Comparison(opcode)) return Operation_Result::Nothing;
+        return Componentwise(
+            l, r, dest, [opcode](float a, float b) { return Compare(opcode, a, b) ? 1.0f : 0.0f; });
     }
 }
 
@@ -139,13 +154,13 @@ Operation_Result Vector_Operation(uint32_t opcode, const Typed_Value& l, const T
 
 bool Is_True(const Typed_Value& value) {
     switch (value.Type) {
-        case QMTYPE_INT: return value.Int() != 0;
-        case QMTYPE_FLOAT: return value.Float() != 0.0f && value.Float() == value.Float();
-        case QMTYPE_VECTOR:
-            for (int i = 0; i < 3; ++i)
-                if (value.Component(i) != 0.0f) return true;
-            return false;
-        default: return true;
+    case QMTYPE_INT: return value.Int() != 0;
+    case QMTYPE_FLOAT: return value.Float() != 0.0f && value.Float() == value.Float();
+    case QMTYPE_VECTOR:
+        for (int i = 0; i < 3; ++i)
+            if (value.Component(i) != 0.0f) return true;
+        return false;
+    default: return true;
     }
 }
 
@@ -163,23 +178,20 @@ Typed_Value Convert_Constant(const Typed_Value& constant, uint32_t dest_type) {
     v.Type = dest_type;
     float scalar = constant.Type == QMTYPE_INT ? float(constant.Int()) : constant.Float();
     switch (dest_type) {
-        case QMTYPE_INT:
-            v.Set_Int(constant.Type == QMTYPE_FLOAT || constant.Type == QMTYPE_VECTOR
-                          ? Truncate_To_Int(constant.Float())
-                          : constant.Int());
-            return v;
-        case QMTYPE_FLOAT:
-            v.Set_Float(constant.Type == QMTYPE_INT ? float(constant.Int()) : constant.Float());
-            return v;
-        case QMTYPE_VECTOR:
-            if (constant.Type == QMTYPE_INT || constant.Type == QMTYPE_FLOAT)
-                for (int i = 0; i < 3; ++i) v.Set_Component(i, scalar);
-            else
-                v.Set_Word(constant.Word());
-            return v;
-        default:
-            v.Set_Word(constant.Word());
-            return v;
+    case QMTYPE_INT:
+        v.Set_Int(constant.Type == QMTYPE_FLOAT || constant.Type == QMTYPE_VECTOR
+                      ? Truncate_To_Int(constant.Float())
+                      : constant.Int());
+        return v;
+    case QMTYPE_FLOAT:
+        v.Set_Float(constant.Type == QMTYPE_INT ? float(constant.Int()) : constant.Float());
+        return v;
+    case QMTYPE_VECTOR:
+        if (constant.Type == QMTYPE_INT || constant.Type == QMTYPE_FLOAT)
+            for (int i = 0; i < 3; ++i) v.Set_Component(i, scalar);
+        else v.Set_Word(constant.Word());
+        return v;
+    default: v.Set_Word(constant.Word()); return v;
     }
 }
 
@@ -200,28 +212,28 @@ Operation_Result Apply_Binary_Operation(uint32_t opcode, uint32_t dest_type,
             out = Is_True(l) || Is_True(right) ? 1 : 0;
         } else {
             int32_t r = right.Int();
-            if (dest_type == QMTYPE_INT && !Right_As_Int(right, r)) return Operation_Result::Nothing;
+            if (dest_type == QMTYPE_INT && !Right_As_Int(right, r))
+                return Operation_Result::Nothing;
             if (!Integer_Operation(opcode, left.Int(), r, out)) return Operation_Result::Fault;
         }
         Write_Int(dest, out);
         return Operation_Result::Written;
     }
     switch (dest_type) {
-        case QMTYPE_INT: {
-            int32_t r;
-            if (!Right_As_Int(right, r)) return Operation_Result::Nothing;
-            return Int_Operation(opcode, left.Int(), r, dest);
-        }
-        case QMTYPE_FLOAT: {
-            float r;
-            if (!Right_As_Float(right, r)) return Operation_Result::Nothing;
-            return Float_Operation(opcode, left.Float(), r, dest);
-        }
-        case QMTYPE_VECTOR:
-            if (dest_size < 12) return Operation_Result::Nothing;
-            return Vector_Operation(opcode, left, right, dest);
-        default:
-            return Operation_Result::Nothing;
+    case QMTYPE_INT: {
+        int32_t r;
+        if (!Right_As_Int(right, r)) return Operation_Result::Nothing;
+        return Int_Operation(opcode, left.Int(), r, dest);
+    }
+    case QMTYPE_FLOAT: {
+        float r;
+        if (!Right_As_Float(right, r)) return Operation_Result::Nothing;
+        return Float_Operation(opcode, left.Float(), r, dest);
+    }
+    case QMTYPE_VECTOR:
+        if (dest_size < 12) return Operation_Result::Nothing;
+        return Vector_Operation(opcode, left, right, dest);
+    default: return Operation_Result::Nothing;
     }
 }
 
@@ -231,21 +243,21 @@ Operation_Result Apply_Move(uint32_t dest_type, uint8_t* dest, size_t dest_size,
     s.Type = source_type;
     std::memcpy(s.Value, source, std::min<size_t>(source_size, sizeof s.Value));
     switch (dest_type) {
-        case QMTYPE_INT:
-            if (source_type == QMTYPE_INT) Write_Int(dest, s.Int());
-            else if (source_type == QMTYPE_FLOAT) Write_Int(dest, Truncate_To_Int(s.Float()));
-            else return Operation_Result::Nothing;
-            return Operation_Result::Written;
-        case QMTYPE_FLOAT:
-            if (source_type == QMTYPE_INT) Write_Float(dest, float(s.Int()));
-            else if (source_type == QMTYPE_FLOAT) Write_Float(dest, s.Float());
-            else return Operation_Result::Nothing;
-            return Operation_Result::Written;
-        default:
-            // Vectors, strings, functions, void and structs: the destination's size in bytes,
-            // as far as the source has them.
-            std::memcpy(dest, source, std::min(dest_size, source_size));
-            return Operation_Result::Written;
+    case QMTYPE_INT:
+        if (source_type == QMTYPE_INT) Write_Int(dest, s.Int());
+        else if (source_type == QMTYPE_FLOAT) Write_Int(dest, Truncate_To_Int(s.Float()));
+        else return Operation_Result::Nothing;
+        return Operation_Result::Written;
+    case QMTYPE_FLOAT:
+        if (source_type == QMTYPE_INT) Write_Float(dest, float(s.Int()));
+        else if (source_type == QMTYPE_FLOAT) Write_Float(dest, s.Float());
+        else return Operation_Result::Nothing;
+        return Operation_Result::Written;
+    default:
+        // Vectors, strings, functions, void and structs: the destination's size in bytes,
+        // as far as the source has them.
+        std::memcpy(dest, source, std::min(dest_size, source_size));
+        return Operation_Result::Written;
     }
 }
 

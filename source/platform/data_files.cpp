@@ -51,12 +51,9 @@ std::string Resolve(const std::string& path, bool allow_missing_last) {
             resolved = exact;
         } else {
             std::string match = Single_Case_Match(resolved, part);
-            if (!match.empty())
-                resolved += match;
-            else if (last && allow_missing_last)
-                resolved = exact;
-            else
-                return {};
+            if (!match.empty()) resolved += match;
+            else if (last && allow_missing_last) resolved = exact;
+            else return {};
         }
         if (!last) resolved += '/';
     }
@@ -116,7 +113,9 @@ std::string Data_File_Target(const char* directory, const char* name) {
     return Resolve(path, true);
 }
 
-std::string Find_User_File(const char* path) { return Regular_File(Resolve(Portable_Path(path), false)); }
+std::string Find_User_File(const char* path) {
+    return Regular_File(Resolve(Portable_Path(path), false));
+}
 
 FILE* Open_Data_File(const char* directory, const char* name, const char* mode) {
     std::string path = Find_Data_File(directory, name);
@@ -129,7 +128,8 @@ bool Read_Data_File(const char* directory, const char* name, std::vector<uint8_t
     if (!file) return false;
     uint8_t chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     bool ok = !std::ferror(file);
     std::fclose(file);
     if (!ok) bytes.clear();
@@ -171,7 +171,8 @@ Safe_File_Writer::~Safe_File_Writer() {
 
 bool Safe_File_Writer::Commit() {
     if (!Temporary) return false;
-    bool ok = !std::ferror(Temporary) && std::fflush(Temporary) == 0 && ::fsync(::fileno(Temporary)) == 0;
+    bool ok =
+        !std::ferror(Temporary) && std::fflush(Temporary) == 0 && ::fsync(::fileno(Temporary)) == 0;
     ok = (std::fclose(Temporary) == 0) && ok;
     Temporary = nullptr;
     if (ok && ::rename(Temporary_Path.c_str(), Target.c_str()) == 0) {

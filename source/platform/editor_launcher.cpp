@@ -22,9 +22,7 @@ std::vector<pid_t>& Running_Editors() {
     return children;
 }
 
-bool Is_Blank(const char* text) {
-    return std::strspn(text, " \t") == std::strlen(text);
-}
+bool Is_Blank(const char* text) { return std::strspn(text, " \t") == std::strlen(text); }
 
 }  // namespace
 
@@ -38,8 +36,8 @@ std::string Editor_Setting(const char* setting_variable) {
 
 bool Editor_Takes_Line_Argument(const std::string& program) {
     static const char* const line_editors[] = {
-        "vi", "vim", "nvim", "gvim", "view", "nvi", "elvis", "vile", "ex",
-        "emacs", "emacsclient", "xemacs", "mg", "jove",
+        "vi",   "vim", "nvim",  "gvim",        "view",   "nvi", "elvis",
+        "vile", "ex",  "emacs", "emacsclient", "xemacs", "mg",  "jove",
     };
     size_t slash = program.find_last_of('/');
     std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
@@ -47,8 +45,8 @@ bool Editor_Takes_Line_Argument(const std::string& program) {
                        [&](const char* editor) { return name == editor; });
 }
 
-std::vector<std::string> Editor_Arguments(const std::string& command, const std::string& file, int line,
-                                          bool go_to_line) {
+std::vector<std::string> Editor_Arguments(const std::string& command, const std::string& file,
+                                          int line, bool go_to_line) {
     std::vector<std::string> argv;
     for (size_t at = 0; at < command.size();) {
         size_t start = command.find_first_not_of(" \t", at);
@@ -78,8 +76,10 @@ bool Spawn_Editor_Process(const std::vector<std::string>& argv) {
     return true;
 }
 
-bool Open_In_Editor(const char* setting_variable, const std::string& file, int line, bool go_to_line) {
-    std::vector<std::string> argv = Editor_Arguments(Editor_Setting(setting_variable), file, line, go_to_line);
+bool Open_In_Editor(const char* setting_variable, const std::string& file, int line,
+                    bool go_to_line) {
+    std::vector<std::string> argv =
+        Editor_Arguments(Editor_Setting(setting_variable), file, line, go_to_line);
     const Editor_Launcher& launcher = Installed_Launcher();
     return launcher ? launcher(argv) : Spawn_Editor_Process(argv);
 }

@@ -18,14 +18,15 @@ std::string Editor_Setting(const char* setting_variable);
 // The argument vector of an editor command: its words (split at blanks and tabs), then, for
 // vi-like and emacs-like editors asked to go to the line, "+LINE", then the file. Lines below
 // 1 count as 1.
-std::vector<std::string> Editor_Arguments(const std::string& command, const std::string& file, int line,
-                                          bool go_to_line);
+std::vector<std::string> Editor_Arguments(const std::string& command, const std::string& file,
+                                          int line, bool go_to_line);
 
 // Whether the program (a path or a bare name) takes "+LINE FILE".
 bool Editor_Takes_Line_Argument(const std::string& program);
 
 // Opens the file in the editor of the setting; false when no editor could be started.
-bool Open_In_Editor(const char* setting_variable, const std::string& file, int line, bool go_to_line);
+bool Open_In_Editor(const char* setting_variable, const std::string& file, int line,
+                    bool go_to_line);
 
 // Replaces the launcher (an empty one restores the real one) and hands back the previous.
 Editor_Launcher Set_Editor_Launcher(Editor_Launcher launcher);

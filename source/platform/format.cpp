@@ -223,7 +223,8 @@ struct Conversion_Spec {
 void Emit_Padded(std::string& out, const Conversion_Spec& spec, const std::string& prefix,
                  const std::string& body, bool zero_allowed) {
     size_t length = prefix.size() + body.size();
-    size_t fill = spec.width > 0 && static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
+    size_t fill =
+        spec.width > 0 && static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
     if (spec.left) {
         out += prefix;
         out += body;
@@ -305,7 +306,8 @@ void Format_Floating(std::string& out, const Conversion_Spec& spec, double value
     Emit_Padded(out, spec, sign, body, true);
 }
 
-void Format_Integer(std::string& out, const Conversion_Spec& spec, uint64_t magnitude, bool negative) {
+void Format_Integer(std::string& out, const Conversion_Spec& spec, uint64_t magnitude,
+                    bool negative) {
     char conversion = spec.conversion;
     unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
     const char* digit_set = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -314,7 +316,8 @@ void Format_Integer(std::string& out, const Conversion_Spec& spec, uint64_t magn
     std::string body(digits.rbegin(), digits.rend());
     int precision = spec.precision < 0 ? 1 : spec.precision;
     if (static_cast<int>(body.size()) < precision) body.insert(0, precision - body.size(), '0');
-    if (conversion == 'o' && spec.alternate && (body.empty() || body[0] != '0')) body.insert(0, "0");
+    if (conversion == 'o' && spec.alternate && (body.empty() || body[0] != '0'))
+        body.insert(0, "0");
     std::string prefix;
     if (conversion == 'd' || conversion == 'i')
         prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
@@ -405,7 +408,8 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
             case Format_Length::Diff: value = va_arg(args, ptrdiff_t); break;
             default: value = va_arg(args, int); break;
             }
-            uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+            uint64_t magnitude =
+                value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
             Format_Integer(out, spec, magnitude, value < 0);
             break;
         }
@@ -415,8 +419,12 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
         case 'X': {
             uint64_t value;
             switch (length) {
-            case Format_Length::Char: value = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-            case Format_Length::Short: value = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+            case Format_Length::Char:
+                value = static_cast<unsigned char>(va_arg(args, unsigned));
+                break;
+            case Format_Length::Short:
+                value = static_cast<unsigned short>(va_arg(args, unsigned));
+                break;
             case Format_Length::Long: value = va_arg(args, unsigned long); break;
             case Format_Length::Long_Long: value = va_arg(args, unsigned long long); break;
             case Format_Length::Max: value = va_arg(args, uintmax_t); break;
@@ -462,9 +470,7 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
             }
             break;
         }
-        case '%':
-            out += '%';
-            break;
+        case '%': out += '%'; break;
         default:
             // An unknown or cut-off conversion is copied as it stands.
             out.append(start, *p ? p + 1 : p);

@@ -121,16 +121,19 @@ const char* Parse_Double(const char* begin, const char* end, double* value) {
             if (q != end && *q == ')') stop = q + 1;
         }
     } else {
-        bool hexadecimal = end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' && p + 2 != end &&
-                           (Digit_Value(p[2]) < 16 || (p[2] == '.' && p + 3 != end && Digit_Value(p[3]) < 16));
+        bool hexadecimal =
+            end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' && p + 2 != end &&
+            (Digit_Value(p[2]) < 16 || (p[2] == '.' && p + 3 != end && Digit_Value(p[3]) < 16));
         const char* digits = hexadecimal ? p + 2 : p;
         // from_chars accepts no sign of its own here: a sign after the prefix is not a number.
         if (digits != end && (*digits == '-' || *digits == '+')) return begin;
-        auto parsed = std::from_chars(digits, end, result,
-                                      hexadecimal ? std::chars_format::hex : std::chars_format::general);
+        auto parsed = std::from_chars(
+            digits, end, result, hexadecimal ? std::chars_format::hex : std::chars_format::general);
         if (parsed.ec == std::errc::invalid_argument) return begin;
         if (parsed.ec == std::errc::result_out_of_range)
-            result = Overflows(digits, parsed.ptr, hexadecimal) ? std::numeric_limits<double>::infinity() : 0.0;
+            result = Overflows(digits, parsed.ptr, hexadecimal)
+                         ? std::numeric_limits<double>::infinity()
+                         : 0.0;
         stop = parsed.ptr;
     }
     *value = negative ? -result : result;

@@ -11,7 +11,7 @@
 #endif
 
 enum class Rounding_Mode {
-    Nearest_Even,    // ties to even, the start mode
+    Nearest_Even,  // ties to even, the start mode
     Toward_Minus_Infinity,
 };
 
@@ -36,7 +36,8 @@ extern Rounding_Mode Current_Rounding_Mode;
 inline double Round_In_Mode_Small(double value) {
     constexpr double shift = 6755399441055744.0;  // 1.5 x 2^52
     double nearest = (value + shift) - shift;
-    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && nearest > value) return nearest - 1.0;
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity && nearest > value)
+        return nearest - 1.0;
     return nearest;
 }
 
@@ -66,10 +67,8 @@ inline int32_t Round_Nonnegative_To_Int(double value) {
 template <class Real>
 inline int32_t Truncate_To_Int(Real value) {
 #if defined(__SSE2__)
-    if constexpr (sizeof(Real) == sizeof(float))
-        return _mm_cvttss_si32(_mm_set_ss(value));
-    else
-        return _mm_cvttsd_si32(_mm_set_sd(value));
+    if constexpr (sizeof(Real) == sizeof(float)) return _mm_cvttss_si32(_mm_set_ss(value));
+    else return _mm_cvttsd_si32(_mm_set_sd(value));
 #else
     return value > Real(-2147483649.0) && value < Real(2147483648.0) ? int32_t(value) : INT32_MIN;
 #endif

@@ -18,7 +18,8 @@ void* Virtual_Memory_Reserve(size_t size) {
         Fail_Reserve = false;
         return nullptr;
     }
-    void* block = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* block =
+        mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
 }
 
@@ -30,7 +31,9 @@ bool Virtual_Memory_Open(void* address, size_t size) {
     return mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
 }
 
-bool Virtual_Memory_Close(void* address, size_t size) { return mprotect(address, size, PROT_NONE) == 0; }
+bool Virtual_Memory_Close(void* address, size_t size) {
+    return mprotect(address, size, PROT_NONE) == 0;
+}
 
 void Virtual_Memory_Release(void* address, size_t size) {
     if (address) munmap(address, size);

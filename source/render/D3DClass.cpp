@@ -13,9 +13,9 @@
 #include "util/message_error.h"
 
 const Display_Mode Display_Modes[DISPLAY_MODE_COUNT] = {
-    {0, 0, 320, 200, 8},   {1, 0, 640, 480, 8},   {2, 0, 800, 600, 8},    {3, 0, 640, 480, 16},
-    {4, 0, 800, 600, 16},  {5, 0, 1024, 768, 16}, {6, 0, 1600, 1200, 16}, {7, 0, 640, 480, 32},
-    {8, 0, 800, 600, 32},  {9, 0, 1024, 768, 32}, {10, 0, 1600, 1200, 32},
+    {0, 0, 320, 200, 8},  {1, 0, 640, 480, 8},   {2, 0, 800, 600, 8},     {3, 0, 640, 480, 16},
+    {4, 0, 800, 600, 16}, {5, 0, 1024, 768, 16}, {6, 0, 1600, 1200, 16},  {7, 0, 640, 480, 32},
+    {8, 0, 800, 600, 32}, {9, 0, 1024, 768, 32}, {10, 0, 1600, 1200, 32},
 };
 
 Device_Record Device_Records[DEVICE_RECORD_SLOTS];
@@ -42,7 +42,8 @@ constexpr int32_t DESKTOP_WIDTH = 640;
 constexpr int32_t DESKTOP_HEIGHT = 480;
 constexpr uint32_t ROUND_DOWN = 0x0400;
 
-HRESULT Record_Device(GUID* guid, char* text, char* name, D3DDEVICEDESC* hardware, D3DDEVICEDESC* software, void*) {
+HRESULT Record_Device(GUID* guid, char* text, char* name, D3DDEVICEDESC* hardware,
+                      D3DDEVICEDESC* software, void*) {
     Device_Record& r = Device_Records[Device_Record_Count];
     r = Device_Record{};
     if (guid) r.Guid = *guid;
@@ -69,7 +70,8 @@ int List_Count(const DDPIXELFORMAT* list) {
 HRESULT Append_Texture_Format(DDPIXELFORMAT* format, void* context) {
     auto* list = static_cast<DDPIXELFORMAT*>(context);
     const int n = List_Count(list);
-    if (format->dwRGBBitCount == static_cast<DWORD>(Display_Bits) && n < TEXTURE_FORMAT_SLOTS) list[n] = *format;
+    if (format->dwRGBBitCount == static_cast<DWORD>(Display_Bits) && n < TEXTURE_FORMAT_SLOTS)
+        list[n] = *format;
     return D3DENUMRET_OK;
 }
 
@@ -81,7 +83,8 @@ HRESULT Append_Z_Format(DDPIXELFORMAT* format, void* context) {
 }
 
 int32_t Texture_Format_Key(const DDPIXELFORMAT& f) {
-    const uint32_t key = 2 * (f.dwRBitMask + f.dwGBitMask + f.dwBBitMask) + ((f.dwFlags & DDPF_ALPHAPIXELS) ? 0 : 1);
+    const uint32_t key =
+        2 * (f.dwRBitMask + f.dwGBitMask + f.dwBBitMask) + ((f.dwFlags & DDPF_ALPHAPIXELS) ? 0 : 1);
     return static_cast<int32_t>(key);
 }
 
@@ -89,7 +92,8 @@ int32_t Texture_Format_Key(const DDPIXELFORMAT& f) {
 
 int Find_Display_Mode(int width, int height, int bits) {
     for (int i = 0; i < DISPLAY_MODE_COUNT; ++i)
-        if (Display_Modes[i].Width == width && Display_Modes[i].Height == height && Display_Modes[i].Bits == bits)
+        if (Display_Modes[i].Width == width && Display_Modes[i].Height == height &&
+            Display_Modes[i].Bits == bits)
             return i;
     return -1;
 }
@@ -165,16 +169,19 @@ int D3DClass::Setup_Windowed() {
     std::memset(Texture_Format_List, 0, sizeof Texture_Format_List);
 
     if ((Last_Result = DirectDrawCreate(nullptr, &DirectDraw, nullptr)) != DD_OK) return -1;
-    if ((Last_Result = DirectDraw->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&DirectDraw4))) != DD_OK)
+    if ((Last_Result = DirectDraw->QueryInterface(IID_IDirectDraw4,
+                                                  reinterpret_cast<void**>(&DirectDraw4))) != DD_OK)
         return -1;
 
     DDDEVICEIDENTIFIER identifier{};
     Last_Result = DirectDraw4->GetDeviceIdentifier(&identifier, 0);
-    Linear_Mip_Flag = Last_Result == DD_OK && identifier.dwVendorId == 0x102B && identifier.dwDeviceId == 0x0521;
+    Linear_Mip_Flag =
+        Last_Result == DD_OK && identifier.dwVendorId == 0x102B && identifier.dwDeviceId == 0x0521;
 
     if ((Last_Result = DirectDraw4->SetCooperativeLevel(Window, DDSCL_NORMAL)) != DD_OK) return -1;
 
-    Last_Result = DirectDraw4->SetDisplayMode(static_cast<DWORD>(Screen_Width), static_cast<DWORD>(Screen_Height),
+    Last_Result = DirectDraw4->SetDisplayMode(static_cast<DWORD>(Screen_Width),
+                                              static_cast<DWORD>(Screen_Height),
                                               static_cast<DWORD>(mode.Bits), 0, 0);
     Display_Bits = mode.Bits;
     if (Last_Result != DD_OK) return -1;
@@ -182,22 +189,28 @@ int D3DClass::Setup_Windowed() {
     Surface_Request = DDSURFACEDESC2{};
     Surface_Request.dwSize = sizeof Surface_Request;
     Surface_Request.dwFlags = DDSD_CAPS;
-    Surface_Request.ddsCaps.dwCaps = Hardware_Flag ? DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
-                                                   : DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE;
-    if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Primary_Surface, nullptr)) != DD_OK) return -1;
+    Surface_Request.ddsCaps.dwCaps =
+        Hardware_Flag ? DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
+                      : DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE;
+    if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Primary_Surface, nullptr)) !=
+        DD_OK)
+        return -1;
 
     // Without a clipper nothing can be presented, so its creation counts like the steps above.
     if ((Last_Result = DirectDraw4->CreateClipper(0, &Clipper, nullptr)) != DD_OK) return -1;
-    if ((Last_Result = Clipper->SetHWnd(0, Window)) != DD_OK) Report_DX_Error(Last_Result, UNIT, __LINE__);
+    if ((Last_Result = Clipper->SetHWnd(0, Window)) != DD_OK)
+        Report_DX_Error(Last_Result, UNIT, __LINE__);
     Last_Result = Primary_Surface->SetClipper(Clipper);
 
-    if ((Last_Result = DirectDraw->QueryInterface(IID_IDirect3D3, reinterpret_cast<void**>(&Direct3D))) != DD_OK)
+    if ((Last_Result = DirectDraw->QueryInterface(IID_IDirect3D3,
+                                                  reinterpret_cast<void**>(&Direct3D))) != DD_OK)
         return -1;
 
     DDCAPS caps{};
     caps.dwSize = 380;
     Last_Result = DirectDraw4->GetCaps(&caps, nullptr);
-    Colour_Fill_Flag = Last_Result == DD_OK ? static_cast<int32_t>(caps.dwCaps & DDCAPS_BLTCOLORFILL) : 0;
+    Colour_Fill_Flag =
+        Last_Result == DD_OK ? static_cast<int32_t>(caps.dwCaps & DDCAPS_BLTCOLORFILL) : 0;
 
     Last_Result = Direct3D->EnumDevices(Record_Device, nullptr);
     Device_Record_Index = Hardware_Flag ? 1 : 0;
@@ -207,14 +220,18 @@ int D3DClass::Setup_Windowed() {
     Surface_Request.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     Surface_Request.dwWidth = static_cast<DWORD>(mode.Width);
     Surface_Request.dwHeight = static_cast<DWORD>(mode.Height);
-    Surface_Request.ddsCaps.dwCaps = Hardware_Flag ? DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
-                                                   : DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN;
-    if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Render_Target, nullptr)) != DD_OK) return -1;
+    Surface_Request.ddsCaps.dwCaps =
+        Hardware_Flag ? DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY
+                      : DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN;
+    if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Render_Target, nullptr)) !=
+        DD_OK)
+        return -1;
 
     if (Create_Device(Render_Target) != DD_OK) return -1;
 
     // A device index past the records found (a driver that reported fewer devices) has no Z.
-    const Device_Record* record = Device_Record_Index < Device_Record_Count ? &Device_Records[Device_Record_Index] : nullptr;
+    const Device_Record* record =
+        Device_Record_Index < Device_Record_Count ? &Device_Records[Device_Record_Index] : nullptr;
     if (record && record->Z) {
         Surface_Request = DDSURFACEDESC2{};
         Surface_Request.dwSize = sizeof Surface_Request;
@@ -227,7 +244,9 @@ int D3DClass::Setup_Windowed() {
         Surface_Request.ddpfPixelFormat.dwZBufferBitDepth = 16;
         Surface_Request.ddpfPixelFormat.dwZBitMask = Z_Format_List[0].dwZBitMask;
         Surface_Request.ddsCaps.dwCaps = DDSCAPS_ZBUFFER;
-        if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Z_Buffer, nullptr)) != DD_OK) Z_Buffer = nullptr;
+        if ((Last_Result = DirectDraw4->CreateSurface(&Surface_Request, &Z_Buffer, nullptr)) !=
+            DD_OK)
+            Z_Buffer = nullptr;
     }
     if (Z_Buffer) Last_Result = Render_Target->AddAttachedSurface(Z_Buffer);
 
@@ -241,7 +260,8 @@ int D3DClass::Setup_Windowed() {
     // Set afresh by every device, so that a second device does not inherit the first one's.
     Vertex_Fog_Flag = Table_Fog ? 0 : 1;
     Dither_Flag = (raster & D3DPRASTERCAPS_DITHER) != 0;
-    const bool modulate_alpha = record && (record->Caps.dpcTriCaps.dwTextureBlendCaps & D3DPTBLENDCAPS_MODULATEALPHA);
+    const bool modulate_alpha =
+        record && (record->Caps.dpcTriCaps.dwTextureBlendCaps & D3DPTBLENDCAPS_MODULATEALPHA);
     Alpha_Texture_Blend = modulate_alpha ? D3DTBLEND_MODULATEALPHA : D3DTBLEND_MODULATE;
     Normal_Dest_Blend = modulate_alpha ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE;
 
@@ -263,9 +283,12 @@ int D3DClass::Setup_Windowed() {
 int D3DClass::Create_Device(IDirectDrawSurface4* target) {
     std::memset(Texture_Format_List, 0, sizeof Texture_Format_List);
     std::memset(Z_Format_List, 0, sizeof Z_Format_List);
-    if (!Hardware_Flag) return Last_Result = Direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &Device, nullptr);
+    if (!Hardware_Flag)
+        return Last_Result =
+                   Direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &Device, nullptr);
 
-    if ((Last_Result = Direct3D->CreateDevice(IID_IDirect3DHALDevice, target, &Device, nullptr)) != D3D_OK)
+    if ((Last_Result = Direct3D->CreateDevice(IID_IDirect3DHALDevice, target, &Device, nullptr)) !=
+        D3D_OK)
         return Last_Result;
     Last_Result = Device->EnumTextureFormats(Append_Texture_Format, Texture_Format_List);
     // Every entry but the last is ordered, greatest key first; the last stays where it is.
@@ -274,11 +297,13 @@ int D3DClass::Create_Device(IDirectDrawSurface4* target) {
                          [](const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
                              return Texture_Format_Key(a) > Texture_Format_Key(b);
                          });
-    Last_Result = Direct3D->EnumZBufferFormats(IID_IDirect3DHALDevice, Append_Z_Format, Z_Format_List);
+    Last_Result =
+        Direct3D->EnumZBufferFormats(IID_IDirect3DHALDevice, Append_Z_Format, Z_Format_List);
     if (const int n = List_Count(Z_Format_List); n > 1)
-        std::stable_sort(Z_Format_List, Z_Format_List + n - 1, [](const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
-            return a.dwZBufferBitDepth > b.dwZBufferBitDepth;
-        });
+        std::stable_sort(Z_Format_List, Z_Format_List + n - 1,
+                         [](const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
+                             return a.dwZBufferBitDepth > b.dwZBufferBitDepth;
+                         });
     return D3D_OK;
 }
 
@@ -300,7 +325,9 @@ int D3DClass::Init_Viewport_And_States() {
     Last_Result = Viewport->SetViewport2(&v);
     Last_Result = Device->SetRenderTarget(Render_Target, 0);
 
-    auto state = [this](D3DRENDERSTATETYPE s, DWORD value) { Last_Result = Device->SetRenderState(s, value); };
+    auto state = [this](D3DRENDERSTATETYPE s, DWORD value) {
+        Last_Result = Device->SetRenderState(s, value);
+    };
     state(D3DRENDERSTATE_ZENABLE, Z_Buffer ? 1 : 0);
     state(D3DRENDERSTATE_ZWRITEENABLE, Z_Buffer ? 1 : 0);
     state(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
@@ -325,9 +352,9 @@ int D3DClass::Init_Viewport_And_States() {
         Last_Result = Device->SetTextureStageState(n, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
         Last_Result = Device->SetTextureStageState(n, D3DTSS_MINFILTER, D3DTFN_LINEAR);
         if (n == 0)
-            Last_Result = Device->SetTextureStageState(n, D3DTSS_MIPFILTER, Linear_Mip_Flag ? D3DTFP_LINEAR : D3DTFP_POINT);
-        else
-            Last_Result = Device->SetTextureStageState(n, D3DTSS_MIPFILTER, D3DTFP_LINEAR);
+            Last_Result = Device->SetTextureStageState(
+                n, D3DTSS_MIPFILTER, Linear_Mip_Flag ? D3DTFP_LINEAR : D3DTFP_POINT);
+        else Last_Result = Device->SetTextureStageState(n, D3DTSS_MIPFILTER, D3DTFP_LINEAR);
         Last_Result = Device->SetTextureStageState(n, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
     };
     stage(0);
@@ -359,7 +386,8 @@ int D3DClass::Present() {
 int D3DClass::Clear(int red, int green, int blue) {
     if (!Render_Target) return 0;
     const DDPIXELFORMAT& f = Texture_Format_List[0];
-    return Fill_Surface(Render_Target, Pack_RGB(f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, red, green, blue));
+    return Fill_Surface(Render_Target,
+                        Pack_RGB(f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, red, green, blue));
 }
 
 int D3DClass::Fill_Surface(IDirectDrawSurface4* surface, uint32_t value) {

@@ -16,13 +16,15 @@
 namespace {
 
 const DDPIXELFORMAT* Format_Entry(int32_t index) {
-    if (!Texture_Formats || index < 0 || index >= TEXTURE_FORMAT_SLOTS || !Texture_Formats[index].dwFlags)
+    if (!Texture_Formats || index < 0 || index >= TEXTURE_FORMAT_SLOTS ||
+        !Texture_Formats[index].dwFlags)
         return nullptr;
     return &Texture_Formats[index];
 }
 
 // Materials reach texture handles through this hook.
-[[maybe_unused]] const bool Handle_Hook_Installed = (Texture_Handle_Of = Texture_Device_Handle, true);
+[[maybe_unused]] const bool Handle_Hook_Installed =
+    (Texture_Handle_Of = Texture_Device_Handle, true);
 
 }  // namespace
 
@@ -31,11 +33,13 @@ Texture::Texture(int32_t width, int32_t height, int key_flag, uint32_t key_colou
     Set_State(width, height, key_flag, key_colour);
 }
 
-Texture::Texture(const char* file_name, int key_flag, uint32_t key_colour, int32_t wanted_mip_levels) {
+Texture::Texture(const char* file_name, int key_flag, uint32_t key_colour,
+                 int32_t wanted_mip_levels) {
     std::string file;
     const int reader = Find_Image_Reader(file_name, file);
     int32_t width = 0, height = 0, bytes_per_pixel = 0;
-    if (reader < 0 || !Image_Readers[reader].Read_Header(file.c_str(), width, height, bytes_per_pixel)) {
+    if (reader < 0 ||
+        !Image_Readers[reader].Read_Header(file.c_str(), width, height, bytes_per_pixel)) {
         Make_Fallback();
         return;
     }
@@ -46,7 +50,8 @@ Texture::Texture(const char* file_name, int key_flag, uint32_t key_colour, int32
     }
     int32_t levels = 0;
     if (wanted_mip_levels > 0)
-        levels = std::min({wanted_mip_levels, TEXTURE_MAX_MIP_LEVELS, Integer_Log2(std::min(width, height))});
+        levels = std::min(
+            {wanted_mip_levels, TEXTURE_MAX_MIP_LEVELS, Integer_Log2(std::min(width, height))});
     if (!Create(width, height, format, levels)) {
         Flags = 0;
         Make_Fallback();
@@ -57,8 +62,9 @@ Texture::Texture(const char* file_name, int key_flag, uint32_t key_colour, int32
     bool decoded = false;
     Locked_Image* image = Lock();
     if (image->Pixels) {
-        decoded = Image_Readers[reader].Read_Pixels(file.c_str(), image->Pixels, image->Width, image->Width,
-                                                    image->Height, Format_Entry(format));
+        decoded =
+            Image_Readers[reader].Read_Pixels(file.c_str(), image->Pixels, image->Width,
+                                              image->Width, image->Height, Format_Entry(format));
         Unlock();
     }
     // A file whose pixels cannot be decoded keeps its size but shows black, never stale memory.
@@ -92,7 +98,8 @@ void Texture::Set_State(int32_t, int32_t, int key_flag, uint32_t key_colour) {
     if (!Surface) return;
     if (key_flag) {
         if (const DDPIXELFORMAT* format = Format_Entry(Format_Index))
-            Colour_Key = Pack_Colour(format->dwRBitMask, format->dwGBitMask, format->dwBBitMask, key_colour);
+            Colour_Key =
+                Pack_Colour(format->dwRBitMask, format->dwGBitMask, format->dwBBitMask, key_colour);
         DDCOLORKEY key{};
         key.dwColorSpaceLowValue = Colour_Key;
         key.dwColorSpaceHighValue = Colour_Key;

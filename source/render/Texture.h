@@ -60,8 +60,9 @@ private:
 // Reduces a W x H level of 16-bit (or, with four bytes, 32-bit) pixels into the (W/2) x (H/2)
 // level below it, each channel of the masks on its own (alpha included), with the weights
 // 1 2 1 / 2 4 2 / 1 2 1 around each source pixel pair and fewer taps on the last column and row.
-void Reduce_Mip_Level(const uint8_t* source, int32_t width, int32_t height, int32_t source_pitch, uint8_t* dest,
-                      int32_t dest_pitch, int bytes_per_pixel, const uint32_t masks[4]);
+void Reduce_Mip_Level(const uint8_t* source, int32_t width, int32_t height, int32_t source_pitch,
+                      uint8_t* dest, int32_t dest_pitch, int bytes_per_pixel,
+                      const uint32_t masks[4]);
 
 // The loader of the texture cache: a Texture(name, no key, 0, no mip levels).
 Ref_Object* Load_Texture(const char* file_name);

@@ -20,9 +20,9 @@ struct Animation_Keys {
     float Scale[3] = {0, 0, 0};
 
     Animation_Track* Make_Track() const {
-        return new Animation_Track(Name.c_str(), static_cast<int32_t>(Rotations.size()), Rotations.data(),
-                                   static_cast<int32_t>(Positions.size()), Positions.data(), Has_Scale, Scale[0],
-                                   Scale[1], Scale[2]);
+        return new Animation_Track(Name.c_str(), static_cast<int32_t>(Rotations.size()),
+                                   Rotations.data(), static_cast<int32_t>(Positions.size()),
+                                   Positions.data(), Has_Scale, Scale[0], Scale[1], Scale[2]);
     }
 };
 
@@ -68,8 +68,8 @@ bool Read_Binary_Keys(Stream_Cursor& cursor, Animation_Keys& keys) {
         int32_t type = Read_Int(cursor);
         int32_t count = Read_Int(cursor);
         size_t key_bytes = type == ANIMATION_KEY_ROTATION ? 20 : 16;
-        if (!cursor.Ok() || type < ANIMATION_KEY_ROTATION || type > ANIMATION_KEY_POSITION || count < 0 ||
-            static_cast<size_t>(count) > cursor.Remaining() / key_bytes)
+        if (!cursor.Ok() || type < ANIMATION_KEY_ROTATION || type > ANIMATION_KEY_POSITION ||
+            count < 0 || static_cast<size_t>(count) > cursor.Remaining() / key_bytes)
             return false;
         for (int32_t i = 0; i < count; ++i) {
             int32_t frame = Read_Int(cursor);
@@ -201,20 +201,23 @@ Animation_Track* X_Animation_Reader::Read_Animation() {
 void X_Animation_Reader::Read_Key_Block(Animation_Keys& keys) {
     if (!Skip_To_Open()) return;
     int type = -1, count = 0;
-    if (File.Scan("%d;", &type) == 1 && File.Scan("%d;", &count) == 1 && type >= ANIMATION_KEY_ROTATION &&
-        type <= ANIMATION_KEY_POSITION) {
+    if (File.Scan("%d;", &type) == 1 && File.Scan("%d;", &count) == 1 &&
+        type >= ANIMATION_KEY_ROTATION && type <= ANIMATION_KEY_POSITION) {
         // Keys are read while they parse; the count only bounds them.
         for (int i = 0; i < count; ++i) {
             int frame = 0, values = 0;
             float v[4] = {0, 0, 0, 0};
             char separator = 0;
             if (type == ANIMATION_KEY_ROTATION) {
-                if (File.Scan("%d;%d;%f,%f,%f,%f;;%c", &frame, &values, &v[0], &v[1], &v[2], &v[3], &separator) != 7)
+                if (File.Scan("%d;%d;%f,%f,%f,%f;;%c", &frame, &values, &v[0], &v[1], &v[2], &v[3],
+                              &separator) != 7)
                     break;
                 keys.Rotations.push_back({frame, v[0], v[1], v[2], v[3]});
                 continue;
             }
-            if (File.Scan("%d;%d;%f,%f,%f;;%c", &frame, &values, &v[0], &v[1], &v[2], &separator) != 6) break;
+            if (File.Scan("%d;%d;%f,%f,%f;;%c", &frame, &values, &v[0], &v[1], &v[2], &separator) !=
+                6)
+                break;
             if (type == ANIMATION_KEY_POSITION) {
                 keys.Positions.push_back({frame, v[0], v[1], v[2]});
             } else if (!keys.Has_Scale) {
@@ -243,7 +246,8 @@ int Read_Animation_Binary(const uint8_t* data, size_t size, std::vector<Track_No
 int Read_Animation_Text(const char* text, size_t size, std::vector<Track_Node*>& lists) {
     if (!Is_X_Text_Header(text, size)) return 0;
     Text_File file(text, size);
-    file.Set_Read_Position(text + (size < 16 ? size : 16));  // a header cut short holds nothing more
+    file.Set_Read_Position(text +
+                           (size < 16 ? size : 16));  // a header cut short holds nothing more
     return X_Animation_Reader(file).Read(lists);
 }
 
@@ -252,7 +256,8 @@ int Read_Animations(const char* file_name, std::vector<Track_Node*>& lists) {
     Text_File file;
     if (!file.Open(file_name)) return 0;
     const char* bytes = file.Read_Position();
-    if (Ends_In_Xb(file_name)) return Read_Animation_Binary(reinterpret_cast<const uint8_t*>(bytes), file.Size(), lists);
+    if (Ends_In_Xb(file_name))
+        return Read_Animation_Binary(reinterpret_cast<const uint8_t*>(bytes), file.Size(), lists);
     return Read_Animation_Text(bytes, file.Size(), lists);
 }
 
@@ -275,11 +280,14 @@ std::string Animation_Name(const char* name) {
     std::string text = name ? name : "";
     const char* separators = "-_.";
     size_t first = text.find_first_not_of(separators);
-    size_t first_end = first == std::string::npos ? std::string::npos : text.find_first_of(separators, first);
-    size_t second = first_end == std::string::npos ? std::string::npos : text.find_first_not_of(separators, first_end);
+    size_t first_end =
+        first == std::string::npos ? std::string::npos : text.find_first_of(separators, first);
+    size_t second = first_end == std::string::npos ? std::string::npos
+                                                   : text.find_first_not_of(separators, first_end);
     if (second == std::string::npos) return "anim-" + text;
     size_t second_end = text.find_first_of(separators, second);
-    return "anim-" + text.substr(second, second_end == std::string::npos ? std::string::npos : second_end - second);
+    return "anim-" + text.substr(second, second_end == std::string::npos ? std::string::npos
+                                                                         : second_end - second);
 }
 
 }  // namespace
@@ -293,24 +301,27 @@ bool Animation_Track::Write_X(FILE* file) const {
     if (Rotation_Count > 0) {
         Format_File(file, "  AnimationKey {\n  0;\n  %d;\n", Rotation_Count + 1);
         for (int32_t i = 0; i <= Rotation_Count; ++i) {
-            const Track_Rotation_Key& key = Rotation_Keys[static_cast<size_t>(i < Rotation_Count ? i : i - 1)];
+            const Track_Rotation_Key& key =
+                Rotation_Keys[static_cast<size_t>(i < Rotation_Count ? i : i - 1)];
             const Quaternion& q = key.Rotation;
             if (i < Rotation_Count)
-                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;,\n", key.Frame, q.w, q.x, q.y, q.z);
+                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;,\n", key.Frame, q.w, q.x, q.y,
+                            q.z);
             else
-                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;;\n", key.Frame + 10, q.w, q.x, q.y, q.z);
+                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;;\n", key.Frame + 10, q.w, q.x, q.y,
+                            q.z);
         }
         Format_File(file, "  }\n");
     }
     if (Position_Count > 0) {
         Format_File(file, "  AnimationKey {\n  2;\n  %d;\n", Position_Count + 1);
         for (int32_t i = 0; i <= Position_Count; ++i) {
-            const Track_Position_Key& key = Position_Keys[static_cast<size_t>(i < Position_Count ? i : i - 1)];
+            const Track_Position_Key& key =
+                Position_Keys[static_cast<size_t>(i < Position_Count ? i : i - 1)];
             const Vector_3D& p = key.Position;
             if (i < Position_Count)
                 Format_File(file, "  %d; 3; %lf, %lf, %lf;;,\n", key.Frame, p.x, p.y, p.z);
-            else
-                Format_File(file, "  %d; 3; %lf, %lf, %lf;;;\n", key.Frame + 10, p.x, p.y, p.z);
+            else Format_File(file, "  %d; 3; %lf, %lf, %lf;;;\n", key.Frame + 10, p.x, p.y, p.z);
         }
         Format_File(file, "  }\n");
     }

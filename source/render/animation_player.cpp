@@ -26,7 +26,9 @@ Free_Block* Free_List = nullptr;
 int Live_Players = 0;
 int Free_Players = 0;
 
-size_t& Block_Size(void* storage) { return *reinterpret_cast<size_t*>(static_cast<unsigned char*>(storage) - HEADER_BYTES); }
+size_t& Block_Size(void* storage) {
+    return *reinterpret_cast<size_t*>(static_cast<unsigned char*>(storage) - HEADER_BYTES);
+}
 
 // The key search of Sample: i is the first record after the cursor whose frame is above k;
 // the end record (index count) stops it. Answers i (at least 1).
@@ -95,7 +97,8 @@ int Animation_Player::Pool_Free_Count() { return Free_Players; }
 
 // ---- Player
 
-Animation_Player::Animation_Player(Animation_Track* track, float speed) : Speed(speed), Track(track) {
+Animation_Player::Animation_Player(Animation_Track* track, float speed)
+    : Speed(speed), Track(track) {
     if (Track) Track->Add_Ref();
     Transition_Rotation = Quaternion();  // the identity
     Set_Frame_Range(false);
@@ -167,7 +170,8 @@ void Animation_Player::Sample(Quaternion& rotation, Vector_3D& position, float s
 Matrix_4x3& Animation_Player::Advance(Ref_Object* owner, Matrix_4x3& out, float dt) {
     if (!Track) return out;
     if (Track->Event_Callback) {
-        bool inside = In_Wrapped_Range(Track->Event_Start, Track->Event_End, Inverse_Range * Time) >= 0;
+        bool inside =
+            In_Wrapped_Range(Track->Event_Start, Track->Event_End, Inverse_Range * Time) >= 0;
         if (inside && !Event_Inside) Track->Event_Callback(owner);
         Event_Inside = inside ? 1 : 0;
     }
@@ -202,8 +206,9 @@ double* Animation_Player::Evaluate_Moving(Matrix_4x3& out, float fraction) {
     Sample(rotation, position, static_cast<float>(Frames - 1) * fraction);
     double travel = Main_Clock.Get_Elapsed() * Speed;
     const Vector_3D& velocity = Track->Velocity;
-    Previous_Position = Vector_3D(Last_Position.x - travel * velocity.x, Last_Position.y - travel * velocity.y,
-                                  Last_Position.z - travel * velocity.z);
+    Previous_Position =
+        Vector_3D(Last_Position.x - travel * velocity.x, Last_Position.y - travel * velocity.y,
+                  Last_Position.z - travel * velocity.z);
     out = Pose_Matrix(rotation, position);
     return out.m[3];
 }

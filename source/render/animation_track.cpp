@@ -11,9 +11,11 @@ int32_t Frame_Difference(int32_t a, int32_t b) {
 
 }  // namespace
 
-Animation_Track::Animation_Track(const char* name, int32_t rotation_count, const Animation_Rotation_Key* rotation_keys,
-                                 int32_t position_count, const Animation_Position_Key* position_keys,
-                                 bool has_scale, float scale_x, float scale_y, float scale_z)
+Animation_Track::Animation_Track(const char* name, int32_t rotation_count,
+                                 const Animation_Rotation_Key* rotation_keys,
+                                 int32_t position_count,
+                                 const Animation_Position_Key* position_keys, bool has_scale,
+                                 float scale_x, float scale_y, float scale_z)
     : Named_Object(name) {
     if (rotation_count < 0 || !rotation_keys) rotation_count = 0;
     if (position_count < 0 || !position_keys) position_count = 0;
@@ -43,7 +45,8 @@ Animation_Track::Animation_Track(const char* name, int32_t rotation_count, const
         end.Rotation = Rotation_Keys[0].Rotation;  // the track closes on its first pose
         for (int32_t i = 0; i < rotation_count; ++i) {
             Quaternion& next = Rotation_Keys[i + 1].Rotation;
-            if (Rotation_Keys[i].Rotation.Dot(next) < 0) next = Quaternion(-next.w, -next.x, -next.y, -next.z);
+            if (Rotation_Keys[i].Rotation.Dot(next) < 0)
+                next = Quaternion(-next.w, -next.x, -next.y, -next.z);
         }
     }
 
@@ -59,16 +62,17 @@ Animation_Track::Animation_Track(const char* name, int32_t rotation_count, const
         if (position_count >= 2) {
             const Vector_3D& last = Position_Keys[position_count - 1].Position;
             const Vector_3D& before = Position_Keys[position_count - 2].Position;
-            end.Position = Vector_3D(2 * last.x - before.x, 2 * last.y - before.y, 2 * last.z - before.z);
+            end.Position =
+                Vector_3D(2 * last.x - before.x, 2 * last.y - before.y, 2 * last.z - before.z);
         } else {
-            end.Position = Position_Keys[0].Position;  // a lone position key: a one-frame track that stands still
+            end.Position =
+                Position_Keys[0]
+                    .Position;  // a lone position key: a one-frame track that stands still
         }
     }
 
-    if (rotation_count > 0)
-        Track_Frames = Rotation_Keys[rotation_count].Frame;
-    else if (position_count > 0)
-        Track_Frames = Position_Keys[position_count].Frame;
+    if (rotation_count > 0) Track_Frames = Rotation_Keys[rotation_count].Frame;
+    else if (position_count > 0) Track_Frames = Position_Keys[position_count].Frame;
     Inverse_Range = Track_Frames > 1 ? 1.0f / static_cast<float>(Track_Frames - 1) : 1.0f;
 
     if (position_count >= 2) {

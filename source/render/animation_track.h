@@ -36,16 +36,17 @@ public:
     // The keys in ascending frame order. One position key beside rotation keys is completed to
     // two equal keys spanning the rotations; each array closes with an end record one frame
     // after its last key (rotations back on the first pose, positions extrapolated).
-    Animation_Track(const char* name, int32_t rotation_count, const Animation_Rotation_Key* rotation_keys,
-                    int32_t position_count, const Animation_Position_Key* position_keys, bool has_scale,
-                    float scale_x, float scale_y, float scale_z);
+    Animation_Track(const char* name, int32_t rotation_count,
+                    const Animation_Rotation_Key* rotation_keys, int32_t position_count,
+                    const Animation_Position_Key* position_keys, bool has_scale, float scale_x,
+                    float scale_y, float scale_z);
 
     // Writes the track as a .x animation set (without the file's "xof" line and header).
     bool Write_X(FILE* file) const;
 
     uint8_t Has_Scale = 0;
-    uint8_t Wrapped = 0;           // the last Sample of any player crossed an end of the range
-    int32_t Wrap_Direction = 0;    // +1 past the end, -1 past the start
+    uint8_t Wrapped = 0;         // the last Sample of any player crossed an end of the range
+    int32_t Wrap_Direction = 0;  // +1 past the end, -1 past the start
     int32_t Track_Frames = 0;
     int32_t Rotation_Count = 0;
     int32_t Position_Count = 0;

@@ -12,7 +12,9 @@ constexpr size_t FILE_HEADER_SIZE = 14;
 constexpr uint32_t INFO_HEADER_MIN = 40;
 
 uint32_t U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 struct Bmp_Layout {
     Image_Header Header;
@@ -31,9 +33,9 @@ bool Parse(const uint8_t* data, size_t size, const char* name, Bmp_Layout& out) 
         const uint32_t planes = U16(data + 26), bits = U16(data + 28), compression = U32(data + 30);
         // Only what the pixel reader decodes passes: "BM", a Windows information header, one
         // plane, 24 bits per pixel without compression, a sane size.
-        if (data[0] != 'B' || data[1] != 'M' || info_size < INFO_HEADER_MIN || planes != 1 || bits != 24 ||
-            compression != 0 || width < 1 || width > IMAGE_SIDE_LIMIT || height == 0 || height < -IMAGE_SIDE_LIMIT ||
-            height > IMAGE_SIDE_LIMIT) {
+        if (data[0] != 'B' || data[1] != 'M' || info_size < INFO_HEADER_MIN || planes != 1 ||
+            bits != 24 || compression != 0 || width < 1 || width > IMAGE_SIDE_LIMIT ||
+            height == 0 || height < -IMAGE_SIDE_LIMIT || height > IMAGE_SIDE_LIMIT) {
             why = "Error decoding file \"%s\"\n";
         } else {
             out.Header = {width, height < 0 ? -height : height, 3};
@@ -41,7 +43,8 @@ bool Parse(const uint8_t* data, size_t size, const char* name, Bmp_Layout& out) 
             out.Pixel_Offset = U32(data + 10);
             out.Row_Bytes = static_cast<size_t>(width) * 3 + (width & 3);
             // Every row must be in the file; the last row's padding may be missing.
-            const size_t needed = out.Row_Bytes * (out.Header.Height - 1) + static_cast<size_t>(width) * 3;
+            const size_t needed =
+                out.Row_Bytes * (out.Header.Height - 1) + static_cast<size_t>(width) * 3;
             if (out.Pixel_Offset < FILE_HEADER_SIZE + info_size || out.Pixel_Offset > size ||
                 size - out.Pixel_Offset < needed)
                 why = "Error reading file \"%s\"\n";

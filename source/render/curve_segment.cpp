@@ -45,11 +45,10 @@ void Continue_Forward(const Vector_3D* a, Curve_Segment& b, int32_t kind) {
     Vector_3D& b1 = *b.Get_Control_Point(1);
     Vector_3D& b2 = *b.Get_Control_Point(2);
     switch (kind) {
-    case CONTINUITY_POSITION:
-        b0 = a[3];
-        break;
+    case CONTINUITY_POSITION: b0 = a[3]; break;
     case CONTINUITY_DIRECTION: {
-        Vector_3D d = Direction_Of_Length(Vector_Subtract(a[3], a[2]), Vector_Subtract(b1, b0).Length());
+        Vector_3D d =
+            Direction_Of_Length(Vector_Subtract(a[3], a[2]), Vector_Subtract(b1, b0).Length());
         b0 = a[3];
         b1 = Add(b0, d);
         break;
@@ -58,10 +57,10 @@ void Continue_Forward(const Vector_3D* a, Curve_Segment& b, int32_t kind) {
     case CONTINUITY_SECOND_DERIVATIVE:
         b0 = a[3];
         b1 = Add(b0, Vector_Subtract(a[3], a[2]));
-        if (kind == CONTINUITY_SECOND_DERIVATIVE) b2 = Add(Add(a[1], Times(a[2], -2)), Times(b1, 2));
+        if (kind == CONTINUITY_SECOND_DERIVATIVE)
+            b2 = Add(Add(a[1], Times(a[2], -2)), Times(b1, 2));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -71,11 +70,10 @@ void Continue_Backward(Curve_Segment& a, const Vector_3D* b, int32_t kind) {
     Vector_3D& a2 = *a.Get_Control_Point(2);
     Vector_3D& a3 = *a.Get_Control_Point(3);
     switch (kind) {
-    case CONTINUITY_POSITION:
-        a3 = b[0];
-        break;
+    case CONTINUITY_POSITION: a3 = b[0]; break;
     case CONTINUITY_DIRECTION: {
-        Vector_3D d = Direction_Of_Length(Vector_Subtract(b[1], b[0]), Vector_Subtract(a3, a2).Length());
+        Vector_3D d =
+            Direction_Of_Length(Vector_Subtract(b[1], b[0]), Vector_Subtract(a3, a2).Length());
         a3 = b[0];
         a2 = Vector_Subtract(a3, d);
         break;
@@ -84,15 +82,15 @@ void Continue_Backward(Curve_Segment& a, const Vector_3D* b, int32_t kind) {
     case CONTINUITY_SECOND_DERIVATIVE:
         a3 = b[0];
         a2 = Vector_Subtract(a3, Vector_Subtract(b[1], b[0]));
-        if (kind == CONTINUITY_SECOND_DERIVATIVE) a1 = Add(Add(b[2], Times(b[1], -2)), Times(a2, 2));
+        if (kind == CONTINUITY_SECOND_DERIVATIVE)
+            a1 = Add(Add(b[2], Times(b[1], -2)), Times(a2, 2));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void Write_Points(Curve_Segment& target, const Vector_3D& p0, const Vector_3D& p1, const Vector_3D& p2,
-                  const Vector_3D& p3) {
+void Write_Points(Curve_Segment& target, const Vector_3D& p0, const Vector_3D& p1,
+                  const Vector_3D& p2, const Vector_3D& p3) {
     *target.Get_Control_Point(0) = p0;
     *target.Get_Control_Point(1) = p1;
     *target.Get_Control_Point(2) = p2;
@@ -156,12 +154,14 @@ Vector_3D* Bezier_Segment::Get_Control_Point(int i) { return &Points[i]; }
 
 Vector_3D Bezier_Segment::Evaluate(double t) const {
     const Vector_3D* p = Points;
-    return {Bezier_Coordinate(t, p[0].x, p[1].x, p[2].x, p[3].x), Bezier_Coordinate(t, p[0].y, p[1].y, p[2].y, p[3].y),
+    return {Bezier_Coordinate(t, p[0].x, p[1].x, p[2].x, p[3].x),
+            Bezier_Coordinate(t, p[0].y, p[1].y, p[2].y, p[3].y),
             Bezier_Coordinate(t, p[0].z, p[1].z, p[2].z, p[3].z)};
 }
 
 void Bezier_Segment::Link(Curve_Segment* next, int32_t kind) {
-    if (!next || next->Get_Control_Point_Count() < 4 || Next || kind > CONTINUITY_SECOND_DERIVATIVE) return;
+    if (!next || next->Get_Control_Point_Count() < 4 || Next || kind > CONTINUITY_SECOND_DERIVATIVE)
+        return;
     Next_Kind = kind;
     Next = next;
     next->Previous_Kind = kind;
@@ -200,8 +200,9 @@ int Bezier_Segment::Write(FILE* file) {
     // Points relative to P0: the path record places the segment at its own position.
     for (const Vector_3D& point : Points) {
         Vector_3D relative = Vector_Subtract(point, Points[0]);
-        Format_File(file, "\t\t%s\t%6.6f,%6.6f,%6.6f\n", table.Keyword_Text(PATH_TOKEN_CONTROL_POINT), relative.x,
-                    relative.y, relative.z);
+        Format_File(file, "\t\t%s\t%6.6f,%6.6f,%6.6f\n",
+                    table.Keyword_Text(PATH_TOKEN_CONTROL_POINT), relative.x, relative.y,
+                    relative.z);
     }
     Format_File(file, "\t%s\n\n", table.Keyword_Text(PATH_TOKEN_CLOSE));
     return 1;
@@ -237,7 +238,9 @@ int Bezier_Segment::Read_Block(Text_File& file, Token_Stream* out) {
 
 int Bezier_Segment::Read(Text_File& file) { return Read_Block(file, nullptr); }
 
-int Bezier_Segment::Read_And_Compile(Text_File& file, Token_Stream& out) { return Read_Block(file, &out); }
+int Bezier_Segment::Read_And_Compile(Text_File& file, Token_Stream& out) {
+    return Read_Block(file, &out);
+}
 
 int Bezier_Segment::Read_Tokens(Stream_Cursor* cursor) {
     if (!cursor) return 0;
@@ -272,7 +275,8 @@ void Jittered_Segment::Set_Ends(const Vector_3D& start, const Vector_3D& end) {
 }
 
 Vector_3D Jittered_Segment::Evaluate(double t) const {
-    Vector_3D ab = Lerp(Points[0], Points[1], t), bc = Lerp(Points[1], Points[2], t), cd = Lerp(Points[2], Points[3], t);
+    Vector_3D ab = Lerp(Points[0], Points[1], t), bc = Lerp(Points[1], Points[2], t),
+              cd = Lerp(Points[2], Points[3], t);
     return Lerp(Lerp(ab, bc, t), Lerp(bc, cd, t), t);
 }
 
@@ -283,7 +287,8 @@ double Bezier_Coordinate(double t, double p0, double p1, double p2, double p3) {
     return u * u * u * p0 + 3 * t * u * u * p1 + 3 * t * t * u * p2 + t * t * t * p3;
 }
 
-void Split_Segment(const Bezier_Segment& source, double t, Curve_Segment& left, Curve_Segment& right) {
+void Split_Segment(const Bezier_Segment& source, double t, Curve_Segment& left,
+                   Curve_Segment& right) {
     const Vector_3D* p = source.Points;
     Vector_3D a = Lerp(p[0], p[1], t), b = Lerp(p[1], p[2], t), c = Lerp(p[2], p[3], t);
     Vector_3D ab = Lerp(a, b, t), bc = Lerp(b, c, t), m = Lerp(ab, bc, t);

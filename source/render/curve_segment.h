@@ -13,8 +13,8 @@
 
 // Continuity kinds stored on both sides of a link.
 enum Continuity_Kind : int32_t {
-    CONTINUITY_POSITION = 0,           // the next segment starts where this one ends
-    CONTINUITY_DIRECTION = 1,          // ... and its first handle keeps its length along our end direction
+    CONTINUITY_POSITION = 0,   // the next segment starts where this one ends
+    CONTINUITY_DIRECTION = 1,  // ... and its first handle keeps its length along our end direction
     CONTINUITY_FIRST_DERIVATIVE = 2,   // ... and its first handle mirrors our last one
     CONTINUITY_SECOND_DERIVATIVE = 3,  // ... and its second handle matches our curvature
 };
@@ -112,7 +112,8 @@ public:
 // (1-t)^3 p0 + 3 t (1-t)^2 p1 + 3 t^2 (1-t) p2 + t^3 p3.
 double Bezier_Coordinate(double t, double p0, double p1, double p2, double p3);
 // De Casteljau split of source at t into left and right (written through Get_Control_Point).
-void Split_Segment(const Bezier_Segment& source, double t, Curve_Segment& left, Curve_Segment& right);
+void Split_Segment(const Bezier_Segment& source, double t, Curve_Segment& left,
+                   Curve_Segment& right);
 void Split_Segment_Half(const Bezier_Segment& source, Curve_Segment& left, Curve_Segment& right);
 // |P1 - P0| + |P2 - P1| + |P3 - P2|.
 double Control_Polygon_Length(const Bezier_Segment& segment);

@@ -11,7 +11,8 @@ class Video_Texture_Cache;
 constexpr int TEXTURE_FORMAT_SLOTS = 8;
 
 extern IDirectDraw4* Direct_Draw;
-extern DDPIXELFORMAT* Texture_Formats;  // TEXTURE_FORMAT_SLOTS entries; a zero flags word ends the list
+extern DDPIXELFORMAT*
+    Texture_Formats;  // TEXTURE_FORMAT_SLOTS entries; a zero flags word ends the list
 extern Video_Texture_Cache* Video_Textures;
 extern IDirect3DDevice3* D3D_Device;
 extern IDirect3DViewport3* D3D_Viewport;

@@ -35,7 +35,9 @@ Geometry_Resource_Six::Geometry_Resource_Six(const char* file_name) : Geometry_R
 // SIX trees are plain model trees here, freed by the base destructor.
 Geometry_Resource_Six::~Geometry_Resource_Six() = default;
 
-Ref_Object* Load_Geometry_Resource(const char* file_name) { return new Geometry_Resource_Six(file_name); }
+Ref_Object* Load_Geometry_Resource(const char* file_name) {
+    return new Geometry_Resource_Six(file_name);
+}
 
 Geometry_Resource_Six* Get_Geometry(Directory_Cache* cache, const char* file_name) {
     if (!cache) return nullptr;

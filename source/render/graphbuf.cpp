@@ -27,7 +27,8 @@ void Mask_Shift(uint32_t mask, int& shift, int& loss) {
     for (int bit = 7; bit >= 0 && !(mask & (1u << bit)); --bit) ++loss;
 }
 
-uint32_t Pack_RGB(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int red, int green, int blue) {
+uint32_t Pack_RGB(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int red, int green,
+                  int blue) {
     uint32_t value = 0;
     const uint32_t masks[3] = {red_mask, green_mask, blue_mask};
     const int channels[3] = {red, green, blue};
@@ -40,20 +41,25 @@ uint32_t Pack_RGB(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, in
 }
 
 uint32_t Pack_Colour(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, uint32_t colour) {
-    return Pack_RGB(red_mask, green_mask, blue_mask, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+    return Pack_RGB(red_mask, green_mask, blue_mask, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
+                    colour & 0xFF);
 }
 
-Graphic_Buffer::Graphic_Buffer(int32_t width, int32_t height, int32_t format_index, IDirectDrawSurface4* surface) {
-    if (static_cast<int64_t>(width) * height < 1) throw Message_Error("Graphic Buffer Error: Width or Height <= 0");
+Graphic_Buffer::Graphic_Buffer(int32_t width, int32_t height, int32_t format_index,
+                               IDirectDrawSurface4* surface) {
+    if (static_cast<int64_t>(width) * height < 1)
+        throw Message_Error("Graphic Buffer Error: Width or Height <= 0");
     if (!surface) {
-        if (!Create(width, height, format_index, 0)) throw Message_Error("Graphic Buffer Error: Memory allocation fail");
+        if (!Create(width, height, format_index, 0))
+            throw Message_Error("Graphic Buffer Error: Memory allocation fail");
         return;
     }
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
     surface->GetSurfaceDesc(&desc);
     int32_t found = -1;
-    for (int32_t i = 0; i < TEXTURE_FORMAT_SLOTS && Texture_Formats && Texture_Formats[i].dwFlags; ++i)
+    for (int32_t i = 0; i < TEXTURE_FORMAT_SLOTS && Texture_Formats && Texture_Formats[i].dwFlags;
+         ++i)
         if (Texture_Formats[i].dwFlags == desc.ddpfPixelFormat.dwFlags) {
             found = i;
             break;
@@ -71,7 +77,8 @@ Graphic_Buffer::~Graphic_Buffer() {
     // A wrapped surface was not owned but holds the reference this buffer took.
 }
 
-bool Graphic_Buffer::Create(int32_t width, int32_t height, int32_t format_index, int32_t extra_levels) {
+bool Graphic_Buffer::Create(int32_t width, int32_t height, int32_t format_index,
+                            int32_t extra_levels) {
     if (static_cast<int64_t>(width) * height <= 0 || width <= 0) return false;
     const DDPIXELFORMAT* format = Format_At(format_index);
     if (!Direct_Draw || !format || !format->dwFlags) return false;
@@ -152,7 +159,8 @@ HRESULT Graphic_Buffer::Unlock() {
 void Graphic_Buffer::Clear(int red, int green, int blue) {
     const DDPIXELFORMAT* format = Format_At(Format_Index);
     if (!format) return;
-    const uint32_t value = Pack_RGB(format->dwRBitMask, format->dwGBitMask, format->dwBBitMask, red, green, blue);
+    const uint32_t value =
+        Pack_RGB(format->dwRBitMask, format->dwGBitMask, format->dwBBitMask, red, green, blue);
     const uint32_t word = (value & 0xFFFF) | (value << 16);
     Locked_Image* image = Lock();
     if (image->Pixels) {

@@ -25,7 +25,8 @@ public:
     // the size serves only the check and the format index is found from the surface). Raises
     // Message_Error "Graphic Buffer Error: Width or Height <= 0" or "Graphic Buffer Error: Memory
     // allocation fail".
-    Graphic_Buffer(int32_t width, int32_t height, int32_t format_index, IDirectDrawSurface4* surface);
+    Graphic_Buffer(int32_t width, int32_t height, int32_t format_index,
+                   IDirectDrawSurface4* surface);
     ~Graphic_Buffer() override;
 
     // Gives a default-made buffer a new surface with extra_levels reduced mip levels; false when
@@ -58,5 +59,6 @@ private:
 // shift: zero bits below the mask's lowest set bit; loss: 8 minus the channel width for channels
 // of up to 8 bits, 0 for wider ones; a zero mask gives shift 0 and loss 8.
 void Mask_Shift(uint32_t mask, int& shift, int& loss);
-uint32_t Pack_RGB(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int red, int green, int blue);
+uint32_t Pack_RGB(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, int red, int green,
+                  int blue);
 uint32_t Pack_Colour(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask, uint32_t colour);

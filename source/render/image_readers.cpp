@@ -38,8 +38,10 @@ bool Load(const char* name, bool report_missing, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-using Header_Parser = bool (*)(const uint8_t* data, size_t size, const char* name, Image_Header& out);
-using Pixel_Decoder = bool (*)(const uint8_t* data, size_t size, const char* name, const Pixel_Target& target);
+using Header_Parser = bool (*)(const uint8_t* data, size_t size, const char* name,
+                               Image_Header& out);
+using Pixel_Decoder = bool (*)(const uint8_t* data, size_t size, const char* name,
+                               const Pixel_Target& target);
 
 // The pixmap decoders show no messages and take no name.
 bool Parse_Ppm(const uint8_t* data, size_t size, const char*, Image_Header& out) {
@@ -50,11 +52,12 @@ bool Decode_Ppm_Named(const uint8_t* data, size_t size, const char*, const Pixel
 }
 
 // A header reader: the file is parsed and, when good, kept for the pixel reader.
-bool Read_Header_With(Header_Parser parse, bool report_missing, const char* name, int32_t& width, int32_t& height,
-                      int32_t& bytes_per_pixel) {
+bool Read_Header_With(Header_Parser parse, bool report_missing, const char* name, int32_t& width,
+                      int32_t& height, int32_t& bytes_per_pixel) {
     std::vector<uint8_t> bytes;
     Image_Header header;
-    const bool ok = Load(name, report_missing, bytes) && parse(bytes.data(), bytes.size(), Full_Path_Name(name), header);
+    const bool ok = Load(name, report_missing, bytes) &&
+                    parse(bytes.data(), bytes.size(), Full_Path_Name(name), header);
     Kept.Name.clear();
     Kept.Bytes.clear();
     if (!ok) return false;
@@ -66,9 +69,11 @@ bool Read_Header_With(Header_Parser parse, bool report_missing, const char* name
     return true;
 }
 
-bool Read_Pixels_With(Pixel_Decoder decode, bool report_missing, const char* name, const Pixel_Target& target) {
+bool Read_Pixels_With(Pixel_Decoder decode, bool report_missing, const char* name,
+                      const Pixel_Target& target) {
     std::vector<uint8_t> bytes;
-    return Load(name, report_missing, bytes) && decode(bytes.data(), bytes.size(), Full_Path_Name(name), target);
+    return Load(name, report_missing, bytes) &&
+           decode(bytes.data(), bytes.size(), Full_Path_Name(name), target);
 }
 
 }  // namespace
@@ -83,36 +88,43 @@ int Find_Image_Reader(const char* name, std::string& file_to_read) {
     file_to_read = name ? name : "";
     const size_t dot = file_to_read.rfind('.');
     if (dot == std::string::npos) return -1;
-    if (file_to_read.compare(dot, std::string::npos, ".ppm") == 0) file_to_read.replace(dot, 4, ".tga");
+    if (file_to_read.compare(dot, std::string::npos, ".ppm") == 0)
+        file_to_read.replace(dot, 4, ".tga");
     const char* extension = file_to_read.c_str() + dot;
     for (int i = 0; i < IMAGE_READER_COUNT; ++i)
         if (strcasecmp(extension, Image_Readers[i].Extension) == 0) return i;
     return -1;
 }
 
-bool Read_Ppm_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
+bool Read_Ppm_Header(const char* file_name, int32_t& width, int32_t& height,
+                     int32_t& bytes_per_pixel) {
     return Read_Header_With(Parse_Ppm, false, file_name, width, height, bytes_per_pixel);
 }
 
-bool Read_Ppm_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                     const DDPIXELFORMAT* format) {
-    return Read_Pixels_With(Decode_Ppm_Named, false, file_name, Pixel_Target{pixels, width, row_length, height, format});
+bool Read_Ppm_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                     int32_t height, const DDPIXELFORMAT* format) {
+    return Read_Pixels_With(Decode_Ppm_Named, false, file_name,
+                            Pixel_Target{pixels, width, row_length, height, format});
 }
 
-bool Read_Bmp_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
+bool Read_Bmp_Header(const char* file_name, int32_t& width, int32_t& height,
+                     int32_t& bytes_per_pixel) {
     return Read_Header_With(Parse_Bmp_Header, true, file_name, width, height, bytes_per_pixel);
 }
 
-bool Read_Bmp_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                     const DDPIXELFORMAT* format) {
-    return Read_Pixels_With(Decode_Bmp, true, file_name, Pixel_Target{pixels, width, row_length, height, format});
+bool Read_Bmp_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                     int32_t height, const DDPIXELFORMAT* format) {
+    return Read_Pixels_With(Decode_Bmp, true, file_name,
+                            Pixel_Target{pixels, width, row_length, height, format});
 }
 
-bool Read_Targa_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel) {
+bool Read_Targa_Header(const char* file_name, int32_t& width, int32_t& height,
+                       int32_t& bytes_per_pixel) {
     return Read_Header_With(Parse_Targa_Header, true, file_name, width, height, bytes_per_pixel);
 }
 
-bool Read_Targa_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                       const DDPIXELFORMAT* format) {
-    return Read_Pixels_With(Decode_Targa, true, file_name, Pixel_Target{pixels, width, row_length, height, format});
+bool Read_Targa_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                       int32_t height, const DDPIXELFORMAT* format) {
+    return Read_Pixels_With(Decode_Targa, true, file_name,
+                            Pixel_Target{pixels, width, row_length, height, format});
 }

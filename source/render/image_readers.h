@@ -45,18 +45,22 @@ bool Decode_Ppm(const uint8_t* data, size_t size, const Pixel_Target& target);
 // silently.
 using Image_Header_Reader = bool (*)(const char* file_name, int32_t& width, int32_t& height,
                                      int32_t& bytes_per_pixel);
-using Image_Pixel_Reader = bool (*)(const char* file_name, void* pixels, int32_t width, int32_t row_length,
-                                    int32_t height, const DDPIXELFORMAT* format);
+using Image_Pixel_Reader = bool (*)(const char* file_name, void* pixels, int32_t width,
+                                    int32_t row_length, int32_t height,
+                                    const DDPIXELFORMAT* format);
 
-bool Read_Ppm_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel);
-bool Read_Ppm_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                     const DDPIXELFORMAT* format);
-bool Read_Bmp_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel);
-bool Read_Bmp_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                     const DDPIXELFORMAT* format);
-bool Read_Targa_Header(const char* file_name, int32_t& width, int32_t& height, int32_t& bytes_per_pixel);
-bool Read_Targa_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length, int32_t height,
-                       const DDPIXELFORMAT* format);
+bool Read_Ppm_Header(const char* file_name, int32_t& width, int32_t& height,
+                     int32_t& bytes_per_pixel);
+bool Read_Ppm_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                     int32_t height, const DDPIXELFORMAT* format);
+bool Read_Bmp_Header(const char* file_name, int32_t& width, int32_t& height,
+                     int32_t& bytes_per_pixel);
+bool Read_Bmp_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                     int32_t height, const DDPIXELFORMAT* format);
+bool Read_Targa_Header(const char* file_name, int32_t& width, int32_t& height,
+                       int32_t& bytes_per_pixel);
+bool Read_Targa_Pixels(const char* file_name, void* pixels, int32_t width, int32_t row_length,
+                       int32_t height, const DDPIXELFORMAT* format);
 
 struct Image_Reader {
     const char* Extension;

@@ -12,7 +12,8 @@ namespace {
 
 float Key_Time(const void* keys, size_t stride, int32_t index) {
     float time;
-    std::memcpy(&time, static_cast<const char*>(keys) + stride * static_cast<size_t>(index), sizeof time);
+    std::memcpy(&time, static_cast<const char*>(keys) + stride * static_cast<size_t>(index),
+                sizeof time);
     return time;
 }
 
@@ -57,7 +58,8 @@ void Key_Controller::Advance(float) {}
 
 void Key_Controller::Reset_Cursor(Key_Cursor& cursor, int32_t key_count) const {
     cursor = Key_Cursor{};
-    if ((Flags & KEY_BACKWARDS) && Current_Set() && key_count > 0) cursor.Index = cursor.Next = key_count - 1;
+    if ((Flags & KEY_BACKWARDS) && Current_Set() && key_count > 0)
+        cursor.Index = cursor.Next = key_count - 1;
 }
 
 bool Key_Controller::Step(float step, Key_Array* arrays, int count) {
@@ -73,7 +75,8 @@ bool Key_Controller::Step(float step, Key_Array* arrays, int count) {
                 Key_Cursor& cursor = *array.Cursor;
                 if (array.Count == 0) continue;
                 int32_t n = Clamp_Index(cursor.Index + 1, array.Count);
-                while (Key_Time(array.Keys, array.Stride, n) <= Time && cursor.Index != array.Count - 1) {
+                while (Key_Time(array.Keys, array.Stride, n) <= Time &&
+                       cursor.Index != array.Count - 1) {
                     cursor.Index = n;
                     if (n == array.Count - 1) break;
                     ++n;
@@ -97,7 +100,8 @@ bool Key_Controller::Step(float step, Key_Array* arrays, int count) {
                 Time -= end - start;
             } else if (Flags & KEY_PING_PONG) {
                 Flags |= KEY_BACKWARDS;
-                Time = std::fmax(2 * end - Time, start);  // reflected at the end, never past the range
+                Time =
+                    std::fmax(2 * end - Time, start);  // reflected at the end, never past the range
             } else {
                 Flags |= KEY_STOPPED;
             }
@@ -156,7 +160,8 @@ bool Key_Controller::Step(float step, Key_Array* arrays, int count) {
 
 // ---- Transform_Controller
 
-Transform_Controller::Transform_Controller(Key_Set_List* list, Matrix_4x3* matrix) : Key_Controller(list) {
+Transform_Controller::Transform_Controller(Key_Set_List* list, Matrix_4x3* matrix)
+    : Key_Controller(list) {
     Select_Set(0, 0);
     Target = matrix;
     Rotation_Cursor = Scale_Cursor = Position_Cursor = Key_Cursor{};
@@ -173,7 +178,8 @@ void Transform_Controller::Select_Set(int32_t index, int32_t flags) {
 void Transform_Controller::Advance(float dt) {
     auto* set = dynamic_cast<Transform_Key_Set*>(Current_Set());
     if (!Target || !set) return;
-    Key_Array arrays[] = {Array_Of(Rotation_Cursor, set->Rotation_Keys), Array_Of(Scale_Cursor, set->Scale_Keys),
+    Key_Array arrays[] = {Array_Of(Rotation_Cursor, set->Rotation_Keys),
+                          Array_Of(Scale_Cursor, set->Scale_Keys),
                           Array_Of(Position_Cursor, set->Position_Keys)};
     if (!Step(dt / 1.5f, arrays, 3)) return;
 
@@ -196,7 +202,8 @@ void Transform_Controller::Advance(float dt) {
         const Vector_Key& a = set->Position_Keys[static_cast<size_t>(Position_Cursor.Index)];
         const Vector_Key& b = set->Position_Keys[static_cast<size_t>(Position_Cursor.Next)];
         float f = Position_Cursor.Fraction;
-        position[0] = Lerp(a.X, b.X, f), position[1] = Lerp(a.Y, b.Y, f), position[2] = Lerp(a.Z, b.Z, f);
+        position[0] = Lerp(a.X, b.X, f), position[1] = Lerp(a.Y, b.Y, f),
+        position[2] = Lerp(a.Z, b.Z, f);
     }
     Matrix_4x3 matrix = rotation.To_Matrix();
     for (int row = 0; row < 3; ++row)
@@ -233,7 +240,8 @@ void Texture_Controller::Advance(float dt) {
     const float from[4] = {a.C1, a.C2, a.C3, a.C4}, to[4] = {b.C1, b.C2, b.C3, b.C4};
     Target[0] = Time;
     for (int i = 0; i < 4; ++i)
-        Target[1 + i] = (Flags & (KEY_HOLD_C1 << i)) ? from[i] : Lerp(from[i], to[i], Cursor.Fraction);
+        Target[1 + i] =
+            (Flags & (KEY_HOLD_C1 << i)) ? from[i] : Lerp(from[i], to[i], Cursor.Fraction);
 }
 
 // ---- Morph_Controller

@@ -48,7 +48,8 @@ public:
     uint32_t Material_Flags = 0;
     int32_t Layer_Number = 0;  // the mesh's texture-coordinate set the layer uses (0 or 1)
     int32_t Texture_Key_Count = 0;
-    Ref_Object* Texture_Keys = nullptr;  // the texture controller playing the key sets, one reference
+    Ref_Object* Texture_Keys =
+        nullptr;  // the texture controller playing the key sets, one reference
     // Time, then four values that the texture controller animates.
     float Texture_Animation[5] = {0, 0, 0, 1.0f, 1.0f};
     Ref_Object* Loaded_Texture = nullptr;  // the loaded texture, one reference

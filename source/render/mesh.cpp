@@ -100,7 +100,8 @@ Polygon* Mesh::Compute_Polygon_Plane(Polygon* polygon) {
             return nullptr;
         }
     const Polygon_Corner* corners = polygon->Corners;
-    if (count < 3 || (corners[0].Vertex == corners[1].Vertex && corners[1].Vertex == corners[2].Vertex)) {
+    if (count < 3 ||
+        (corners[0].Vertex == corners[1].Vertex && corners[1].Vertex == corners[2].Vertex)) {
         polygon->Corner_Count = 0;
         return nullptr;
     }

@@ -20,9 +20,9 @@ void Put_32(uint8_t* at, uint32_t value) {
 
 // One edge chain from the top vertex: the edge it walks, its x on the current row and its slope.
 struct Edge_Chain {
-    int32_t At = 0;     // the vertex the current edge starts from
-    int32_t To = 0;     // the vertex it runs to
-    int32_t Step = 1;   // +1 through the next vertices, -1 through the previous ones
+    int32_t At = 0;    // the vertex the current edge starts from
+    int32_t To = 0;    // the vertex it runs to
+    int32_t Step = 1;  // +1 through the next vertices, -1 through the previous ones
     int32_t End_Row = 0;
     double X = 0, Slope = 0;
 };
@@ -134,7 +134,8 @@ bool Occlusion_Bitmap::Write(const char* file_name) const {
     uint8_t* out = bytes + OCCLUSION_HEADER_SIZE;
     for (int32_t row = OCCLUSION_HEIGHT - 1; row >= 0; --row)
         for (int32_t w = 0; w < OCCLUSION_ROW_WORDS; ++w)
-            for (int shift = 24; shift >= 0; shift -= 8) *out++ = static_cast<uint8_t>(Rows[row][w] >> shift);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                *out++ = static_cast<uint8_t>(Rows[row][w] >> shift);
     *out++ = Trailer[0];
     *out++ = Trailer[1];
     return Write_File_Safely(file_name, bytes, sizeof bytes);

@@ -9,7 +9,8 @@ constexpr int32_t OCCLUSION_WIDTH = 320;
 constexpr int32_t OCCLUSION_HEIGHT = 240;
 constexpr int32_t OCCLUSION_ROW_WORDS = OCCLUSION_WIDTH / 32;
 constexpr int32_t OCCLUSION_HEADER_SIZE = 62;
-constexpr int32_t OCCLUSION_FILE_SIZE = OCCLUSION_HEADER_SIZE + OCCLUSION_HEIGHT * OCCLUSION_ROW_WORDS * 4 + 2;
+constexpr int32_t OCCLUSION_FILE_SIZE =
+    OCCLUSION_HEADER_SIZE + OCCLUSION_HEIGHT * OCCLUSION_ROW_WORDS * 4 + 2;
 constexpr int32_t OCCLUSION_MAX_VERTICES = 12;
 
 // A convex outline in bitmap coordinates (0..320 x 0..240), its vertices in order.
@@ -36,7 +37,8 @@ public:
     bool Write(const char* file_name) const;
 
     uint8_t Header[OCCLUSION_HEADER_SIZE];
-    uint32_t Rows[OCCLUSION_HEIGHT][OCCLUSION_ROW_WORDS];  // top row first; pixel x is bit 31 - x % 32
+    uint32_t Rows[OCCLUSION_HEIGHT]
+                 [OCCLUSION_ROW_WORDS];  // top row first; pixel x is bit 31 - x % 32
     uint8_t Trailer[2] = {0, 0};
 
 private:

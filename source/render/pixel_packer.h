@@ -17,7 +17,8 @@ public:
         Mask_Shift(format->dwRBitMask, Red_Shift, Red_Loss);
         Mask_Shift(format->dwGBitMask, Green_Shift, Green_Loss);
         Mask_Shift(format->dwBBitMask, Blue_Shift, Blue_Loss);
-        Mask_Shift((format->dwFlags & DDPF_ALPHAPIXELS) ? format->dwRGBAlphaBitMask : 0, Alpha_Shift, Alpha_Loss);
+        Mask_Shift((format->dwFlags & DDPF_ALPHAPIXELS) ? format->dwRGBAlphaBitMask : 0,
+                   Alpha_Shift, Alpha_Loss);
     }
 
     // 2 or 4; 0 when the target's depth is one the readers do not write.
@@ -64,7 +65,8 @@ public:
 
     // The first byte of image row (0 at the top) of the target.
     uint8_t* Row(const Pixel_Target& target, int32_t row) const {
-        return static_cast<uint8_t*>(target.Pixels) + static_cast<size_t>(row) * target.Row_Length * Bytes;
+        return static_cast<uint8_t*>(target.Pixels) +
+               static_cast<size_t>(row) * target.Row_Length * Bytes;
     }
 
 private:
@@ -75,5 +77,6 @@ private:
 
 // Whether the target can take a width x height image (and has somewhere to write it).
 inline bool Target_Fits(const Pixel_Target& target, int32_t width, int32_t height) {
-    return target.Pixels && width <= target.Width && width <= target.Row_Length && height <= target.Height;
+    return target.Pixels && width <= target.Width && width <= target.Row_Length &&
+           height <= target.Height;
 }

@@ -16,7 +16,8 @@ constexpr size_t LINE_LIMIT = 255;
 bool Next_Line(const uint8_t* data, size_t size, size_t& pos, std::string& line) {
     if (pos >= size) return false;
     const void* found = std::memchr(data + pos, '\n', size - pos);
-    const size_t end = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
+    const size_t end =
+        found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
     if (end - pos > LINE_LIMIT) return false;
     line.assign(reinterpret_cast<const char*>(data) + pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -44,7 +45,8 @@ bool Parse(const uint8_t* data, size_t size, Image_Header& out, size_t& pixel_of
     } while (!line.empty() && line[0] == '#');
     const char* text = line.c_str();
     long width = 0, height = 0, maximum = 0;
-    if (!Read_Number(text, IMAGE_SIDE_LIMIT, width) || !Read_Number(text, IMAGE_SIDE_LIMIT, height)) return false;
+    if (!Read_Number(text, IMAGE_SIDE_LIMIT, width) || !Read_Number(text, IMAGE_SIDE_LIMIT, height))
+        return false;
     // Samples above 255 take two bytes each, which this reader does not decode.
     if (!Next_Line(data, size, pos, line)) return false;
     text = line.c_str();
@@ -65,7 +67,8 @@ bool Parse_Ppm_Header(const uint8_t* data, size_t size, Image_Header& out) {
 bool Decode_Ppm(const uint8_t* data, size_t size, const Pixel_Target& target) {
     Image_Header header;
     size_t offset = 0;
-    if (!Parse(data, size, header, offset) || !Target_Fits(target, header.Width, header.Height)) return false;
+    if (!Parse(data, size, header, offset) || !Target_Fits(target, header.Width, header.Height))
+        return false;
     const Pixel_Packer packer(target.Format);
     if (!packer.Bytes_Per_Pixel()) return true;
     const uint8_t* in = data + offset;

@@ -107,13 +107,12 @@ void Scene_Object::Set_Level_Count(int count) {
             if ((kept[level] = Level_Table[level])) kept[level]->Add_Ref();
         Release_Geometry();
     }
-    Flags = (Flags & ~SCENE_LEVEL_COUNT_MASK) | (static_cast<uint32_t>(count) << SCENE_LEVEL_COUNT_SHIFT);
+    Flags = (Flags & ~SCENE_LEVEL_COUNT_MASK) |
+            (static_cast<uint32_t>(count) << SCENE_LEVEL_COUNT_SHIFT);
     Level_Table = new Mesh*[count > 0 ? count : 1]();
     for (int level = 0; level < MAX_LEVELS; ++level) {
-        if (level < count)
-            Level_Table[level] = kept[level];
-        else if (kept[level])
-            kept[level]->Release();  // a shrinking table has no place for it
+        if (level < count) Level_Table[level] = kept[level];
+        else if (kept[level]) kept[level]->Release();  // a shrinking table has no place for it
     }
 }
 
@@ -131,10 +130,8 @@ void Scene_Object::Select_Level(int level) {
 void Scene_Object::Set_Geometry(Mesh* mesh, int level) {
     if (level > MAX_LEVELS) level = MAX_LEVELS;
     if (level < 1) level = 1;
-    if (!Level_Table || level > Level_Count())
-        Set_Level_Count(level);
-    else
-        Release_Mesh(Level_Table[level - 1]);
+    if (!Level_Table || level > Level_Count()) Set_Level_Count(level);
+    else Release_Mesh(Level_Table[level - 1]);
     Level_Table[level - 1] = mesh;
     if (mesh) mesh->Add_Ref();
     Select_Level(level);
@@ -176,7 +173,8 @@ void Scene_Object::Add_Material_Layer(Material* material, bool numbered) {
     if (!first || !material) return;
     Material* last = first;
     for (Material* layer = first; layer; layer = layer->Next_Layer) {
-        if (layer->Texture_Handle == material->Texture_Handle && layer->Material_Flags == material->Material_Flags) {
+        if (layer->Texture_Handle == material->Texture_Handle &&
+            layer->Material_Flags == material->Material_Flags) {
             material->Release();
             return;
         }
@@ -188,7 +186,8 @@ void Scene_Object::Add_Material_Layer(Material* material, bool numbered) {
         Layer_Flags = (Layer_Flags & ~LAYER_NUMBERED_MASK) | (1u << LAYER_NUMBERED_SHIFT);
         material->Layer_Number = 1;
     }
-    Layer_Flags = (Layer_Flags & ~LAYER_COUNT_MASK) | (static_cast<uint32_t>(Layer_Count() + 1) << LAYER_COUNT_SHIFT);
+    Layer_Flags = (Layer_Flags & ~LAYER_COUNT_MASK) |
+                  (static_cast<uint32_t>(Layer_Count() + 1) << LAYER_COUNT_SHIFT);
 }
 
 void Scene_Object::Remove_Material_Layer(Material* material) {

@@ -34,7 +34,8 @@ constexpr uint32_t SCENE_INVINCIBLE = 1u << 15;
 constexpr uint32_t SCENE_RESET_MARK = 1u << 16;
 constexpr uint32_t SCENE_FLAG_20 = 1u << 20;
 // What Reset clears, then sets.
-constexpr uint32_t SCENE_RESET_CLEAR = (1u << 3) | (1u << 4) | SCENE_LEVEL_MASK | SCENE_INVINCIBLE | SCENE_FLAG_20;
+constexpr uint32_t SCENE_RESET_CLEAR =
+    (1u << 3) | (1u << 4) | SCENE_LEVEL_MASK | SCENE_INVINCIBLE | SCENE_FLAG_20;
 constexpr uint32_t SCENE_RESET_SET = 0x107e5;
 
 // Layer flags word.
@@ -103,7 +104,8 @@ public:
     virtual bool Collide(Collision_Query* query, double* t);
     // Sets the hit flag.
     virtual void On_Collide(Scene_Object* other);
-    virtual void Take_Damage(Packed_Damage damage, int part_code, int sound_flag, Scene_Object* source);
+    virtual void Take_Damage(Packed_Damage damage, int part_code, int sound_flag,
+                             Scene_Object* source);
     virtual void Add_Force(double dx, double dy, double dz);
     virtual double Get_Range_Max();
     virtual double Get_Range_Min();
@@ -131,11 +133,21 @@ public:
     void Clear_Controller();
     void Set_World_Sphere(float x, float y, float z, float radius);
 
-    int Level_Count() const { return static_cast<int>((Flags & SCENE_LEVEL_COUNT_MASK) >> SCENE_LEVEL_COUNT_SHIFT); }
-    int Selected_Level() const { return static_cast<int>((Flags & SCENE_LEVEL_MASK) >> SCENE_LEVEL_SHIFT); }
-    int Hit_Part() const { return static_cast<int>((Flags & SCENE_HIT_PART_MASK) >> SCENE_HIT_PART_SHIFT); }
-    int Layer_Count() const { return static_cast<int>((Layer_Flags & LAYER_COUNT_MASK) >> LAYER_COUNT_SHIFT); }
-    int Numbered_Layer_Count() const { return static_cast<int>((Layer_Flags & LAYER_NUMBERED_MASK) >> LAYER_NUMBERED_SHIFT); }
+    int Level_Count() const {
+        return static_cast<int>((Flags & SCENE_LEVEL_COUNT_MASK) >> SCENE_LEVEL_COUNT_SHIFT);
+    }
+    int Selected_Level() const {
+        return static_cast<int>((Flags & SCENE_LEVEL_MASK) >> SCENE_LEVEL_SHIFT);
+    }
+    int Hit_Part() const {
+        return static_cast<int>((Flags & SCENE_HIT_PART_MASK) >> SCENE_HIT_PART_SHIFT);
+    }
+    int Layer_Count() const {
+        return static_cast<int>((Layer_Flags & LAYER_COUNT_MASK) >> LAYER_COUNT_SHIFT);
+    }
+    int Numbered_Layer_Count() const {
+        return static_cast<int>((Layer_Flags & LAYER_NUMBERED_MASK) >> LAYER_NUMBERED_SHIFT);
+    }
 
     uint32_t Flags = 0;
     uint32_t Layer_Flags = 0;
@@ -143,9 +155,9 @@ public:
     double Local_Sphere[4] = {0, 0, 0, 0};  // centre x, y, z, radius in the object's own axes
     double World_Sphere[4] = {0, 0, 0, 0};
     Matrix_4x3 Motion_Matrix;
-    Mesh* Current_Mesh = nullptr;  // one reference
-    Mesh** Level_Table = nullptr;  // Level_Count() entries, each one reference or null
-    Ref_Object* Controller = nullptr;  // one reference
+    Mesh* Current_Mesh = nullptr;           // one reference
+    Mesh** Level_Table = nullptr;           // Level_Count() entries, each one reference or null
+    Ref_Object* Controller = nullptr;       // one reference
     Material* Override_Material = nullptr;  // drawn in place of the mesh's first material
     int32_t Hit_Flag = 0;
 

@@ -70,7 +70,9 @@ bool Decode_Targa(const uint8_t* data, size_t size, const char* name, const Pixe
     const uint8_t* in = data + layout.Data_Offset;
     const uint8_t* end = data + size;
     const size_t row_bytes = static_cast<size_t>(width) * bpp;
-    auto image_row = [&](int32_t file_row) { return layout.Top_Down ? file_row : height - 1 - file_row; };
+    auto image_row = [&](int32_t file_row) {
+        return layout.Top_Down ? file_row : height - 1 - file_row;
+    };
 
     if (layout.Type == 2) {
         if (static_cast<size_t>(end - in) / row_bytes < static_cast<size_t>(height)) {

@@ -30,11 +30,14 @@ bool Video_Texture_Cache::Upload(Texture* t) {
     DDSURFACEDESC2 desc;
     if (!Describe(t, desc) || !Direct_Draw) return false;
     desc.dwFlags &= ~DDSD_PITCH;
-    desc.ddsCaps.dwCaps = (desc.ddsCaps.dwCaps & ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY)) | DDSCAPS_ALLOCONLOAD;
+    desc.ddsCaps.dwCaps =
+        (desc.ddsCaps.dwCaps & ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY)) | DDSCAPS_ALLOCONLOAD;
     desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
-    if (Direct_Draw->CreateSurface(&desc, &t->Video_Surface, nullptr) == DD_OK && t->Video_Surface) {
+    if (Direct_Draw->CreateSurface(&desc, &t->Video_Surface, nullptr) == DD_OK &&
+        t->Video_Surface) {
         Bytes_In_Use += Surface_Bytes(desc);
-        t->Video_Surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&t->Video_Texture));
+        t->Video_Surface->QueryInterface(IID_IDirect3DTexture2,
+                                         reinterpret_cast<void**>(&t->Video_Texture));
     } else {
         t->Video_Surface = nullptr;
         if (!Find_Reusable(t)) {
@@ -62,8 +65,8 @@ bool Video_Texture_Cache::Find_Reusable(Texture* t) {
     for (List_Node* node = Textures.Head; node; node = node->Next) {
         auto* c = static_cast<Texture*>(node->Item);
         DDSURFACEDESC2 shape;
-        if (c == t || c->Last_Used >= limit || static_cast<DWORD>(c->Mip_Levels + 1) != Level_Count(wanted) ||
-            !Describe(c, shape))
+        if (c == t || c->Last_Used >= limit ||
+            static_cast<DWORD>(c->Mip_Levels + 1) != Level_Count(wanted) || !Describe(c, shape))
             continue;
         if (shape.dwWidth != wanted.dwWidth || shape.dwHeight != wanted.dwHeight ||
             shape.ddpfPixelFormat.dwFlags != wanted.ddpfPixelFormat.dwFlags)
@@ -111,8 +114,8 @@ void Video_Texture_Cache::Destroy(Video_Texture_Cache* cache) {
 }
 
 int32_t Video_Texture_Cache::Surface_Bytes(const DDSURFACEDESC2& surface) {
-    const int32_t base = static_cast<int32_t>(surface.dwHeight * surface.dwWidth *
-                                              ((surface.ddpfPixelFormat.dwRGBBitCount - 1) / 8 + 1));
+    const int32_t base = static_cast<int32_t>(
+        surface.dwHeight * surface.dwWidth * ((surface.ddpfPixelFormat.dwRGBBitCount - 1) / 8 + 1));
     int32_t total = base, term = base;
     for (DWORD level = 1; level < surface.dwMipMapCount; ++level) {
         term >>= 2;

@@ -146,10 +146,8 @@ void X_Reader::Skip_Object() {
 // inside an object marks a damaged file.
 void X_Reader::Skip_Unused(Keyword_Token token) {
     if (token == X_END) throw X_Damaged{};
-    if (token == X_TOKEN_OPEN)
-        Skip_Block();
-    else
-        Skip_Object();
+    if (token == X_TOKEN_OPEN) Skip_Block();
+    else Skip_Object();
 }
 
 void X_Reader::Skip_Space() {
@@ -208,28 +206,21 @@ Model_Node* X_Reader::Read() {
 
     Model_Node* last = nullptr;
     auto append = [&](Model_Node* node) {
-        if (last)
-            last->Next = node;
-        else
-            Root = node;
+        if (last) last->Next = node;
+        else Root = node;
         last = node;
     };
     for (; token != X_END; token = Next()) {
         switch (token) {
-        case X_TOKEN_MATERIAL:
-            Materials.push_back(Read_Material());
-            break;
-        case X_TOKEN_FRAME:
-            append(Read_Frame(1));
-            break;
+        case X_TOKEN_MATERIAL: Materials.push_back(Read_Material()); break;
+        case X_TOKEN_FRAME: append(Read_Frame(1)); break;
         case X_TOKEN_MESH: {
             auto* node = new Model_Node;
             append(node);
             node->Geometry = Read_Mesh();
             break;
         }
-        case X_TOKEN_CLOSE:
-            throw X_Damaged{};
+        case X_TOKEN_CLOSE: throw X_Damaged{};
         default:  // animations and data objects of other kinds are not part of the model
             Skip_Unused(token);
             break;
@@ -326,9 +317,7 @@ Model_Node* X_Reader::Read_Frame(int depth) {
             Keyword_Token token = Next();
             if (token == X_TOKEN_CLOSE) break;
             switch (token) {
-            case X_TOKEN_FRAME_TRANSFORM_MATRIX:
-                Read_Frame_Matrix(*node);
-                break;
+            case X_TOKEN_FRAME_TRANSFORM_MATRIX: Read_Frame_Matrix(*node); break;
             case X_TOKEN_MESH: {
                 Mesh* mesh = Read_Mesh();
                 if (node->Geometry) {
@@ -341,16 +330,12 @@ Model_Node* X_Reader::Read_Frame(int depth) {
             }
             case X_TOKEN_FRAME: {
                 Model_Node* child = Read_Frame(depth + 1);
-                if (last_child)
-                    last_child->Next = child;
-                else
-                    node->Child = child;
+                if (last_child) last_child->Next = child;
+                else node->Child = child;
                 last_child = child;
                 break;
             }
-            default:
-                Skip_Unused(token);
-                break;
+            default: Skip_Unused(token); break;
             }
         }
     } catch (...) {
@@ -370,7 +355,8 @@ void X_Reader::Read_Frame_Matrix(Model_Node& node) {
         Skip_Separator();
     }
     Skip_Block();
-    node.Matrix.Set_Frame(Vector_3D(m[12], m[13], m[14]), Vector_3D(m[8], m[9], m[10]), Vector_3D(m[4], m[5], m[6]));
+    node.Matrix.Set_Frame(Vector_3D(m[12], m[13], m[14]), Vector_3D(m[8], m[9], m[10]),
+                          Vector_3D(m[4], m[5], m[6]));
 }
 
 Mesh* X_Reader::Read_Mesh() {
@@ -399,22 +385,15 @@ Mesh* X_Reader::Read_Mesh() {
             Keyword_Token token = Next();
             if (token == X_TOKEN_CLOSE) break;
             switch (token) {
-            case X_TOKEN_MESH_MATERIAL_LIST:
-                Read_Material_List(*mesh);
-                break;
-            case X_TOKEN_MESH_NORMALS:
-                Read_Normals(*mesh);
-                break;
-            case X_TOKEN_MESH_TEXTURE_COORDS:
-                Read_Texture_Coords(*mesh);
-                break;
-            default:
-                Skip_Unused(token);
-                break;
+            case X_TOKEN_MESH_MATERIAL_LIST: Read_Material_List(*mesh); break;
+            case X_TOKEN_MESH_NORMALS: Read_Normals(*mesh); break;
+            case X_TOKEN_MESH_TEXTURE_COORDS: Read_Texture_Coords(*mesh); break;
+            default: Skip_Unused(token); break;
             }
         }
         // Texture coordinates are indexed like the vertices.
-        if (!mesh->Texture_Coords[0].empty() && Highest_Vertex >= mesh->Texture_Coord_Count()) throw X_Damaged{};
+        if (!mesh->Texture_Coords[0].empty() && Highest_Vertex >= mesh->Texture_Coord_Count())
+            throw X_Damaged{};
         for (Polygon* polygon = mesh->Polygons; polygon; polygon = polygon->Next) {
             if (polygon->Surface) continue;
             polygon->Surface = Materials.front();
@@ -433,7 +412,8 @@ bool X_Reader::At_Word(const char* word) {
     Skip_Space();
     const char* p = File.Read_Position();
     size_t length = std::strlen(word);
-    if (static_cast<size_t>(File.End_Position() - p) <= length || std::memcmp(p, word, length) != 0) return false;
+    if (static_cast<size_t>(File.End_Position() - p) <= length || std::memcmp(p, word, length) != 0)
+        return false;
     if (!Is_Text_Space(static_cast<unsigned char>(p[length])) && p[length] != '{') return false;
     File.Set_Read_Position(p + length);
     return true;
@@ -587,13 +567,15 @@ Keyword_Token Next_X_Token(Text_File& file) {
     // 0 is both "{" and the end of the file. A brace read as a token starts a word: it is the
     // first character scanned or follows white space; otherwise the scan ran to the end.
     const char* p = file.Read_Position();
-    if (p != start && p[-1] == '{' && (p - 1 == start || Is_Text_Space(static_cast<unsigned char>(p[-2]))))
+    if (p != start && p[-1] == '{' &&
+        (p - 1 == start || Is_Text_Space(static_cast<unsigned char>(p[-2]))))
         return X_TOKEN_OPEN;
     return X_TOKEN_END;
 }
 
 bool Is_X_Text_Header(const char* text, size_t size) {
-    return Header_Part_Contains(text, size, 0, "xof 0302") && Header_Part_Contains(text, size, 8, "txt");
+    return Header_Part_Contains(text, size, 0, "xof 0302") &&
+           Header_Part_Contains(text, size, 8, "txt");
 }
 
 const Keyword_Table& X_Keyword_Table() {

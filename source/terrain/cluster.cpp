@@ -83,7 +83,9 @@ void Cluster::Set_Quadrant_Texture(float x, float z, Material* material) {
     slot = material;
 }
 
-Material* Cluster::Quadrant_Texture(float x, float z) const { return Quadrant_Textures[Quadrant_Of(x, z)]; }
+Material* Cluster::Quadrant_Texture(float x, float z) const {
+    return Quadrant_Textures[Quadrant_Of(x, z)];
+}
 
 void Cluster::Rotate_Quadrant(float x, float z) {
     uint8_t& rotation = Rotations[Quadrant_Of(x, z)];

@@ -14,7 +14,12 @@
 struct Binary_Heap;
 
 // Indices of Cluster::Neighbours.
-enum Neighbour_Side : int { NEIGHBOUR_ZMAX = 0, NEIGHBOUR_XMAX = 1, NEIGHBOUR_ZMIN = 2, NEIGHBOUR_XMIN = 3 };
+enum Neighbour_Side : int {
+    NEIGHBOUR_ZMAX = 0,
+    NEIGHBOUR_XMAX = 1,
+    NEIGHBOUR_ZMIN = 2,
+    NEIGHBOUR_XMIN = 3
+};
 
 class Cluster : public Scene_Object {
 public:
@@ -85,8 +90,8 @@ public:
     Material* Quadrant_Textures[4] = {nullptr, nullptr, nullptr, nullptr};  // one reference each
     Cluster* Neighbours[4] = {nullptr, nullptr, nullptr, nullptr};  // not counted references
     int32_t No_Texture = 0;
-    uint8_t Water_Flag = 0;  // some vertex lies at or below the water level
-    int32_t Highest_Height = 0;  // whole units
+    uint8_t Water_Flag = 0;                   // some vertex lies at or below the water level
+    int32_t Highest_Height = 0;               // whole units
     Linked_List* Static_Colliders = nullptr;  // of Ref_Object references; made on first use
     Binary_Heap* Occupant_Heap = nullptr;
     Binary_Heap* Moving_Heap = nullptr;
@@ -102,7 +107,9 @@ protected:
     int Nearest_Row(float z) const { return Grid_Index(Row_Cells(z)); }
     // The grid index of a coordinate in cells: clamped into the grid before it is rounded, so
     // that one conversion serves every point and NaN gives 0.
-    int Grid_Index(float cells) const { return Round_Nonnegative_To_Int(Clamp_Not_NaN(cells, 0.0f, Last_Grid_Line)); }
+    int Grid_Index(float cells) const {
+        return Round_Nonnegative_To_Int(Clamp_Not_NaN(cells, 0.0f, Last_Grid_Line));
+    }
 
     // A coordinate in cells from the grid origin, unclamped. Single precision is exact here:
     // the origin is a whole number far below 2^24 - 32 in magnitude, so a difference below

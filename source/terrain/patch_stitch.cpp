@@ -16,12 +16,17 @@ bool Has_Ground(const Terrain_Patch* patch) { return patch && patch->Has_Grids()
 void Terrain_Patch::Compute_Stitch_Codes() {
     if (!Attributes) return;
     int n = Side;
-    auto finer = [this, n](Neighbour_Side side) { return Neighbours[side] && Neighbours[side]->Side > n; };
-    bool zm = finer(NEIGHBOUR_ZMIN), zp = finer(NEIGHBOUR_ZMAX), xm = finer(NEIGHBOUR_XMIN), xp = finer(NEIGHBOUR_XMAX);
-    for (int i = 0; i < Vertex_Count; ++i) Attributes[i] &= Terrain_Vertex_Attribute(~ATTRIBUTE_STITCH_MASK);
+    auto finer = [this, n](Neighbour_Side side) {
+        return Neighbours[side] && Neighbours[side]->Side > n;
+    };
+    bool zm = finer(NEIGHBOUR_ZMIN), zp = finer(NEIGHBOUR_ZMAX), xm = finer(NEIGHBOUR_XMIN),
+         xp = finer(NEIGHBOUR_XMAX);
+    for (int i = 0; i < Vertex_Count; ++i)
+        Attributes[i] &= Terrain_Vertex_Attribute(~ATTRIBUTE_STITCH_MASK);
     auto set = [this](int column, int row, int code) {
         Terrain_Vertex_Attribute& word = Attributes[column + Side * row];
-        word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_STITCH_MASK) | (code << ATTRIBUTE_STITCH_SHIFT));
+        word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_STITCH_MASK) |
+                                        (code << ATTRIBUTE_STITCH_SHIFT));
     };
     int last = n - 2;  // the last cell of a row or column
     for (int i = 1; i <= n - 3; ++i) {
@@ -31,7 +36,11 @@ void Terrain_Patch::Compute_Stitch_Codes() {
         set(last, i, xp ? STITCH_XMAX : STITCH_NONE);
     }
     set(last, 0, zm && xp ? STITCH_ZMIN_XMAX : zm ? STITCH_ZMIN : xp ? STITCH_XMAX : STITCH_NONE);
-    set(last, last, zp && xp ? STITCH_ZMAX_XMAX : zp ? STITCH_ZMAX : xp ? STITCH_XMAX : STITCH_NONE);
+    set(last, last,
+        zp && xp ? STITCH_ZMAX_XMAX
+        : zp     ? STITCH_ZMAX
+        : xp     ? STITCH_XMAX
+                 : STITCH_NONE);
     set(0, last, zp && xm ? STITCH_ZMAX_XMIN : zp ? STITCH_ZMAX : xm ? STITCH_XMIN : STITCH_NONE);
     set(0, 0, zm && xm ? STITCH_ZMIN_XMIN : zm ? STITCH_ZMIN : xm ? STITCH_XMIN : STITCH_NONE);
 }
@@ -46,8 +55,8 @@ void Terrain_Patch::Match_Corners() {
     if (!Has_Ground(diagonal)) return;
     if (Same_Side(this, east) && Same_Side(this, south) && Same_Side(this, diagonal)) return;
     int n = Side;
-    int sum = Raw_Height(n - 1, n - 1) + east->Raw_Height(0, east->Side - 1) + south->Raw_Height(south->Side - 1, 0) +
-              diagonal->Raw_Height(0, 0);
+    int sum = Raw_Height(n - 1, n - 1) + east->Raw_Height(0, east->Side - 1) +
+              south->Raw_Height(south->Side - 1, 0) + diagonal->Raw_Height(0, 0);
     int value = ((sum + 32) >> 2) & ~15;
     Set_Grid_Height(n - 1, n - 1, value);
     east->Set_Grid_Height(0, east->Side - 1, value);
@@ -65,22 +74,22 @@ int Terrain_Patch::Edge_Height(bool along_x, bool far_edge, int position) const 
 
 void Terrain_Patch::Set_Edge_Height(bool along_x, bool far_edge, int position, int raw) {
     int border = far_edge ? Side - 1 : 0;
-    if (along_x)
-        Set_Grid_Height(position, border, raw);
-    else
-        Set_Grid_Height(border, position, raw);
+    if (along_x) Set_Grid_Height(position, border, raw);
+    else Set_Grid_Height(border, position, raw);
 }
 
 // Halves the shared edge down to the coarse cells: each coarse vertex gets the mean of both
 // sides with its low bits cleared (more of them the coarser the point), so that the finer
 // side's interpolation between them comes out even.
-void Terrain_Patch::Bisect_Edge(Terrain_Patch* other, bool along_x, int start1, int end1, int start2, int end2,
-                                int count, int depth) {
+void Terrain_Patch::Bisect_Edge(Terrain_Patch* other, bool along_x, int start1, int end1,
+                                int start2, int end2, int count, int depth) {
     count >>= 1;
     if (count == 0) return;
     int middle1 = (start1 + end1) / 2, middle2 = (start2 + end2) / 2;
     int mask = depth > 0 ? -(1 << depth) : -1;
-    int value = ((Edge_Height(along_x, true, middle1) + other->Edge_Height(along_x, false, middle2)) >> 1) & mask;
+    int value =
+        ((Edge_Height(along_x, true, middle1) + other->Edge_Height(along_x, false, middle2)) >> 1) &
+        mask;
     Set_Edge_Height(along_x, true, middle1, value);
     other->Set_Edge_Height(along_x, false, middle2, value);
     Bisect_Edge(other, along_x, start1, middle1, start2, middle2, count, depth - 1);
@@ -100,7 +109,8 @@ void Terrain_Patch::Match_Coarser_Edge(Terrain_Patch* other, bool along_x) {
     for (int k = 1; k <= coarse_cells; ++k) {
         int to = fine->Edge_Height(along_x, fine_far, k * step);
         int slope = (to - from) / step;
-        for (int t = 1; t < step; ++t) fine->Set_Edge_Height(along_x, fine_far, k * step - step + t, from + t * slope);
+        for (int t = 1; t < step; ++t)
+            fine->Set_Edge_Height(along_x, fine_far, k * step - step + t, from + t * slope);
         from = to;
     }
 }
@@ -131,8 +141,9 @@ void Terrain_Patch::Match_Edges() {
         }
     Terrain_Patch* diagonal = east ? Patch_Neighbour(east, NEIGHBOUR_ZMAX) : nullptr;
     if (east_same && south_same && Has_Ground(diagonal)) {
-        int value = (Raw_Height(n - 1, n - 1) + east->Raw_Height(0, n - 1) + south->Raw_Height(n - 1, 0) +
-                     diagonal->Raw_Height(0, 0)) >> 2;
+        int value = (Raw_Height(n - 1, n - 1) + east->Raw_Height(0, n - 1) +
+                     south->Raw_Height(n - 1, 0) + diagonal->Raw_Height(0, 0)) >>
+                    2;
         Set_Grid_Height(n - 1, n - 1, value);
         east->Set_Grid_Height(0, n - 1, value);
         south->Set_Grid_Height(n - 1, 0, value);

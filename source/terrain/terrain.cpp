@@ -14,7 +14,8 @@ constexpr size_t SCRATCH_GUARD_SIZE = 10000;
 
 void Release_List(Linked_List*& list) {
     if (!list) return;
-    for (void** item = list->First(); item; item = list->Next()) static_cast<Ref_Object*>(*item)->Release();
+    for (void** item = list->First(); item; item = list->Next())
+        static_cast<Ref_Object*>(*item)->Release();
     Delete_List(list);
     list = nullptr;
 }
@@ -78,7 +79,8 @@ void Terrain::Cache_Stale_Around(float x, float z) {
     if (index == ZONE_SENTINEL_INDEX) return;
     int column = index % ZONE_PATCHES_PER_SIDE, row = index / ZONE_PATCHES_PER_SIDE;
     for (int r = std::max(row - 1, 0); r <= std::min(row + 1, ZONE_PATCHES_PER_SIDE - 1); ++r)
-        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, ZONE_PATCHES_PER_SIDE - 1); ++c)
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, ZONE_PATCHES_PER_SIDE - 1);
+             ++c)
             Cache_Stale[c + ZONE_PATCHES_PER_SIDE * r] = 1;
 }
 
@@ -148,7 +150,8 @@ void Terrain::Refresh_Region(int x_min, int z_min, int x_max, int z_max) {
     int range[4];
     if (!Terrain_Zone->Refresh_Region(x_min, z_min, x_max, z_max, range)) return;
     for (int row = range[1]; row <= range[3]; ++row)
-        for (int column = range[0]; column <= range[2]; ++column) Cache_Stale[column + ZONE_PATCHES_PER_SIDE * row] = 1;
+        for (int column = range[0]; column <= range[2]; ++column)
+            Cache_Stale[column + ZONE_PATCHES_PER_SIDE * row] = 1;
 }
 
 void Terrain::Refresh_Water_Flags() {
@@ -186,8 +189,8 @@ void Terrain::Refresh_Cache_Of_Patch(int column, int row) {
     double plane[4];
     for (int i = column * CACHE_POINTS_PER_PATCH; i < (column + 1) * CACHE_POINTS_PER_PATCH; ++i)
         for (int j = row * CACHE_POINTS_PER_PATCH; j < (row + 1) * CACHE_POINTS_PER_PATCH; ++j)
-            Height_Cache[i * HEIGHT_CACHE_SIDE + j] = static_cast<float>(
-                Ground_Height(double(i * HEIGHT_CACHE_SPACING), 0.0, double(j * HEIGHT_CACHE_SPACING), plane));
+            Height_Cache[i * HEIGHT_CACHE_SIDE + j] = static_cast<float>(Ground_Height(
+                double(i * HEIGHT_CACHE_SPACING), 0.0, double(j * HEIGHT_CACHE_SPACING), plane));
 }
 
 float Terrain::Cached_Height(int i, int j) {
@@ -199,7 +202,8 @@ float Terrain::Cached_Height(int i, int j) {
 
 void Terrain::Rebuild_Height_Cache() {
     for (int row = 0; row < ZONE_PATCHES_PER_SIDE; ++row)
-        for (int column = 0; column < ZONE_PATCHES_PER_SIDE; ++column) Refresh_Cache_Of_Patch(column, row);
+        for (int column = 0; column < ZONE_PATCHES_PER_SIDE; ++column)
+            Refresh_Cache_Of_Patch(column, row);
 }
 
 void Terrain::Update_Normals() {
@@ -211,6 +215,7 @@ void Terrain::Update_Normals() {
     for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
         Terrain_Patch* patch = Terrain_Zone->Patch(index);
         for (int row = 0; row < patch->Side; ++row)
-            for (int column = 0; column < patch->Side; ++column) patch->Set_Grid_Normal_Index(column, row, 0);
+            for (int column = 0; column < patch->Side; ++column)
+                patch->Set_Grid_Normal_Index(column, row, 0);
     }
 }

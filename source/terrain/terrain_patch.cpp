@@ -73,15 +73,18 @@ void Terrain_Patch::Derive_Bounds() {
 
 // The vertex's column, row and height in hundredths in a known rounding mode.
 template <Rounding_Mode Mode>
-void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
+void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height,
+                                        int echo_flags) {
     int column = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(column_cells, 0.0f, Last_Grid_Line));
     int row = Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(row_cells, 0.0f, Last_Grid_Line));
     Set_Vertex_Height(column, row, Units_To_Raw<Mode>(height), height, echo_flags);
 }
 
-void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height, int echo_flags) {
+void Terrain_Patch::Set_Height_At_Cells(float column_cells, float row_cells, float height,
+                                        int echo_flags) {
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]]
-        return Set_Height_At_Cells<Rounding_Mode::Toward_Minus_Infinity>(column_cells, row_cells, height, echo_flags);
+        return Set_Height_At_Cells<Rounding_Mode::Toward_Minus_Infinity>(column_cells, row_cells,
+                                                                         height, echo_flags);
     Set_Height_At_Cells<Rounding_Mode::Nearest_Even>(column_cells, row_cells, height, echo_flags);
 }
 
@@ -93,7 +96,8 @@ void Terrain_Patch::Set_Vertex_Height(int column, int row, int raw, float height
     unsigned inner = unsigned(Side - 2);
     bool column_inside = unsigned(column - 1) < inner, row_inside = unsigned(row - 1) < inner;
     if (column_inside && row_inside) return Store_Height_Last(column + Side * row, raw);
-    if (!column_inside && !row_inside) return Set_Corner_Height(column, row, raw, height, echo_flags);
+    if (!column_inside && !row_inside)
+        return Set_Corner_Height(column, row, raw, height, echo_flags);
     // One edge: a z edge when the column is inside, an x edge when the row is.
     Neighbour_Side side = column_inside ? (row == 0 ? NEIGHBOUR_ZMIN : NEIGHBOUR_ZMAX)
                                         : (column == 0 ? NEIGHBOUR_XMIN : NEIGHBOUR_XMAX);
@@ -105,16 +109,21 @@ void Terrain_Patch::Set_Vertex_Height(int column, int row, int raw, float height
     Store_Counted_Height(column + Side * row, raw);
     if (!across || (echo_flags & Edge_Of(Opposite(side)))) return;
     int edge = Edge_Of(side);
-    if (!Same_Grid_Across(across, edge)) return Echo_Across(edge, column, row, raw, height, echo_flags | edge);
+    if (!Same_Grid_Across(across, edge))
+        return Echo_Across(edge, column, row, raw, height, echo_flags | edge);
     // The neighbour's vertex lies on one edge of it too, mirrored across the shared edge, and
     // the flag of this edge stops it from echoing back: only its own coarser-neighbour test
     // and the store are left.
-    if (!across->Takes_Edits() || Missing_On_Coarser(Patch_Neighbour(across, Opposite(side)), offset)) return;
+    if (!across->Takes_Edits() ||
+        Missing_On_Coarser(Patch_Neighbour(across, Opposite(side)), offset))
+        return;
     int last = Side - 1;
-    across->Store_Height_Last(column_inside ? column + Side * (last - row) : last - column + Side * row, raw);
+    across->Store_Height_Last(
+        column_inside ? column + Side * (last - row) : last - column + Side * row, raw);
 }
 
-void Terrain_Patch::Recount_Then_Set_Vertex_Height(int column, int row, int raw, float height, int echo_flags) {
+void Terrain_Patch::Recount_Then_Set_Vertex_Height(int column, int row, int raw, float height,
+                                                   int echo_flags) {
     Refresh_Water_Flag();
     Set_Vertex_Height(column, row, raw, height, echo_flags);
 }
@@ -161,16 +170,19 @@ bool Terrain_Patch::Set_Corner_Among_Same_Level(int column, int row, int raw) {
     Terrain_Patch *beyond_x = nullptr, *beyond_z = nullptr;
     if (x_side) {
         if (!Same_Grid_Across(x_side, x_edge)) return false;
-        if (x_side->Takes_Edits() && (beyond_x = x_side->Across(z_edge)) && !x_side->Same_Grid_Across(beyond_x, z_edge))
+        if (x_side->Takes_Edits() && (beyond_x = x_side->Across(z_edge)) &&
+            !x_side->Same_Grid_Across(beyond_x, z_edge))
             return false;
     }
     if (z_side) {
         if (!Same_Grid_Across(z_side, z_edge)) return false;
-        if (z_side->Takes_Edits() && (beyond_z = z_side->Across(x_edge)) && !z_side->Same_Grid_Across(beyond_z, x_edge))
+        if (z_side->Takes_Edits() && (beyond_z = z_side->Across(x_edge)) &&
+            !z_side->Same_Grid_Across(beyond_z, x_edge))
             return false;
     }
     int last = Side - 1;
-    int here = column + Side * row, across_x = (last - column) + Side * row, across_z = column + Side * (last - row);
+    int here = column + Side * row, across_x = (last - column) + Side * row,
+        across_z = column + Side * (last - row);
     int diagonal = (last - column) + Side * (last - row);
     Store_Height(here, raw);
     if (x_side && x_side->Takes_Edits()) {
@@ -187,7 +199,8 @@ bool Terrain_Patch::Set_Corner_Among_Same_Level(int column, int row, int raw) {
 // A neighbour of the same level placed edge to edge numbers the shared edge's vertices alike,
 // so the echo goes straight to its edge vertex with the height already converted; any other
 // looks up the point.
-void Terrain_Patch::Echo_Across(int edge, int column, int row, int raw, float height, int echo_flags) {
+void Terrain_Patch::Echo_Across(int edge, int column, int row, int raw, float height,
+                                int echo_flags) {
     Terrain_Patch* n = Across(edge);
     if (!n) return;
     if (Same_Grid_Across(n, edge)) {
@@ -209,7 +222,8 @@ void Terrain_Patch::Echo_Across(int edge, int column, int row, int raw, float he
 void Terrain_Patch::Set_Patch_Height(float, float, float height) {
     for (int row = 0; row < Side; ++row)
         for (int column = 0; column < Side; ++column)
-            Set_Height(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size), height, 0);
+            Set_Height(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size), height,
+                       0);
 }
 
 void Terrain_Patch::Flatten(int height) {
@@ -223,29 +237,31 @@ void Terrain_Patch::Flatten(int height) {
 void Terrain_Patch::Set_Diagonal(float x, float z, int clear_flag) {
     if (!Attributes) return;
     Terrain_Vertex_Attribute& word = Attributes[Vertex_Index(x, z)];
-    if (clear_flag == 0)
-        word |= ATTRIBUTE_DIAGONAL_FLIP;
-    else
-        word &= Terrain_Vertex_Attribute(~ATTRIBUTE_DIAGONAL_FLIP);
+    if (clear_flag == 0) word |= ATTRIBUTE_DIAGONAL_FLIP;
+    else word &= Terrain_Vertex_Attribute(~ATTRIBUTE_DIAGONAL_FLIP);
 }
 
 void Terrain_Patch::Set_Grid_Height(int column, int row, int raw) {
     if (Heights) Store_Height(column + Side * row, raw & 0xFFFF);
 }
 
-int Terrain_Patch::Get_Grid_Height(int column, int row) { return Heights ? Heights[column + Side * row] : 0; }
+int Terrain_Patch::Get_Grid_Height(int column, int row) {
+    return Heights ? Heights[column + Side * row] : 0;
+}
 
 void Terrain_Patch::Set_Grid_Normal_Index(int column, int row, int index) {
     if (!Attributes) return;
     Terrain_Vertex_Attribute& word = Attributes[column + Side * row];
-    word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_NORMAL_MASK) | (index & ATTRIBUTE_NORMAL_MASK));
+    word =
+        Terrain_Vertex_Attribute((word & ~ATTRIBUTE_NORMAL_MASK) | (index & ATTRIBUTE_NORMAL_MASK));
 }
 
 float Terrain_Patch::Vertex_Height(float x, float y, float z) {
     return Heights ? Raw_To_Units(Heights[Vertex_Index(x, z)]) : y;
 }
 
-void Terrain_Patch::Replace_Grids(int level, uint16_t* heights, Terrain_Vertex_Attribute* attributes) {
+void Terrain_Patch::Replace_Grids(int level, uint16_t* heights,
+                                  Terrain_Vertex_Attribute* attributes) {
     delete[] Heights;
     delete[] Attributes;
     Heights = heights;
@@ -271,16 +287,16 @@ void Terrain_Patch::Raise_Level(int tell_neighbours) {
             bool odd_column = column & 1, odd_row = row & 1;
             int value;
             if (odd_column && odd_row)
-                value = (old_height(c, r) + old_height(c + 1, r) + old_height(c, r + 1) + old_height(c + 1, r + 1)) >> 2;
-            else if (odd_column)
-                value = (old_height(c, r) + old_height(c + 1, r)) >> 1;
-            else if (odd_row)
-                value = (old_height(c, r) + old_height(c, r + 1)) >> 1;
-            else
-                value = old_height(c, r);
+                value = (old_height(c, r) + old_height(c + 1, r) + old_height(c, r + 1) +
+                         old_height(c + 1, r + 1)) >>
+                        2;
+            else if (odd_column) value = (old_height(c, r) + old_height(c + 1, r)) >> 1;
+            else if (odd_row) value = (old_height(c, r) + old_height(c, r + 1)) >> 1;
+            else value = old_height(c, r);
             int index = column + new_side * row;
             heights[index] = uint16_t(value);
-            attributes[index] = Terrain_Vertex_Attribute(Attributes[c + old_side * r] & ~ATTRIBUTE_STITCH_MASK);
+            attributes[index] =
+                Terrain_Vertex_Attribute(Attributes[c + old_side * r] & ~ATTRIBUTE_STITCH_MASK);
         }
     Replace_Grids(Level + 1, heights, attributes);
 
@@ -310,13 +326,16 @@ void Terrain_Patch::Lower_Level() {
 }
 
 int Terrain_Patch::Get_Surface_Type(float x, float z) {
-    return Attributes ? (Attributes[Vertex_Index(x, z)] & ATTRIBUTE_SURFACE_MASK) >> ATTRIBUTE_SURFACE_SHIFT : 0;
+    return Attributes ? (Attributes[Vertex_Index(x, z)] & ATTRIBUTE_SURFACE_MASK) >>
+                            ATTRIBUTE_SURFACE_SHIFT
+                      : 0;
 }
 
 void Terrain_Patch::Set_Surface_Type(float x, float z, int type) {
     if (!Attributes) return;
     Terrain_Vertex_Attribute& word = Attributes[Vertex_Index(x, z)];
-    word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) | ((type & 7) << ATTRIBUTE_SURFACE_SHIFT));
+    word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) |
+                                    ((type & 7) << ATTRIBUTE_SURFACE_SHIFT));
 }
 
 int Terrain_Patch::Replace_Surface_Type(int from, int to) {
@@ -324,7 +343,8 @@ int Terrain_Patch::Replace_Surface_Type(int from, int to) {
         for (int i = 0; i < Vertex_Count; ++i) {
             Terrain_Vertex_Attribute& word = Attributes[i];
             if (((word & ATTRIBUTE_SURFACE_MASK) >> ATTRIBUTE_SURFACE_SHIFT) == from)
-                word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) | ((to & 7) << ATTRIBUTE_SURFACE_SHIFT));
+                word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_SURFACE_MASK) |
+                                                ((to & 7) << ATTRIBUTE_SURFACE_SHIFT));
         }
     return Vertex_Count;
 }
@@ -336,7 +356,8 @@ int Terrain_Patch::Get_Normal_Index(float x, float z) {
 void Terrain_Patch::Set_Patch_Surface_Type(float, float, int type) {
     for (int row = 0; row < Side; ++row)
         for (int column = 0; column < Side; ++column)
-            Set_Surface_Type(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size), type);
+            Set_Surface_Type(float(X_Min + column * Cell_Size), float(Z_Min + row * Cell_Size),
+                             type);
 }
 
 bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d) {
@@ -355,12 +376,16 @@ bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d
     double x0 = X_Min + column * Cell_Size, x1 = x0 + Cell_Size;
     double z0 = Z_Min + row * Cell_Size, z1 = z0 + Cell_Size;
     int index = column + Side * row;
-    struct Corner { double x, y, z; };
+    struct Corner {
+        double x, y, z;
+    };
     Corner c00{x0, Raw_To_Units(Heights[index]), z0};
     Corner c10{x1, Raw_To_Units(Heights[index + 1]), z0};
     Corner c01{x0, Raw_To_Units(Heights[index + Side]), z1};
     Corner c11{x1, Raw_To_Units(Heights[index + Side + 1]), z1};
-    auto distance = [x, z](const Corner& c) { return (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z); };
+    auto distance = [x, z](const Corner& c) {
+        return (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z);
+    };
     const Corner *a, *b, *c;
     if (!(Attributes[index] & ATTRIBUTE_DIAGONAL_FLIP)) {
         if (distance(c00) < distance(c11)) a = &c00, b = &c10, c = &c01;
@@ -371,7 +396,8 @@ bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d
     }
     double e1[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
     double e2[3] = {c->x - a->x, c->y - a->y, c->z - a->z};
-    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                   e1[0] * e2[1] - e1[1] * e2[0]};
     double scale = 0.9999999 / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (n[1] < 0) scale = -scale;
     for (int i = 0; i < 3; ++i) normal[i] = n[i] * scale;

@@ -44,7 +44,9 @@ public:
 
     bool Has_Grids() const { return Heights != nullptr; }
     int Raw_Height(int column, int row) const { return Heights[column + Side * row]; }
-    Terrain_Vertex_Attribute Attribute(int column, int row) const { return Attributes[column + Side * row]; }
+    Terrain_Vertex_Attribute Attribute(int column, int row) const {
+        return Attributes[column + Side * row];
+    }
 
     // Recounts the vertices at or below the water level (after the level changed).
     void Refresh_Water_Flag();
@@ -56,7 +58,7 @@ public:
     }
     bool Bounds_Are_Stale() const { return Bounds_Stale; }
 
-    uint16_t* Heights = nullptr;                   // Vertex_Count entries, null without ground
+    uint16_t* Heights = nullptr;                     // Vertex_Count entries, null without ground
     Terrain_Vertex_Attribute* Attributes = nullptr;  // Vertex_Count entries, null without ground
 
 private:
@@ -92,11 +94,14 @@ private:
     // The edges of the grid as the echo flags name them; an echo toward one edge is stopped by
     // the flag of the opposite edge, which an edit that came across it carries.
     static constexpr int EDGE_XMIN = 1, EDGE_XMAX = 2, EDGE_ZMIN = 4, EDGE_ZMAX = 8;
-    static constexpr int Opposite_Edge(int edge) { return edge & (EDGE_XMIN | EDGE_XMAX) ? edge ^ 3 : edge ^ 12; }
+    static constexpr int Opposite_Edge(int edge) {
+        return edge & (EDGE_XMIN | EDGE_XMAX) ? edge ^ 3 : edge ^ 12;
+    }
     // Whether a neighbour of the same level lies edge to edge across the edge, numbering the
     // shared vertices alike.
     bool Same_Grid_Across(const Terrain_Patch* n, int edge) const {
-        return n->Side == Side && (edge & (EDGE_XMIN | EDGE_XMAX) ? n->Z_Min == Z_Min : n->X_Min == X_Min);
+        return n->Side == Side &&
+               (edge & (EDGE_XMIN | EDGE_XMAX) ? n->Z_Min == Z_Min : n->X_Min == X_Min);
     }
     // Whether a coarser neighbour lacks the vertex offset units along the shared edge, which
     // refuses an edit of it.
@@ -104,7 +109,9 @@ private:
         return n && n->Side < Side && (offset & (n->Cell_Size - 1)) != 0;
     }
     // The side across the patch from a side, and the echo flag of a side.
-    static constexpr Neighbour_Side Opposite(Neighbour_Side side) { return Neighbour_Side(side ^ 2); }
+    static constexpr Neighbour_Side Opposite(Neighbour_Side side) {
+        return Neighbour_Side(side ^ 2);
+    }
     static constexpr int Edge_Of(Neighbour_Side side) {
         constexpr int edges[] = {EDGE_ZMAX, EDGE_XMAX, EDGE_ZMIN, EDGE_XMIN};
         return edges[side];
@@ -120,7 +127,8 @@ private:
     // The triangle of the ground under (x, z): its plane normal and d.
     bool Ground_Plane(double x, double z, double normal[3], double* d);
     void Match_Coarser_Edge(Terrain_Patch* other, bool along_x);
-    void Bisect_Edge(Terrain_Patch* other, bool along_x, int start1, int end1, int start2, int end2, int count, int depth);
+    void Bisect_Edge(Terrain_Patch* other, bool along_x, int start1, int end1, int start2, int end2,
+                     int count, int depth);
     int Edge_Height(bool along_x, bool far_edge, int position) const;
     void Set_Edge_Height(bool along_x, bool far_edge, int position, int raw);
 
@@ -161,7 +169,8 @@ inline void Terrain_Patch::Store_Counted_Height(unsigned index, int raw) {
     Heights[index] = static_cast<uint16_t>(raw);
     Bounds_Stale = true;
     if (old > Water_Counted_Level) [[likely]] {
-        if (raw > Water_Counted_Level) [[likely]] return;  // dry before and after
+        if (raw > Water_Counted_Level) [[likely]]
+            return;        // dry before and after
         ++Water_Vertices;  // under water now
     } else if (raw > Water_Counted_Level) {
         --Water_Vertices;  // out of the water
@@ -181,14 +190,16 @@ inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_f
     float column_cells = Column_Cells(x), row_cells = Row_Cells(z);
     if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]] {
         constexpr Rounding_Mode down = Rounding_Mode::Toward_Minus_Infinity;
-        unsigned column = unsigned(Truncate_To_Int(column_cells)), row = unsigned(Truncate_To_Int(row_cells));
+        unsigned column = unsigned(Truncate_To_Int(column_cells)),
+                 row = unsigned(Truncate_To_Int(row_cells));
         unsigned inner = unsigned(Side - 2);
         if (column - 1 < inner && row - 1 < inner) [[likely]] {
             Store_Height(column + unsigned(Side) * row, Units_To_Raw<down>(height));
             return;
         }
         if (column <= inner + 1 && row <= inner + 1)
-            return Set_Vertex_Height(int(column), int(row), Units_To_Raw<down>(height), height, echo_flags);
+            return Set_Vertex_Height(int(column), int(row), Units_To_Raw<down>(height), height,
+                                     echo_flags);
     }
     Set_Height_At_Cells(column_cells, row_cells, height, echo_flags);
 }

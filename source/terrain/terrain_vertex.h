@@ -28,9 +28,9 @@ enum Stitch_Code : int {
     STITCH_ZMAX = 8,
 };
 
-constexpr int PATCH_SIZE = 32;       // world units per patch side
+constexpr int PATCH_SIZE = 32;  // world units per patch side
 constexpr int MAX_PATCH_LEVEL = 4;
-constexpr int MAX_PATCH_SIDE = 17;   // vertices per side at the finest level
+constexpr int MAX_PATCH_SIDE = 17;  // vertices per side at the finest level
 
 // Vertices per side and world units per cell at a level of detail.
 constexpr int Patch_Side(int level) { return (1 << level) + 1; }

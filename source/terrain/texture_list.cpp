@@ -1,7 +1,8 @@
 #include "terrain/texture_list.h"
 
 Texture_List::~Texture_List() {
-    for (void** item = Materials.First(); item; item = Materials.Next()) static_cast<Material*>(*item)->Release();
+    for (void** item = Materials.First(); item; item = Materials.Next())
+        static_cast<Material*>(*item)->Release();
 }
 
 void Texture_List::Append(Material* material) {

@@ -6,13 +6,13 @@
 
 #include "render/material.h"
 
-extern float Water_Level;        // base level, world units, never negative
-extern float Water_Tidal_Rate;   // speed of the tide phase, never negative
-extern float Water_Anim_Rate;    // speed of the texture phase, never negative
-extern uint8_t Water_Alpha;      // alpha of the water square's colour
-extern float Current_Water_Level;  // this frame's level
+extern float Water_Level;            // base level, world units, never negative
+extern float Water_Tidal_Rate;       // speed of the tide phase, never negative
+extern float Water_Anim_Rate;        // speed of the texture phase, never negative
+extern uint8_t Water_Alpha;          // alpha of the water square's colour
+extern float Current_Water_Level;    // this frame's level
 extern float Water_Animation_Phase;  // this frame's texture offset
-extern Material* Water_Material;   // the water texture; made with the first terrain
+extern Material* Water_Material;     // the water texture; made with the first terrain
 
 constexpr float WATER_TIDE_AMPLITUDE = 0.09f;
 

@@ -5,7 +5,11 @@
 #include "platform/rounding.h"
 
 Zone::Zone(int x0, int z0)
-    : Named_Object("Zone"), Extent_Z_Min(z0), Extent_Z_Max(z0 + ZONE_SIZE), Extent_X_Min(x0), Extent_X_Max(x0 + ZONE_SIZE) {}
+    : Named_Object("Zone"),
+      Extent_Z_Min(z0),
+      Extent_Z_Max(z0 + ZONE_SIZE),
+      Extent_X_Min(x0),
+      Extent_X_Max(x0 + ZONE_SIZE) {}
 
 Zone::~Zone() {
     for (Terrain_Patch*& patch : Patches) {
@@ -23,7 +27,8 @@ int Zone::Memory_Size() {
 void Zone::Create_Patches(bool space) {
     for (int row = 0; row < ZONE_PATCHES_PER_SIDE; ++row)
         for (int column = 0; column < ZONE_PATCHES_PER_SIDE; ++column) {
-            auto* patch = new Terrain_Patch(Extent_X_Min + PATCH_SIZE * column, Extent_Z_Min + PATCH_SIZE * row, space);
+            auto* patch = new Terrain_Patch(Extent_X_Min + PATCH_SIZE * column,
+                                            Extent_Z_Min + PATCH_SIZE * row, space);
             if (!space) patch->Flatten(10);
             Patches[column + ZONE_PATCHES_PER_SIDE * row] = patch;
         }
@@ -44,7 +49,8 @@ void Zone::Link_Neighbours() {
     for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
         if (!Patches[index]) continue;
         int column = index % n, row = index / n;
-        Patches[index]->Set_Neighbours(row > 0 ? Patches[index - n] : nullptr, row < n - 1 ? Patches[index + n] : nullptr,
+        Patches[index]->Set_Neighbours(row > 0 ? Patches[index - n] : nullptr,
+                                       row < n - 1 ? Patches[index + n] : nullptr,
                                        column > 0 ? Patches[index - 1] : nullptr,
                                        column < n - 1 ? Patches[index + 1] : nullptr);
     }
@@ -117,7 +123,8 @@ Linked_List* Zone::Collider_List_At(float x, float z) {
 }
 
 double Zone::Ground_Height(double x, double y, double z, double* plane) {
-    if (Terrain_Patch* patch = Patch_At(float(x), float(z))) return patch->Ground_Height(x, y, z, plane);
+    if (Terrain_Patch* patch = Patch_At(float(x), float(z)))
+        return patch->Ground_Height(x, y, z, plane);
     plane[0] = 0;
     plane[1] = 1;
     plane[2] = 0;

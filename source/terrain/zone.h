@@ -32,7 +32,9 @@ public:
     // The patch under the point, or null outside the square.
     Terrain_Patch* Patch_At(float x, float z) const;
     Terrain_Patch* Patch(int index) const { return Patches[index]; }
-    Terrain_Patch* Patch(int column, int row) const { return Patches[column + ZONE_PATCHES_PER_SIDE * row]; }
+    Terrain_Patch* Patch(int column, int row) const {
+        return Patches[column + ZONE_PATCHES_PER_SIDE * row];
+    }
     Terrain_Patch* Sentinel() const { return Patches[ZONE_SENTINEL_INDEX]; }
 
     void Set_Height_At(float x, float z, float height);

@@ -54,7 +54,8 @@ LS_FOLDING_TARGET inline __m128i Fold(__m128i value, __m128i constants, __m128i 
 // x is congruent to the message up to p; the table turns it into the register value and
 // runs it over the tail.
 LS_FOLDING_TARGET uint32_t Finish(__m128i x, const uint8_t* p, size_t length, __m128i reverse) {
-    const __m128i by_128 = _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
+    const __m128i by_128 =
+        _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
     for (; length >= 16; p += 16, length -= 16) x = Fold(x, by_128, Load(p, reverse));
     alignas(16) uint8_t rest[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, reverse));
@@ -65,8 +66,10 @@ LS_FOLDING_TARGET uint32_t Finish(__m128i x, const uint8_t* p, size_t length, __
 // length >= NARROW_STRIDE.
 LS_FOLDING_TARGET uint32_t Fold_Narrow(const uint8_t* p, size_t length) {
     const __m128i reverse = Reversed();
-    const __m128i by_512 = _mm_set_epi64x(int64_t(Constants.By_512_High), int64_t(Constants.By_512_Low));
-    const __m128i by_128 = _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
+    const __m128i by_512 =
+        _mm_set_epi64x(int64_t(Constants.By_512_High), int64_t(Constants.By_512_Low));
+    const __m128i by_128 =
+        _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
 
     __m128i lane[LANES];
     for (int i = 0; i < LANES; ++i) lane[i] = Load(p + 16 * i, reverse);
@@ -100,9 +103,11 @@ LS_WIDE_FOLDING_TARGET inline __m256i Fold_Wide(__m256i value, __m256i constants
 LS_WIDE_FOLDING_TARGET uint32_t Fold_Wide_Message(const uint8_t* p, size_t length) {
     const __m128i reverse = Reversed();
     const __m256i reverse_wide = _mm256_broadcastsi128_si256(reverse);
-    const __m256i by_1024 = _mm256_set_epi64x(int64_t(Constants.By_1024_High), int64_t(Constants.By_1024_Low),
-                                              int64_t(Constants.By_1024_High), int64_t(Constants.By_1024_Low));
-    const __m128i by_128 = _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
+    const __m256i by_1024 =
+        _mm256_set_epi64x(int64_t(Constants.By_1024_High), int64_t(Constants.By_1024_Low),
+                          int64_t(Constants.By_1024_High), int64_t(Constants.By_1024_Low));
+    const __m128i by_128 =
+        _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
 
     __m256i lane[LANES];
     for (int i = 0; i < LANES; ++i) lane[i] = Load_Wide(p + 32 * i, reverse_wide);
@@ -111,7 +116,8 @@ LS_WIDE_FOLDING_TARGET uint32_t Fold_Wide_Message(const uint8_t* p, size_t lengt
     length -= WIDE_STRIDE;
     for (; length >= WIDE_STRIDE; p += WIDE_STRIDE, length -= WIDE_STRIDE) {
 #pragma GCC unroll 4
-        for (int i = 0; i < LANES; ++i) lane[i] = Fold_Wide(lane[i], by_1024, Load_Wide(p + 32 * i, reverse_wide));
+        for (int i = 0; i < LANES; ++i)
+            lane[i] = Fold_Wide(lane[i], by_1024, Load_Wide(p + 32 * i, reverse_wide));
     }
     __m128i x = _mm256_castsi256_si128(lane[0]);
     x = Fold(x, by_128, _mm256_extracti128_si256(lane[0], 1));
@@ -131,7 +137,8 @@ bool CRC32_Has_Folding() {
 
 bool CRC32_Has_Wide_Folding() {
     __builtin_cpu_init();
-    return CRC32_Has_Folding() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+    return CRC32_Has_Folding() && __builtin_cpu_supports("avx2") &&
+           __builtin_cpu_supports("vpclmulqdq");
 }
 
 uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
@@ -149,7 +156,11 @@ uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) {
 bool CRC32_Has_Folding() { return false; }
 bool CRC32_Has_Wide_Folding() { return false; }
 
-uint32_t Compute_CRC32_Folding(const void* data, size_t length) { return Compute_CRC32_Table(data, length); }
-uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) { return Compute_CRC32_Table(data, length); }
+uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
+    return Compute_CRC32_Table(data, length);
+}
+uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) {
+    return Compute_CRC32_Table(data, length);
+}
 
 #endif

@@ -35,13 +35,17 @@ bool Set_Path_Name(const char* path) {
     return true;
 }
 
-const char* Full_Path_Name(const char* name) { return Join_Into_Result(Path_Name, name ? name : ""); }
+const char* Full_Path_Name(const char* name) {
+    return Join_Into_Result(Path_Name, name ? name : "");
+}
 
 const char* Join_Path(const char* path, const char* name) {
     return Join_Into_Result(path ? path : "", name ? name : "");
 }
 
-FILE* Open_Path_File(const char* name, const char* mode) { return Open_Data_File(Path_Name, name, mode); }
+FILE* Open_Path_File(const char* name, const char* mode) {
+    return Open_Data_File(Path_Name, name, mode);
+}
 
 bool Read_Path_File(const char* name, std::vector<uint8_t>& bytes) {
     return Read_Data_File(Path_Name, name, bytes);

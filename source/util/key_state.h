@@ -11,4 +11,6 @@ extern uint8_t Key_State[256];
 // Copies the current keyboard state into Key_State.
 void Snapshot_Keyboard();
 
-inline bool Key_Down_In_Snapshot(uint8_t virtual_key) { return Key_State[virtual_key] & KEY_DOWN_BIT; }
+inline bool Key_Down_In_Snapshot(uint8_t virtual_key) {
+    return Key_State[virtual_key] & KEY_DOWN_BIT;
+}

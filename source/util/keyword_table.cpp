@@ -9,14 +9,17 @@ constexpr unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? 
 
 bool Same_Ignoring_Case(const char* a, const char* b, size_t length) {
     for (size_t i = 0; i < length; ++i)
-        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
 // A hash of the length and of the folded first two and last two characters: cheap for the
 // many words that are not keywords, and distinct enough for tables of a hundred entries.
 size_t Word_Hash(const char* word, size_t length) {
-    auto at = [&](size_t i) { return static_cast<size_t>(Fold(static_cast<unsigned char>(word[i]))); };
+    auto at = [&](size_t i) {
+        return static_cast<size_t>(Fold(static_cast<unsigned char>(word[i])));
+    };
     size_t hash = length * 0x9E3779B1u;
     hash ^= at(0) * 0x85EBCA77u;
     hash ^= at(length - 1) * 0xC2B2AE3Du;
@@ -112,7 +115,8 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
         size_t slot = Word_Hash(text, length) & Slot_Mask;
         bool duplicate = false;
         for (; Slots[slot].Entry; slot = (slot + 1) & Slot_Mask) {
-            if (Slots[slot].Length == length && Same_Ignoring_Case(Slots[slot].Entry->Text, text, length)) {
+            if (Slots[slot].Length == length &&
+                Same_Ignoring_Case(Slots[slot].Entry->Text, text, length)) {
                 duplicate = true;
                 break;
             }
@@ -127,9 +131,11 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
 const Keyword* Keyword_Table::Lookup(const char* word, size_t length) const {
     if (length == 0 || length > MAX_KEYWORD_WORD) return nullptr;
     if (!(Length_Filter[length >> 6] & (uint64_t{1} << (length & 63)))) return nullptr;
-    for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot].Entry; slot = (slot + 1) & Slot_Mask) {
+    for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot].Entry;
+         slot = (slot + 1) & Slot_Mask) {
         const Slot& candidate = Slots[slot];
-        if (candidate.Length == length && Same_Ignoring_Case(candidate.Entry->Text, word, length)) return candidate.Entry;
+        if (candidate.Length == length && Same_Ignoring_Case(candidate.Entry->Text, word, length))
+            return candidate.Entry;
     }
     return nullptr;
 }
@@ -154,7 +160,8 @@ Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
         }
         const unsigned char* word = p;
         while (p != end && Char_Class[*p] != SPACE && *p != '\n') ++p;
-        if (const Keyword* entry = Lookup(reinterpret_cast<const char*>(word), static_cast<size_t>(p - word))) {
+        if (const Keyword* entry =
+                Lookup(reinterpret_cast<const char*>(word), static_cast<size_t>(p - word))) {
             file.Set_Read_Position(reinterpret_cast<const char*>(p));
             return entry->Token;
         }

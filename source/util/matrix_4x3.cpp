@@ -26,7 +26,8 @@ void Set_Row(Matrix_4x3& matrix, int row, const Vector_3D& v) {
 }
 
 // p R + t for one point, with t left out when translate is false.
-void Transform(const Matrix_4x3& matrix, double x, double y, double z, bool translate, double out[3]) {
+void Transform(const Matrix_4x3& matrix, double x, double y, double z, bool translate,
+               double out[3]) {
     const auto& m = matrix.m;
     for (int c = 0; c < 3; ++c) {
         out[c] = x * m[0][c] + y * m[1][c] + z * m[2][c];
@@ -40,7 +41,8 @@ constexpr int VERTEX_SIZE = 32;
 
 void Matrix_4x3::Set_Identity() { *this = Identity_Matrix; }
 
-void Matrix_4x3::Set_Frame(const Vector_3D& position, const Vector_3D& direction, const Vector_3D& up) {
+void Matrix_4x3::Set_Frame(const Vector_3D& position, const Vector_3D& direction,
+                           const Vector_3D& up) {
     double length = direction.Length();
     Vector_3D z_axis(direction.x / length, direction.y / length, direction.z / length);
     Vector_3D x_axis = Normalised(Cross(up, z_axis));
@@ -102,7 +104,8 @@ void Matrix_4x3::Rigid_Inverse(Matrix_4x3& out) const {
     Matrix_4x3 inverse;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) inverse.m[r][c] = m[c][r];
-    for (int r = 0; r < 3; ++r) inverse.m[3][r] = -(m[3][0] * m[r][0] + m[3][1] * m[r][1] + m[3][2] * m[r][2]);
+    for (int r = 0; r < 3; ++r)
+        inverse.m[3][r] = -(m[3][0] * m[r][0] + m[3][1] * m[r][1] + m[3][2] * m[r][2]);
     out = inverse;
 }
 

@@ -53,8 +53,9 @@ uint32_t Set_FPU_Rounding(uint32_t mode) {
         previous = (previous & ~ROUNDING_FIELD) | (down ? TOWARD_MINUS_INFINITY : 0);
     }
     control_word = (previous & ~ROUNDING_FIELD) | (mode & ROUNDING_FIELD);
-    Set_Rounding_Mode((mode & ROUNDING_FIELD) == TOWARD_MINUS_INFINITY ? Rounding_Mode::Toward_Minus_Infinity
-                                                                      : Rounding_Mode::Nearest_Even);
+    Set_Rounding_Mode((mode & ROUNDING_FIELD) == TOWARD_MINUS_INFINITY
+                          ? Rounding_Mode::Toward_Minus_Infinity
+                          : Rounding_Mode::Nearest_Even);
     return previous;
 }
 

@@ -69,10 +69,8 @@ public:
     // A chunk whose object is still referenced does not touch that object (the chunk holds
     // no reference of it); the object keeps the block and frees it at its own last release.
     ~Pool_Chunk() override {
-        if (In_Use)
-            Header_Of(Storage)->Owner = nullptr;
-        else
-            ::operator delete(Header_Of(Storage));
+        if (In_Use) Header_Of(Storage)->Owner = nullptr;
+        else ::operator delete(Header_Of(Storage));
     }
 
     uint32_t Size;
@@ -82,10 +80,8 @@ public:
 
 void Pool_Return_Storage(void* storage) {
     Pool_Header* header = Header_Of(storage);
-    if (header->Owner)
-        header->Owner->In_Use = false;
-    else
-        ::operator delete(header);
+    if (header->Owner) header->Owner->In_Use = false;
+    else ::operator delete(header);
 }
 
 Object_Pool::~Object_Pool() {
@@ -129,9 +125,7 @@ Object_Pool* Projectile_Pool = nullptr;
 Object_Pool* Sound_Pool = nullptr;
 Object_Pool* Collider_Pool = nullptr;
 
-void* Pool_Alloc(uint32_t size, Object_Pool* pool) {
-    return pool ? pool->Alloc(size) : nullptr;
-}
+void* Pool_Alloc(uint32_t size, Object_Pool* pool) { return pool ? pool->Alloc(size) : nullptr; }
 
 void Create_Object_Pools() {
     if (!Projectile_Pool) Projectile_Pool = new Object_Pool;

@@ -25,9 +25,15 @@ void Store_Signed(va_list& args, Format_Length size, int64_t value) {
 
 void Store_Unsigned(va_list& args, Format_Length size, int64_t value) {
     switch (size) {
-    case Format_Length::Char: *va_arg(args, unsigned char*) = static_cast<unsigned char>(value); break;
-    case Format_Length::Short: *va_arg(args, unsigned short*) = static_cast<unsigned short>(value); break;
-    case Format_Length::Long: *va_arg(args, unsigned long*) = static_cast<unsigned long>(value); break;
+    case Format_Length::Char:
+        *va_arg(args, unsigned char*) = static_cast<unsigned char>(value);
+        break;
+    case Format_Length::Short:
+        *va_arg(args, unsigned short*) = static_cast<unsigned short>(value);
+        break;
+    case Format_Length::Long:
+        *va_arg(args, unsigned long*) = static_cast<unsigned long>(value);
+        break;
     case Format_Length::None: *va_arg(args, unsigned*) = static_cast<unsigned>(value); break;
     default: *va_arg(args, unsigned long long*) = static_cast<unsigned long long>(value); break;
     }
@@ -59,7 +65,8 @@ bool Text_File::Open_Found(const std::string& path) {
         size_t got = std::fread(Owned.data(), 1, Owned.size(), file);
         Owned.resize(got);
         uint8_t chunk[4096];
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) Owned.insert(Owned.end(), chunk, chunk + got);
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            Owned.insert(Owned.end(), chunk, chunk + got);
         ok = !std::ferror(file);
     }
     std::fclose(file);
@@ -130,7 +137,8 @@ int Text_File::Scan(const char* format, ...) {
             return input_failure();
         }
         converted = true;
-        const char* limit = width && width < static_cast<size_t>(End - Cursor) ? Cursor + width : End;
+        const char* limit =
+            width && width < static_cast<size_t>(End - Cursor) ? Cursor + width : End;
         bool ok = true;
         switch (conversion) {
         case 'd':
@@ -139,7 +147,10 @@ int Text_File::Scan(const char* format, ...) {
         case 'x':
         case 'X':
         case 'o': {
-            int base = conversion == 'i' ? 0 : conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+            int base = conversion == 'i'                          ? 0
+                       : conversion == 'o'                        ? 8
+                       : (conversion == 'x' || conversion == 'X') ? 16
+                                                                  : 10;
             int64_t value = 0;
             const char* after = Parse_Integer(Cursor, limit, base, &value);
             if (after == Cursor) {
@@ -202,9 +213,7 @@ int Text_File::Scan(const char* format, ...) {
             Cursor += count;
             break;
         }
-        default:
-            ok = false;
-            break;
+        default: ok = false; break;
         }
         if (!ok) break;
     }

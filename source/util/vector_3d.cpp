@@ -10,4 +10,6 @@ void Vector_3D::Scale(double factor) {
     z *= factor;
 }
 
-Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}

@@ -19,7 +19,8 @@ bool Round_To_Pages(size_t size, size_t page, size_t& rounded) {
 Virtual_Mem_Buffer::Virtual_Mem_Buffer(size_t data_size, size_t guard_size) {
     size_t page = Virtual_Memory_Page_Size();
     size_t data = 0, guard = 0;
-    bool sizes_fit = Round_To_Pages(data_size, page, data) && Round_To_Pages(guard_size, page, guard) &&
+    bool sizes_fit = Round_To_Pages(data_size, page, data) &&
+                     Round_To_Pages(guard_size, page, guard) &&
                      guard <= (std::numeric_limits<size_t>::max() - data) / 2;
     void* block = sizes_fit ? Virtual_Memory_Reserve(guard + data + guard) : nullptr;
     if (!block) throw Message_Error("Virtual_Mem_Buffer: Unable to allocate Virtual Memory");
@@ -33,4 +34,6 @@ Virtual_Mem_Buffer::Virtual_Mem_Buffer(size_t data_size, size_t guard_size) {
     }
 }
 
-Virtual_Mem_Buffer::~Virtual_Mem_Buffer() { Virtual_Memory_Release(Reservation_Base, Reservation_Bytes); }
+Virtual_Mem_Buffer::~Virtual_Mem_Buffer() {
+    Virtual_Memory_Release(Reservation_Base, Reservation_Bytes);
+}

@@ -45,17 +45,20 @@ Run_Result Run_Codewright(const fs::path& directory, const std::string& argument
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);
     char buffer[4096];
-    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, size_t(n));
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, size_t(n));
     close(pipe_ends[0]);
     int status = 0;
-    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
     return result;
 }
 
 class Batch_Build_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy(fs::path(LS_SOURCE_DIR) / "samples" / "scripts", samples(), fs::copy_options::recursive);
+        fs::copy(fs::path(LS_SOURCE_DIR) / "samples" / "scripts", samples(),
+                 fs::copy_options::recursive);
     }
     fs::path samples() const { return dir.path() / "scripts"; }
 
@@ -86,8 +89,10 @@ TEST_F(Batch_Build_Test, FailingModuleStopsTheBuildAndLosesItsOldObject) {
     EXPECT_FALSE(fs::exists(broken / "obj/scout.o"));
     EXPECT_EQ(fs::file_size(broken / "obj/tank.o"), stale.size());  // tank.c is never compiled
     EXPECT_FALSE(fs::exists(samples() / "src/tank.txt"));
-    EXPECT_NE(run.output.find("dialog 113 \"Compilation Errors\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("../src/scout.c(6) : Error:: Variable \\\"range\\\" not defined"), std::string::npos)
+    EXPECT_NE(run.output.find("dialog 113 \"Compilation Errors\""), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("../src/scout.c(6) : Error:: Variable \\\"range\\\" not defined"),
+              std::string::npos)
         << run.output;
 }
 

@@ -17,7 +17,7 @@ namespace {
 using Compiled_Run_Test = Compiled_Program_Fixture;
 
 TEST_F(Compiled_Run_Test, RecursionLoopsSwitchAndBuiltinsComputeTheirResults) {
-  Script* s = Build("main", R"(
+    Script* s = Build("main", R"(
 int result, total, picked;
 float wave;
 fvector where;
@@ -48,19 +48,19 @@ state : 0
   where = VectorScale(where, 2.0);
 }
 )");
-  Link_Report report = Link_All(*manager);
-  ASSERT_TRUE(report.ok()) << report.errors.front();
-  Run_State_Zero(s);
-  EXPECT_EQ(Int(s, "result"), 120);
-  EXPECT_EQ(Int(s, "total"), 6);
-  EXPECT_EQ(Int(s, "picked"), 1);
-  EXPECT_FLOAT_EQ(Float(s, "wave"), std::sin(0.5f));
-  EXPECT_EQ(Float(s, "where", 0), 2.0f);
-  EXPECT_EQ(Float(s, "where", 2), 6.0f);
+    Link_Report report = Link_All(*manager);
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    Run_State_Zero(s);
+    EXPECT_EQ(Int(s, "result"), 120);
+    EXPECT_EQ(Int(s, "total"), 6);
+    EXPECT_EQ(Int(s, "picked"), 1);
+    EXPECT_FLOAT_EQ(Float(s, "wave"), std::sin(0.5f));
+    EXPECT_EQ(Float(s, "where", 0), 2.0f);
+    EXPECT_EQ(Float(s, "where", 2), 6.0f);
 }
 
 TEST_F(Compiled_Run_Test, ParametersAreReadWhereTheCallerPushedThem) {
-  Script* s = Build("params", R"(
+    Script* s = Build("params", R"(
 typedef struct { int x; int y; } Cell;
 Cell cell;
 int difference, mixed;
@@ -76,15 +76,15 @@ state : 0
   mixed = pick(cell, 3);
 }
 )");
-  Link_Report report = Link_All(*manager);
-  ASSERT_TRUE(report.ok()) << report.errors.front();
-  Run_State_Zero(s);
-  EXPECT_EQ(Int(s, "difference"), 7);
-  EXPECT_EQ(Int(s, "mixed"), 42);
+    Link_Report report = Link_All(*manager);
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    Run_State_Zero(s);
+    EXPECT_EQ(Int(s, "difference"), 7);
+    EXPECT_EQ(Int(s, "mixed"), 42);
 }
 
 TEST_F(Compiled_Run_Test, PendingResultsSurviveACallThatComputesInTheAccumulators) {
-  Script* s = Build("pending", R"(
+    Script* s = Build("pending", R"(
 int a, b, c, product, nested;
 float f, g, scaled;
 int twice(int x) { return x + x; }
@@ -102,16 +102,16 @@ state : 0
   scaled = (g + g) * half(f);
 }
 )");
-  Link_Report report = Link_All(*manager);
-  ASSERT_TRUE(report.ok()) << report.errors.front();
-  Run_State_Zero(s);
-  EXPECT_EQ(Int(s, "product"), 40);
-  EXPECT_EQ(Int(s, "nested"), 6 - (4 + 4));
-  EXPECT_EQ(Float(s, "scaled"), 6.0f);
+    Link_Report report = Link_All(*manager);
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    Run_State_Zero(s);
+    EXPECT_EQ(Int(s, "product"), 40);
+    EXPECT_EQ(Int(s, "nested"), 6 - (4 + 4));
+    EXPECT_EQ(Float(s, "scaled"), 6.0f);
 }
 
 TEST_F(Compiled_Run_Test, FoldedExpressionsAgreeWithTheMachine) {
-  Script* s = Build("folding", R"(
+    Script* s = Build("folding", R"(
 float f, g, folded_less, computed_less, folded_product, computed_product;
 int i, folded_equal, computed_equal, folded_shift, computed_shift;
 fvector v, folded_vector, computed_vector;
@@ -136,28 +136,28 @@ state : 0
   computed_vector = -v;
 }
 )");
-  ASSERT_TRUE(Link_All(*manager).ok());
-  Run_State_Zero(s);
-  EXPECT_EQ(Float(s, "folded_less"), 1.0f);
-  EXPECT_EQ(Float(s, "computed_less"), 1.0f);
-  EXPECT_EQ(Float(s, "folded_product"), 5.0f);
-  EXPECT_FLOAT_EQ(Float(s, "computed_product"), 5.4f);
-  EXPECT_EQ(Int(s, "folded_equal"), 1);
-  EXPECT_EQ(Int(s, "computed_equal"), 1);
-  EXPECT_EQ(Int(s, "folded_shift"), -4);
-  EXPECT_EQ(Int(s, "computed_shift"), -4);
-  for (int n = 0; n < 3; ++n) {
-    EXPECT_EQ(Float(s, "folded_vector", n), -(n + 1.0f));
-    EXPECT_EQ(Float(s, "computed_vector", n), -(n + 1.0f));
-  }
+    ASSERT_TRUE(Link_All(*manager).ok());
+    Run_State_Zero(s);
+    EXPECT_EQ(Float(s, "folded_less"), 1.0f);
+    EXPECT_EQ(Float(s, "computed_less"), 1.0f);
+    EXPECT_EQ(Float(s, "folded_product"), 5.0f);
+    EXPECT_FLOAT_EQ(Float(s, "computed_product"), 5.4f);
+    EXPECT_EQ(Int(s, "folded_equal"), 1);
+    EXPECT_EQ(Int(s, "computed_equal"), 1);
+    EXPECT_EQ(Int(s, "folded_shift"), -4);
+    EXPECT_EQ(Int(s, "computed_shift"), -4);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(Float(s, "folded_vector", n), -(n + 1.0f));
+        EXPECT_EQ(Float(s, "computed_vector", n), -(n + 1.0f));
+    }
 }
 
 TEST_F(Compiled_Run_Test, TwoModulesShareAVariableAndAFunction) {
-  Script* lib = Build("lib", R"(
+    Script* lib = Build("lib", R"(
 int shared;
 int twice_shared(int extra) { return shared * 2 + extra; }
 )");
-  Script* user = Build("user", R"(
+    Script* user = Build("user", R"(
 extern int shared;
 int twice_shared(int extra);
 int result;
@@ -167,30 +167,30 @@ state : 0
   result = twice_shared(1);
 }
 )");
-  Link_Report report = Link_All(*manager);
-  ASSERT_TRUE(report.ok()) << report.errors.front();
-  Run_State_Zero(user);
-  EXPECT_EQ(Int(lib, "shared"), 5);
-  EXPECT_EQ(Int(user, "result"), 11);
+    Link_Report report = Link_All(*manager);
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    Run_State_Zero(user);
+    EXPECT_EQ(Int(lib, "shared"), 5);
+    EXPECT_EQ(Int(user, "result"), 11);
 }
 
 TEST_F(Compiled_Run_Test, TheIdesTableReportsEditorOnlyBuiltinsAsUnresolved) {
-  const char* source = R"(
+    const char* source = R"(
 float GetVectorX(fvector v);
 float qm_cos(float a);
 float x;
 state : 0 { x = GetVectorX(VEC(1, 2, 3)) + qm_cos(0.0); }
 )";
-  Script* s = Build("user", source);
-  ASSERT_TRUE(Link_All(*manager).ok());  // the editor's table has both
-  Run_State_Zero(s);
-  EXPECT_EQ(Float(s, "x"), 2.0f);
+    Script* s = Build("user", source);
+    ASSERT_TRUE(Link_All(*manager).ok());  // the editor's table has both
+    Run_State_Zero(s);
+    EXPECT_EQ(Float(s, "x"), 2.0f);
 
-  Select_Builtin_Table(Codewright_Builtin_Table);
-  New_Manager();
-  Select_Builtin_Table(nullptr);
-  Build("user", source);
-  EXPECT_EQ(Link_All(*manager).errors, std::vector<std::string>{"GetVectorX"});
+    Select_Builtin_Table(Codewright_Builtin_Table);
+    New_Manager();
+    Select_Builtin_Table(nullptr);
+    Build("user", source);
+    EXPECT_EQ(Link_All(*manager).errors, std::vector<std::string>{"GetVectorX"});
 }
 
 }  // namespace

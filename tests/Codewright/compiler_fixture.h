@@ -18,35 +18,36 @@
 #include <vector>
 
 // Declares a variable as a declaration of that storage class does.
-inline Expr_Operand declare_test_variable(const char* name, int32_t type, Storage_Class storage_class) {
-  Identifier_Record* record = add_declarator(name, type);
-  pop_declarator();
-  record->storage_class = storage_class;
-  return variable_operand(add_identifier(record));
+inline Expr_Operand declare_test_variable(const char* name, int32_t type,
+                                          Storage_Class storage_class) {
+    Identifier_Record* record = add_declarator(name, type);
+    pop_declarator();
+    record->storage_class = storage_class;
+    return variable_operand(add_identifier(record));
 }
 
 class Compiler_Core_Test : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(compiler_reset());
-    compiler_set_debug(false);
-    begin_module("test.c");
-  }
-  void TearDown() override {
-    compiler_set_debug(false);
-    compiler_shutdown();
-  }
+    void SetUp() override {
+        ASSERT_TRUE(compiler_reset());
+        compiler_set_debug(false);
+        begin_module("test.c");
+    }
+    void TearDown() override {
+        compiler_set_debug(false);
+        compiler_shutdown();
+    }
 
-  static Expr_Operand declare(const char* name, int32_t type, Storage_Class storage_class) {
-    return declare_test_variable(name, type, storage_class);
-  }
+    static Expr_Operand declare(const char* name, int32_t type, Storage_Class storage_class) {
+        return declare_test_variable(name, type, storage_class);
+    }
 
-  static std::vector<int32_t> message_codes() {
-    std::vector<int32_t> codes;
-    if (const Message_List* list = compiler_messages())
-      for (const Compiler_Message* m = list->first; m; m = m->next) codes.push_back(m->code);
-    return codes;
-  }
+    static std::vector<int32_t> message_codes() {
+        std::vector<int32_t> codes;
+        if (const Message_List* list = compiler_messages())
+            for (const Compiler_Message* m = list->first; m; m = m->next) codes.push_back(m->code);
+        return codes;
+    }
 };
 
 // One operand as text: "#5" integer, "i:7" "f:2.5" "v:(1,2,3)" "s:9" constants,

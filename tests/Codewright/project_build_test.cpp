@@ -40,7 +40,9 @@ protected:
         std::string error;
         ASSERT_TRUE(ui->Load_Session(script, error)) << error;
     }
-    bool Has(const std::string& text) const { return ui->Transcript_Text().find(text) != std::string::npos; }
+    bool Has(const std::string& text) const {
+        return ui->Transcript_Text().find(text) != std::string::npos;
+    }
 
     test_support::Temp_Dir dir;
     test_support::Scripted_Ui ui;
@@ -99,7 +101,8 @@ TEST_F(Project_Build_Test, MissingObjectDirectoryFailsTheModule) {
     project->Set_Target_Path("no such dir");
     EXPECT_EQ(project->Build(), 0);
     ASSERT_EQ(project->Compile_Error_Lines().size(), 1u);
-    EXPECT_EQ(project->Compile_Error_Lines()[0], "a.c(0) : Error:: Cannot enter the object directory \"no such dir\"");
+    EXPECT_EQ(project->Compile_Error_Lines()[0],
+              "a.c(0) : Error:: Cannot enter the object directory \"no such dir\"");
     EXPECT_FALSE(fs::exists(dir.path() / "a.o"));
 }
 
@@ -115,7 +118,9 @@ TEST_F(Project_Build_Test, NextBuildStartsWithEmptyErrorLists) {
 }
 
 TEST_F(Project_Build_Test, CallsBetweenModulesAndToBuiltInsLinkAndADoubleDefinitionIsNoError) {
-    dir.write("a.c", "float qm_sin(float a);\nint twin();\nfloat x;\nstate : 0\n{\n  x = qm_sin(x);\n  twin();\n}\n");
+    dir.write("a.c",
+              "float qm_sin(float a);\nint twin();\nfloat x;\nstate : 0\n{\n  x = qm_sin(x);\n  "
+              "twin();\n}\n");
     dir.write("b.c", "int twin() { return 1; }\n");
     dir.write("c.c", "int twin() { return 2; }\n");
     for (const char* name : {"a.c", "b.c", "c.c"}) project->Add_Source(name);
@@ -148,7 +153,8 @@ TEST_F(Project_Build_Test, SourceOpensInTheEditorOnlyFromTheSourceDirectory) {
 
     project->Open_In_Msdev("include/b.h", 3, 1);
     ASSERT_EQ(ui->Boxes().size(), 1u);
-    EXPECT_EQ(ui->Boxes()[0].text, "File\"" + (dir.path() / "src/b.h").string() + "\" does not exist.");
+    EXPECT_EQ(ui->Boxes()[0].text,
+              "File\"" + (dir.path() / "src/b.h").string() + "\" does not exist.");
     EXPECT_EQ(ui->Boxes()[0].caption, "Codewright Error");
 
     editor.starts = false;
@@ -160,33 +166,44 @@ TEST_F(Project_Build_Test, SourceOpensInTheEditorOnlyFromTheSourceDirectory) {
 
 TEST_F(Project_Build_Test, FilesDialogListsSortedWhileTheProjectKeepsItsOrder) {
     for (const char* name : {"c.c", "a.c", "b.c"}) dir.write(name, "int x;\n");
-    Session("dialog 109\n"
-            "click 1028\nchoose \"" + (dir.path() / "c.c").string() + "\"\n"
-            "click 1028\nchoose \"" + (dir.path() / "a.c").string() + "\"\n"
-            "click 1028\nchoose \"" + (dir.path() / "b.c").string() + "\"\n"
-            "click 1028\nchoose \"" + (dir.path() / "b.c").string() + "\"\n"
-            "dump\n"
-            "select 1027 \"a.c\"\nclick 1031\n"
-            "click 1031\n"
-            "click 1\n");
+    Session(
+        "dialog 109\n"
+        "click 1028\nchoose \"" +
+        (dir.path() / "c.c").string() +
+        "\"\n"
+        "click 1028\nchoose \"" +
+        (dir.path() / "a.c").string() +
+        "\"\n"
+        "click 1028\nchoose \"" +
+        (dir.path() / "b.c").string() +
+        "\"\n"
+        "click 1028\nchoose \"" +
+        (dir.path() / "b.c").string() +
+        "\"\n"
+        "dump\n"
+        "select 1027 \"a.c\"\nclick 1031\n"
+        "click 1031\n"
+        "click 1\n");
     project->Show_Files();
     EXPECT_EQ(project->Module_Names(), (std::vector<std::string>{"c.c", "b.c"}));
     const std::string text = ui->Transcript_Text();
     size_t dump = text.find("> dump");
-    size_t a = text.find("\"a.c\"", dump), b = text.find("\"b.c\"", dump), c = text.find("\"c.c\"", dump);
+    size_t a = text.find("\"a.c\"", dump), b = text.find("\"b.c\"", dump),
+           c = text.find("\"c.c\"", dump);
     EXPECT_TRUE(a < b && b < c) << text;
     ASSERT_EQ(ui->Boxes().size(), 1u);
     EXPECT_EQ(ui->Boxes()[0].caption, "Project Error");
 }
 
 TEST_F(Project_Build_Test, DefinesDialogIgnoresEmptyAndBlankEntries) {
-    Session("dialog 114\n"
-            "text 1036 \"\"\nclick 1037\n"
-            "text 1036 \" X\"\nclick 1037\n"
-            "text 1036 \"LEVEL\"\nclick 1037\nclick 1037\n"
-            "text 1036 \"ALPHA\"\nclick 1037\n"
-            "select 1027 \"LEVEL\"\nclick 1031\n"
-            "click 1\n");
+    Session(
+        "dialog 114\n"
+        "text 1036 \"\"\nclick 1037\n"
+        "text 1036 \" X\"\nclick 1037\n"
+        "text 1036 \"LEVEL\"\nclick 1037\nclick 1037\n"
+        "text 1036 \"ALPHA\"\nclick 1037\n"
+        "select 1027 \"LEVEL\"\nclick 1031\n"
+        "click 1\n");
     project->Show_Defines();
     EXPECT_EQ(project->Defines, std::vector<std::string>{"ALPHA"});
     EXPECT_TRUE(Has("\"Defined Symbols\"")) << ui->Transcript_Text();

@@ -46,7 +46,8 @@ TEST_F(Project_File_Test, EmptyProjectIsWrittenAsFourEmptyBlocksAndDebug) {
     ASSERT_EQ(project->Save(), 1);
     EXPECT_EQ(dir.read("game.prj"), Empty_Project);
     dir.write("empty.prj", "");
-    Script_Project* empty = new Script_Project((dir.path() / "empty.prj").c_str(), nullptr, nullptr);
+    Script_Project* empty =
+        new Script_Project((dir.path() / "empty.prj").c_str(), nullptr, nullptr);
     EXPECT_EQ(empty->Load(), 1);
     EXPECT_EQ(empty->Project_File_Text(), Empty_Project);
     empty->Release();
@@ -81,10 +82,11 @@ TEST_F(Project_File_Test, FullProjectIsWrittenByteForByteAndReadBack) {
 }
 
 TEST_F(Project_File_Test, ReaderTakesAnyCaseCrLfAndUnquotedValues) {
-    Load("source_files\r\n{\r\n\t\"a.c\"\r\n\tb.c}\r\n"
-         "INCLUDE_FILES { \"inc\" }\r\n"
-         "definess {\r\n\"X\"\r\n}\r\n"
-         "settings {\r\n\tdebug\r\n\tsource_path\t\"src\"\r\n\ttarget_path \"obj\"\r\n}\r\n");
+    Load(
+        "source_files\r\n{\r\n\t\"a.c\"\r\n\tb.c}\r\n"
+        "INCLUDE_FILES { \"inc\" }\r\n"
+        "definess {\r\n\"X\"\r\n}\r\n"
+        "settings {\r\n\tdebug\r\n\tsource_path\t\"src\"\r\n\ttarget_path \"obj\"\r\n}\r\n");
     EXPECT_EQ(project->Module_Names(), (std::vector<std::string>{"a.c", "b.c"}));
     EXPECT_EQ(project->Include_Dirs, std::vector<std::string>{"inc"});
     EXPECT_EQ(project->Defines, std::vector<std::string>{"X"});
@@ -96,26 +98,35 @@ TEST_F(Project_File_Test, ReaderTakesAnyCaseCrLfAndUnquotedValues) {
 }
 
 TEST_F(Project_File_Test, SettingsDecideDebugAndPaths) {
-    struct Case { const char* text; int debug; const char* source; const char* target; };
+    struct Case {
+        const char* text;
+        int debug;
+        const char* source;
+        const char* target;
+    };
     const Case cases[] = {
-        {"Source_Files { \"a.c\" }", 1, nullptr, nullptr},                       // no Settings block
-        {"Settings { Source_Path \"s\" }", 0, "s", nullptr},                     // Settings without Debug
-        {"Settings { Target_Path \"a\" Target_Path \"b\" Debug }", 1, nullptr, "b"},  // the later one wins
-        {"Settings { Source_Path \"\" Target_Path \"\" }", 0, "", ""},             // empty but set
-        {"Settings { Debug", 1, nullptr, nullptr},                               // never closed
+        {"Source_Files { \"a.c\" }", 1, nullptr, nullptr},    // no Settings block
+        {"Settings { Source_Path \"s\" }", 0, "s", nullptr},  // Settings without Debug
+        {"Settings { Target_Path \"a\" Target_Path \"b\" Debug }", 1, nullptr,
+         "b"},                                                          // the later one wins
+        {"Settings { Source_Path \"\" Target_Path \"\" }", 0, "", ""},  // empty but set
+        {"Settings { Debug", 1, nullptr, nullptr},                      // never closed
     };
     for (const Case& c : cases) {
         Load(c.text);
         EXPECT_EQ(project->Get_Debug(), c.debug) << c.text;
         EXPECT_EQ(project->Get_Source_Path() ? std::string(project->Get_Source_Path()) : "<none>",
-                  c.source ? c.source : "<none>") << c.text;
+                  c.source ? c.source : "<none>")
+            << c.text;
         EXPECT_EQ(project->Get_Target_Path() ? std::string(project->Get_Target_Path()) : "<none>",
-                  c.target ? c.target : "<none>") << c.text;
+                  c.target ? c.target : "<none>")
+            << c.text;
         project->Release();
         project = nullptr;
     }
     Load("Settings { Source_Path \"\" Target_Path \"\" }");
-    EXPECT_NE(project->Project_File_Text().find("\tSource_Path\t\"\"\n\tTarget_Path\t\"\"\n"), std::string::npos);
+    EXPECT_NE(project->Project_File_Text().find("\tSource_Path\t\"\"\n\tTarget_Path\t\"\"\n"),
+              std::string::npos);
 }
 
 TEST_F(Project_File_Test, QuotedBraceEndsTheBlockAndLongValuesAreCut) {
@@ -189,7 +200,8 @@ TEST_F(Project_File_Test, ReleasingAModifiedProjectAsksToSaveIt) {
     project->Release();
     project = nullptr;
     ASSERT_EQ(ui->Boxes().size(), 1u);
-    EXPECT_EQ(ui->Boxes()[0].text, "Project \"" + (dir.path() / "game.prj").string() + "\", has changed, Save?");
+    EXPECT_EQ(ui->Boxes()[0].text,
+              "Project \"" + (dir.path() / "game.prj").string() + "\", has changed, Save?");
     EXPECT_EQ(ui->Boxes()[0].caption, "Codewright Warning");
     EXPECT_NE(dir.read("game.prj").find("\"a.c\""), std::string::npos);
 }

@@ -13,28 +13,28 @@
 Compiled_Script compile_script(const test_support::Temp_Dir& dir, const std::string& name,
                                const std::string& source,
                                const std::vector<std::string>& include_dirs) {
-  Compiled_Script out;
-  const std::string path = dir.write(name, source).string();
-  for (const std::string& d : include_dirs) compiler_add_include(d.c_str());
-  Compile_Result* result = compile_file(path.c_str());
-  compiler_free_includes();
-  out.has_image = result->image && result->image->bytes;
-  out.result = result;
-  if (result->messages)
-    for (const Compiler_Message* m = result->messages->first; m; m = m->next)
-      out.messages.push_back(std::to_string(m->code) + "@" + std::to_string(m->line) + ": " +
-                             m->text);
-  if (result->messages)
-    for (const Compiler_Message* m = result->messages->first; m; m = m->next)
-      out.message_files.push_back(m->file_name ? m->file_name : "");
-  out.listing = dir.read(listing_path(name));
-  return out;
+    Compiled_Script out;
+    const std::string path = dir.write(name, source).string();
+    for (const std::string& d : include_dirs) compiler_add_include(d.c_str());
+    Compile_Result* result = compile_file(path.c_str());
+    compiler_free_includes();
+    out.has_image = result->image && result->image->bytes;
+    out.result = result;
+    if (result->messages)
+        for (const Compiler_Message* m = result->messages->first; m; m = m->next)
+            out.messages.push_back(std::to_string(m->code) + "@" + std::to_string(m->line) + ": " +
+                                   m->text);
+    if (result->messages)
+        for (const Compiler_Message* m = result->messages->first; m; m = m->next)
+            out.message_files.push_back(m->file_name ? m->file_name : "");
+    out.listing = dir.read(listing_path(name));
+    return out;
 }
 
 namespace {
 
 const char* token_name(int token) {
-  switch (token) {
+    switch (token) {
     case STRING_LITERAL: return "STRING_LITERAL";
     case ARROW: return "ARROW";
     case SHIFT_LEFT: return "SHIFT_LEFT";
@@ -78,54 +78,63 @@ const char* token_name(int token) {
     case STATE: return "STATE";
     case OVERRIDE: return "OVERRIDE";
     default: return nullptr;
-  }
+    }
 }
 
 std::string token_text(int token) {
-  const char* name = token_name(token);
-  if (!name) return std::string(1, char(token));
-  std::string text = name;
-  const Parser_Value& v = yylval;
-  switch (token) {
+    const char* name = token_name(token);
+    if (!name) return std::string(1, char(token));
+    std::string text = name;
+    const Parser_Value& v = yylval;
+    switch (token) {
     case IDENTIFIER:
     case STRING_LITERAL: text += std::string("(") + v.name + ")"; break;
     case ASSIGN_OP: text += "(" + std::to_string(v.code) + ")"; break;
     case CONSTANT:
     case INC:
     case DEC:
-      if (v.operand->type == 2) {
-        float f;
-        std::memcpy(&f, &v.operand->value[0], 4);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "(f:%g)", f);
-        text += buf;
-      } else {
-        text += "(i:" + std::to_string(int32_t(v.operand->value[0])) + ")";
-      }
-      break;
-    case CASE: case DEFAULT: case IF: case ELSE: case SWITCH: case WHILE: case DO: case FOR:
-    case CONTINUE: case BREAK: case RETURN:
-      text += "@" + std::to_string(v.position & 0xFFFF);
-      if (v.position >> 16) text += "/" + std::to_string(v.position >> 16);
-      break;
+        if (v.operand->type == 2) {
+            float f;
+            std::memcpy(&f, &v.operand->value[0], 4);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "(f:%g)", f);
+            text += buf;
+        } else {
+            text += "(i:" + std::to_string(int32_t(v.operand->value[0])) + ")";
+        }
+        break;
+    case CASE:
+    case DEFAULT:
+    case IF:
+    case ELSE:
+    case SWITCH:
+    case WHILE:
+    case DO:
+    case FOR:
+    case CONTINUE:
+    case BREAK:
+    case RETURN:
+        text += "@" + std::to_string(v.position & 0xFFFF);
+        if (v.position >> 16) text += "/" + std::to_string(v.position >> 16);
+        break;
     default: break;
-  }
-  return text;
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string scan_tokens(const test_support::Temp_Dir& dir, const std::string& text) {
-  const std::string path = dir.write("tokens.c", text).string();
-  begin_module(path.c_str());
-  FILE* f = std::fopen(path.c_str(), "r");
-  scanner_start(f);
-  std::fclose(f);
-  std::string out;
-  for (int token; (token = yylex()) != 0;) {
-    if (!out.empty()) out += ' ';
-    out += token_text(token);
-  }
-  reset_scanner();
-  return out;
+    const std::string path = dir.write("tokens.c", text).string();
+    begin_module(path.c_str());
+    FILE* f = std::fopen(path.c_str(), "r");
+    scanner_start(f);
+    std::fclose(f);
+    std::string out;
+    for (int token; (token = yylex()) != 0;) {
+        if (!out.empty()) out += ' ';
+        out += token_text(token);
+    }
+    reset_scanner();
+    return out;
 }

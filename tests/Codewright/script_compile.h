@@ -13,22 +13,22 @@
 // A compiler made fresh for each test and shut down after it, with a directory for the sources.
 class Script_Compile_Test : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(compiler_reset()); }
-  void TearDown() override {
-    compiler_free_defines();
-    compiler_free_includes();
-    compiler_shutdown();
-  }
-  test_support::Temp_Dir dir;
+    void SetUp() override { ASSERT_TRUE(compiler_reset()); }
+    void TearDown() override {
+        compiler_free_defines();
+        compiler_free_includes();
+        compiler_shutdown();
+    }
+    test_support::Temp_Dir dir;
 };
 
 struct Compiled_Script {
-  std::string listing;
-  // "code@line: text" per message, in the order raised.
-  std::vector<std::string> messages;
-  std::vector<std::string> message_files;  // the file each message names
-  bool has_image = false;
-  struct Compile_Result* result = nullptr;  // valid until the next compiler_reset
+    std::string listing;
+    // "code@line: text" per message, in the order raised.
+    std::vector<std::string> messages;
+    std::vector<std::string> message_files;  // the file each message names
+    bool has_image = false;
+    struct Compile_Result* result = nullptr;  // valid until the next compiler_reset
 };
 
 // Writes `source` as `name` below `dir` and compiles it with the include directories given

@@ -54,28 +54,34 @@ protected:
 TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
     dir.write("good.c", "int count;\nvoid tick()\n{\n  count++;\n}\n");
     dir.write("bad.c", "void run()\n{\n\n  missing = 1;\n}\n");
-    int code = Run(
-        "menu 40003\n"
-        "choose \"" + Path("mine.prj") + "\"\n"
-        "menu 40009\n"
-        "dialog 109\n"
-        "click 1028\n"
-        "choose \"" + Path("good.c") + "\"\n"
-        "click 1\n"
-        "menu 40011\n"
-        "menu 40014\n"
-        "box OK\n"
-        "menu 40009\n"
-        "dialog 109\n"
-        "click 1028\n"
-        "choose \"" + Path("bad.c") + "\"\n"
-        "click 1\n"
-        "menu 40014\n"
-        "dialog 113\n"
-        "dblclick 1027 0\n"
-        "click 1\n"
-        "menu 2\n"
-        "box NO\n");
+    int code =
+        Run("menu 40003\n"
+            "choose \"" +
+            Path("mine.prj") +
+            "\"\n"
+            "menu 40009\n"
+            "dialog 109\n"
+            "click 1028\n"
+            "choose \"" +
+            Path("good.c") +
+            "\"\n"
+            "click 1\n"
+            "menu 40011\n"
+            "menu 40014\n"
+            "box OK\n"
+            "menu 40009\n"
+            "dialog 109\n"
+            "click 1028\n"
+            "choose \"" +
+            Path("bad.c") +
+            "\"\n"
+            "click 1\n"
+            "menu 40014\n"
+            "dialog 113\n"
+            "dblclick 1027 0\n"
+            "click 1\n"
+            "menu 2\n"
+            "box NO\n");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.read("mine.prj"),
               "Source_Files\n{     \n\t\"good.c\"\n}        \n\n"
@@ -87,25 +93,32 @@ TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
     EXPECT_EQ(Box_Texts()[0], "Codewright Message: Build Successful!");
     ASSERT_EQ(editor.launches.size(), 1u);
     EXPECT_EQ(editor.launches[0], (std::vector<std::string>{"vim", "+4", Path("bad.c")}));
-    EXPECT_NE(ui->Transcript_Text().find("bad.c(4) : Error:: Variable \\\"missing\\\" not defined"), std::string::npos)
+    EXPECT_NE(ui->Transcript_Text().find("bad.c(4) : Error:: Variable \\\"missing\\\" not defined"),
+              std::string::npos)
         << ui->Transcript_Text();
 }
 
 TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
     dir.write("old.prj", "Source_Files { \"x.c\" }");
     Run("menu 40002\n"
-        "choose \"" + Path("old.prj") + "\"\n"
+        "choose \"" +
+        Path("old.prj") +
+        "\"\n"
         "echo \"opened\"\n"
         "menu 40002\n"
         "choose cancel\n"
         "menu 40015\n"
-        "choose \"" + Path("copy.prj") + "\"\n"
+        "choose \"" +
+        Path("copy.prj") +
+        "\"\n"
         "menu 40002\n"
         "choose cancel\n"
         "menu 2\n");
     EXPECT_EQ(ui->Boxes().size(), 0u) << ui->Transcript_Text();
     EXPECT_NE(dir.read("copy.prj").find("\t\"x.c\"\n"), std::string::npos);
-    EXPECT_NE(ui->Transcript_Text().find("owner \"Codewright: " + Path("copy.prj") + "\""), std::string::npos) << ui->Transcript_Text();
+    EXPECT_NE(ui->Transcript_Text().find("owner \"Codewright: " + Path("copy.prj") + "\""),
+              std::string::npos)
+        << ui->Transcript_Text();
 }
 
 TEST_F(Shell_Session, CommandsThatNeedAProjectRefuseWithoutOne) {

@@ -42,9 +42,10 @@ TEST(Configuration, EmptyFileKeepsEveryDefault) {
     EXPECT_EQ(config.Screen_Width, 640);
     EXPECT_EQ(config.Screen_Height, 480);
     EXPECT_EQ(config.Screen_Depth, 16);
-    for (const char* directory : {config.Objects_Directory, config.Terrains_Directory, config.Audio_Directory,
-                                  config.Textures_Directory, config.Missions_Directory, config.Ascii_Directory,
-                                  config.Script_Directory})
+    for (const char* directory :
+         {config.Objects_Directory, config.Terrains_Directory, config.Audio_Directory,
+          config.Textures_Directory, config.Missions_Directory, config.Ascii_Directory,
+          config.Script_Directory})
         EXPECT_EQ(directory, nullptr);
     EXPECT_STREQ(config.Objects_Path(), "") << "a missing directory is the working directory";
     EXPECT_EQ(config.Name, nullptr);
@@ -67,15 +68,16 @@ TEST(Configuration, DefaultNameIsReadFromTheWorkingDirectory) {
 
 TEST(Configuration, FullFileWithCrLf) {
     test_support::Temp_Dir dir;
-    auto path = dir.write("LNDSHAPR.CFG",
-                          "Path {\r\n"
-                          "  Objects objects/\r\n  Terrains terrains/\r\n  Missions missions/\r\n"
-                          "  Audio audio/\r\n  Textures textures/\r\n  Ascii ascii/\r\n  Script scripts/\r\n"
-                          "}\r\n"
-                          "ScreenWidth 800\r\nScreenHeight 600\r\nScreenBpp 32\r\n"
-                          "Collision {\r\n  Vorn-Vorn 1\r\n  Bullet-Vorn 0\r\n  Bullet-Building 0\r\n}\r\n"
-                          "Far_Clipping_Plane 0x10\r\nDetailled_Lighting_Effect 0\r\nFullScreen-Mode 1\r\n"
-                          "BlitFill 1\r\nSnow_Weather\r\n");
+    auto path = dir.write(
+        "LNDSHAPR.CFG",
+        "Path {\r\n"
+        "  Objects objects/\r\n  Terrains terrains/\r\n  Missions missions/\r\n"
+        "  Audio audio/\r\n  Textures textures/\r\n  Ascii ascii/\r\n  Script scripts/\r\n"
+        "}\r\n"
+        "ScreenWidth 800\r\nScreenHeight 600\r\nScreenBpp 32\r\n"
+        "Collision {\r\n  Vorn-Vorn 1\r\n  Bullet-Vorn 0\r\n  Bullet-Building 0\r\n}\r\n"
+        "Far_Clipping_Plane 0x10\r\nDetailled_Lighting_Effect 0\r\nFullScreen-Mode 1\r\n"
+        "BlitFill 1\r\nSnow_Weather\r\n");
     Configuration config((dir.path() / "lndshapr.cfg").c_str());
     ASSERT_EQ(config.Load(), 1) << "found ignoring case";
     EXPECT_STREQ(config.Objects_Directory, "objects/");
@@ -108,7 +110,8 @@ struct Config_Case {
 };
 
 std::string Screen(const Configuration& c) {
-    return std::to_string(c.Screen_Width) + "x" + std::to_string(c.Screen_Height) + "x" + std::to_string(c.Screen_Depth);
+    return std::to_string(c.Screen_Width) + "x" + std::to_string(c.Screen_Height) + "x" +
+           std::to_string(c.Screen_Depth);
 }
 std::string Missions_Then_Width(const Configuration& c) {
     return Text_Or_Null(c.Missions_Directory) + " " + std::to_string(c.Screen_Width);
@@ -128,23 +131,34 @@ TEST(Configuration, ReadingCases) {
     const Config_Case cases[] = {
         {"full screen 1 is not windowed", "FullScreen-Mode 1", Windowed, "0"},
         {"full screen 0 is windowed", "FullScreen-Mode 0", Windowed, "1"},
-        {"a second key overrides the first", "ScreenWidth 800 ScreenWidth 1024", Screen, "1024x480x16"},
-        {"keys match in any case", "screenwidth 320 SCREENHEIGHT 200 screenBPP 8", Screen, "320x200x8"},
-        {"a missing integer keeps the default", "ScreenWidth ScreenHeight 600", Screen, "640x600x16"},
-        {"a brace attached to a directory closes the block", "Path {\n Missions m/}\nScreenWidth 800\n",
-         Missions_Then_Width, "m/ 800"},
+        {"a second key overrides the first", "ScreenWidth 800 ScreenWidth 1024", Screen,
+         "1024x480x16"},
+        {"keys match in any case", "screenwidth 320 SCREENHEIGHT 200 screenBPP 8", Screen,
+         "320x200x8"},
+        {"a missing integer keeps the default", "ScreenWidth ScreenHeight 600", Screen,
+         "640x600x16"},
+        {"a brace attached to a directory closes the block",
+         "Path {\n Missions m/}\nScreenWidth 800\n", Missions_Then_Width, "m/ 800"},
         {"a brace alone ends the block without a directory", "Path { Missions } ScreenWidth 800",
          Missions_Then_Width, "(null) 800"},
-        {"a missing directory takes the next word", "Path {\n Missions\n Audio a/\n}", Directories, "(null) Audio (null)"},
-        {"file ends inside the path block", "Path {\n Objects o/\n Missions m/", Directories, "o/ m/ (null)"},
+        {"a missing directory takes the next word", "Path {\n Missions\n Audio a/\n}", Directories,
+         "(null) Audio (null)"},
+        {"file ends inside the path block", "Path {\n Objects o/\n Missions m/", Directories,
+         "o/ m/ (null)"},
         {"file ends right after the path keyword", "Path", Directories, "(null) (null) (null)"},
-        {"directory keys outside the block are skipped", "Objects o/ Path { Audio a/ }", Directories, "(null) (null) a/"},
-        {"other keys inside the path block are skipped", "Path { ScreenWidth 999 Objects o/ }", Screen, "640x480x16"},
-        {"a later path block replaces a directory", "Path { Objects a/ } Path { Objects b/ }", Directories, "b/ (null) (null)"},
-        {"unknown words and comments are skipped", "; the data\nPath { Objects o/ # here\n }", Directories, "o/ (null) (null)"},
-        {"collision flags", "Collision { Vorn-Vorn 5 Bullet-Vorn 0 } ScreenWidth 700", Collisions, "101 700"},
+        {"directory keys outside the block are skipped", "Objects o/ Path { Audio a/ }",
+         Directories, "(null) (null) a/"},
+        {"other keys inside the path block are skipped", "Path { ScreenWidth 999 Objects o/ }",
+         Screen, "640x480x16"},
+        {"a later path block replaces a directory", "Path { Objects a/ } Path { Objects b/ }",
+         Directories, "b/ (null) (null)"},
+        {"unknown words and comments are skipped", "; the data\nPath { Objects o/ # here\n }",
+         Directories, "o/ (null) (null)"},
+        {"collision flags", "Collision { Vorn-Vorn 5 Bullet-Vorn 0 } ScreenWidth 700", Collisions,
+         "101 700"},
         {"file ends inside the collision block", "Collision { Vorn-Vorn 1", Collisions, "111 640"},
-        {"collision block skips other keys", "Collision { ScreenWidth 1 Bullet-Building 0 }", Collisions, "010 640"},
+        {"collision block skips other keys", "Collision { ScreenWidth 1 Bullet-Building 0 }",
+         Collisions, "010 640"},
         {"weather keeps the last token", "Rain_Weather No_Weather Rain_Weather", Weather, "333"},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,8 @@ TEST(Builtin_Table, RowCountsOfBothTables) {
     EXPECT_EQ(Builtin_Row_Count(Landshaper_Builtin_Table), 230);
     EXPECT_EQ(Builtin_Row_Count(Codewright_Builtin_Table), 175);
     int stubs = 0;
-    for (const Builtin_Entry* r = Landshaper_Builtin_Table; r->name; ++r) stubs += r->handler == Builtin_Stub;
+    for (const Builtin_Entry* r = Landshaper_Builtin_Table; r->name; ++r)
+        stubs += r->handler == Builtin_Stub;
     EXPECT_GE(stubs, 158);  // rows without effect here share the stub
 }
 
@@ -78,9 +79,11 @@ TEST(Builtin_Table, SampleRowsOfTheEditorsTable) {
 
 TEST(Builtin_Table, TheIdesOlderTableLacksAndAddsRows) {
     const Builtin_Entry* cw = Codewright_Builtin_Table;
-    for (const char* lacking : {"GetVectorX", "SetVectorZ", "PausePath", "SetRotation", "ArtilleryStrike"})
+    for (const char* lacking :
+         {"GetVectorX", "SetVectorZ", "PausePath", "SetRotation", "ArtilleryStrike"})
         EXPECT_EQ(Rows_Named(cw, lacking), 0) << lacking;
-    for (const char* added : {"SetMissionDefcon", "GetMissionDefcon", "GetMyDefcon", "UserSquadFormation"})
+    for (const char* added :
+         {"SetMissionDefcon", "GetMissionDefcon", "GetMyDefcon", "UserSquadFormation"})
         EXPECT_EQ(Rows_Named(cw, added), 1) << added;
     EXPECT_EQ(Rows_Named(cw, "Teleport"), 2);
     EXPECT_EQ(Rows_Named(cw, "UnitSignal"), 1);
@@ -113,7 +116,8 @@ TEST(Builtin_Table, RegistrationFillsOneRecordPerRowBeforeAnyProgram) {
     const Function_Record* first = nullptr;
     for (List_Node* n = m.manager->Registered_Functions->Head; n && !first; n = n->Next) {
         auto* r = static_cast<Function_Record*>(n->Item);
-        if (std::string(m.manager->Get_Master_String(r->Name)) == "Teleport" && r->Overload == 2) first = r;
+        if (std::string(m.manager->Get_Master_String(r->Name)) == "Teleport" && r->Overload == 2)
+            first = r;
     }
     EXPECT_EQ(m.manager->Find_Function("Teleport", 2), first);
 }
@@ -149,10 +153,12 @@ TEST(Builtins, MathAndVectorResults) {
     Typed_Value r = Call(Builtin_Atan, Argument_Stack().Float(1));
     EXPECT_EQ(r.Type, QMTYPE_FLOAT);
     EXPECT_FLOAT_EQ(r.Float(), std::atan2(1.0f, 1.0f));
-    EXPECT_FLOAT_EQ(Call(Builtin_Atan2, Argument_Stack().Float(1).Float(0)).Float(), 0.0f);  // atan2(b, a)
+    EXPECT_FLOAT_EQ(Call(Builtin_Atan2, Argument_Stack().Float(1).Float(0)).Float(),
+                    0.0f);  // atan2(b, a)
     EXPECT_FLOAT_EQ(Call(Builtin_Cos, Argument_Stack().Float(0)).Float(), 1.0f);
-    EXPECT_FLOAT_EQ(Call(Builtin_Vector_Ang, Argument_Stack().Vector(1, 0, 0).Vector(0, 0, 1)).Float(),
-                    float(M_PI / 2));
+    EXPECT_FLOAT_EQ(
+        Call(Builtin_Vector_Ang, Argument_Stack().Vector(1, 0, 0).Vector(0, 0, 1)).Float(),
+        float(M_PI / 2));
     r = Call(Builtin_Set_Vector_Y, Argument_Stack().Vector(1, 2, 3).Float(9));
     EXPECT_EQ(r.Type, QMTYPE_VECTOR);
     EXPECT_EQ(r.Component(0), 1.0f);
@@ -178,7 +184,8 @@ TEST(Builtins, RandScalesTheFifteenBitGenerator) {
     Srand(1);
     EXPECT_FLOAT_EQ(Call(Builtin_Rand, Argument_Stack()).Float(), float(first) * 3.0518509e-5f);
     Srand(1);
-    EXPECT_FLOAT_EQ(Call(Builtin_Rand_Unit_Interval, Argument_Stack()).Float(), float(first) / 32767.0f);
+    EXPECT_FLOAT_EQ(Call(Builtin_Rand_Unit_Interval, Argument_Stack()).Float(),
+                    float(first) / 32767.0f);
 }
 
 TEST(Builtins, MissingArgumentsReadAsZeroAndEmptyStrings) {
@@ -212,7 +219,8 @@ TEST(Builtins, StateFlagsOfTheRunningProgram) {
     EXPECT_TRUE(five->Flags & STATE_ENABLED);
     Call(Builtin_Auto_Abort, Argument_Stack().Int(5));
     Call(Builtin_Auto_Break, Argument_Stack().Int(5));
-    EXPECT_EQ(five->Flags & (STATE_AUTO_ABORT | STATE_AUTO_BREAK), STATE_AUTO_ABORT | STATE_AUTO_BREAK);
+    EXPECT_EQ(five->Flags & (STATE_AUTO_ABORT | STATE_AUTO_BREAK),
+              STATE_AUTO_ABORT | STATE_AUTO_BREAK);
     Call(Builtin_Auto_Ignore, Argument_Stack().Int(5));
     EXPECT_EQ(five->Flags & (STATE_AUTO_ABORT | STATE_AUTO_BREAK), 0);
     uint8_t before = s->Data->Get_State(0)->Flags;
@@ -259,7 +267,8 @@ TEST(Builtins, DebugLogFormatsEachTypeIntoTheLog) {
 TEST(Builtins, BeginLogOpensOnlyNamesInsideTheWorkingDirectory) {
     Machine_Fixture m;
     In_Temp_Dir here;
-    for (const char* bad : {"/tmp/escape.log", "..\\escape.log", "a/../../escape.log", "C:log", ""}) {
+    for (const char* bad :
+         {"/tmp/escape.log", "..\\escape.log", "a/../../escape.log", "C:log", ""}) {
         EXPECT_FALSE(Is_Safe_Log_Name(bad)) << bad;
         Call(Builtin_Begin_Log, Argument_Stack().Int(m.manager->Add_Master_String(bad)));
         EXPECT_EQ(Script_Log, nullptr) << bad;
@@ -290,7 +299,10 @@ struct Fake_Unit : Script_Unit {
     float range = 0, angles[4] = {}, rotation[3] = {};
     int weapon_changes = 0;
     void Change_Weapon() override { ++weapon_changes; }
-    void Compute_Movement(float t, float m) override { turn = t; move = m; }
+    void Compute_Movement(float t, float m) override {
+        turn = t;
+        move = m;
+    }
     float Max_Speed() const override { return max_speed; }
     void Set_Throttle(float t) override { throttle = t; }
     void Pause_Path(float t) override { pause = t; }
@@ -299,16 +311,28 @@ struct Fake_Unit : Script_Unit {
     void Unpin_Position() override { pinned = false; }
     void Set_Weapons_Locked(bool l) override { weapons = l; }
     void Set_Weapon_Constraints(float a, float b, float c, float d) override {
-        angles[0] = a; angles[1] = b; angles[2] = c; angles[3] = d;
+        angles[0] = a;
+        angles[1] = b;
+        angles[2] = c;
+        angles[3] = d;
     }
-    void Set_Free_Range(bool on, float r) override { free_range = on; if (on) range = r; }
-    void Set_Rotation(float x, float y, float z) override { rotation[0] = x; rotation[1] = y; rotation[2] = z; }
+    void Set_Free_Range(bool on, float r) override {
+        free_range = on;
+        if (on) range = r;
+    }
+    void Set_Rotation(float x, float y, float z) override {
+        rotation[0] = x;
+        rotation[1] = y;
+        rotation[2] = z;
+    }
 };
 
 struct Fake_Finder : Script_Unit_Finder {
     Fake_Unit unit;
     Script_Unit* Find_Unit(int32_t number) override { return number == 7 ? &unit : nullptr; }
-    Script_Unit* Find_Unit(const char* name) override { return std::string(name) == "Rex" ? &unit : nullptr; }
+    Script_Unit* Find_Unit(const char* name) override {
+        return std::string(name) == "Rex" ? &unit : nullptr;
+    }
 };
 
 TEST(Builtins, WithoutUnitsTheUnitBuiltinsDoNothing) {
@@ -340,14 +364,16 @@ TEST(Builtins, UnitBuiltinsReadTheirArgumentsInCallOrder) {
 
     Call(Builtin_Pause_Path_By_Number, Argument_Stack().Int(7).Float(2.5f));
     EXPECT_EQ(u.pause, 2.5f);
-    Call(Builtin_Lock_Forward_Stick_By_Name, Argument_Stack().Int(m.manager->Add_Master_String("Rex")).Int(1));
+    Call(Builtin_Lock_Forward_Stick_By_Name,
+         Argument_Stack().Int(m.manager->Add_Master_String("Rex")).Int(1));
     EXPECT_TRUE(u.stick);
     EXPECT_TRUE(u.pinned);
     Call(Builtin_Lock_Forward_Stick_By_Number, Argument_Stack().Int(7).Int(0));
     EXPECT_FALSE(u.pinned);
     Call(Builtin_Lock_Weapons_By_Number, Argument_Stack().Int(7).Int(1));
     EXPECT_TRUE(u.weapons);
-    Call(Builtin_Set_Weapon_Constraints_By_Number, Argument_Stack().Int(7).Float(10).Float(20).Float(30).Float(40));
+    Call(Builtin_Set_Weapon_Constraints_By_Number,
+         Argument_Stack().Int(7).Float(10).Float(20).Float(30).Float(40));
     EXPECT_FLOAT_EQ(u.angles[0], 10 * 0.01745329f);
     EXPECT_FLOAT_EQ(u.angles[3], 40 * 0.01745329f);
     Call(Builtin_Activate_Free_Range_By_Number, Argument_Stack().Int(7).Float(50).Int(1));

@@ -23,7 +23,10 @@ public:
         return *this;
     }
     Code_Builder& Word(int32_t v) { return U32(uint32_t(v)); }
-    Code_Builder& Reg(uint8_t r) { code.push_back(r); return *this; }
+    Code_Builder& Reg(uint8_t r) {
+        code.push_back(r);
+        return *this;
+    }
     Code_Builder& Mem(uint32_t segment, uint32_t type, uint32_t index, uint16_t disp = 0) {
         uint8_t b[8];
         Put_Memory_Operand(b, segment, type, index, disp);

@@ -7,24 +7,45 @@
 
 namespace {
 
-Typed_Value I(int32_t v) { Typed_Value t; t.Type = QMTYPE_INT; t.Set_Int(v); return t; }
-Typed_Value F(float v) { Typed_Value t; t.Type = QMTYPE_FLOAT; t.Set_Float(v); return t; }
-Typed_Value S(uint32_t v) { Typed_Value t; t.Type = QMTYPE_STRING; t.Set_Word(v); return t; }
+Typed_Value I(int32_t v) {
+    Typed_Value t;
+    t.Type = QMTYPE_INT;
+    t.Set_Int(v);
+    return t;
+}
+Typed_Value F(float v) {
+    Typed_Value t;
+    t.Type = QMTYPE_FLOAT;
+    t.Set_Float(v);
+    return t;
+}
+Typed_Value S(uint32_t v) {
+    Typed_Value t;
+    t.Type = QMTYPE_STRING;
+    t.Set_Word(v);
+    return t;
+}
 Typed_Value V(float x, float y, float z) {
     Typed_Value t;
     t.Type = QMTYPE_VECTOR;
-    t.Set_Component(0, x); t.Set_Component(1, y); t.Set_Component(2, z);
+    t.Set_Component(0, x);
+    t.Set_Component(1, y);
+    t.Set_Component(2, z);
     return t;
 }
 // Float bits written as an int (the logical operators into a float register).
-Typed_Value Int_Bits_As(uint32_t type, int32_t v) { Typed_Value t = I(v); t.Type = type; return t; }
+Typed_Value Int_Bits_As(uint32_t type, int32_t v) {
+    Typed_Value t = I(v);
+    t.Type = type;
+    return t;
+}
 
 Code_Builder& Const(Code_Builder& b, const Typed_Value& v) {
     switch (v.Type) {
-        case QMTYPE_FLOAT: return b.Float(v.Float());
-        case QMTYPE_VECTOR: return b.Vec(v.Component(0), v.Component(1), v.Component(2));
-        case QMTYPE_STRING: return b.Str(v.Word());
-        default: return b.Int(v.Int());
+    case QMTYPE_FLOAT: return b.Float(v.Float());
+    case QMTYPE_VECTOR: return b.Vec(v.Component(0), v.Component(1), v.Component(2));
+    case QMTYPE_STRING: return b.Str(v.Word());
+    default: return b.Int(v.Int());
     }
 }
 
@@ -36,8 +57,8 @@ struct Binary_Case {
     const char* name;
     Opcode op;
     Form form;
-    Typed_Value left;   // LOS(0), of the destination type (or the constant when constant-left)
-    Typed_Value right;  // the constant, or LOS(16)
+    Typed_Value left;      // LOS(0), of the destination type (or the constant when constant-left)
+    Typed_Value right;     // the constant, or LOS(16)
     Typed_Value expected;  // register 1 afterwards (it holds int 777 before)
     Run_Outcome outcome = Run_Outcome::Ended;
 };
@@ -54,7 +75,8 @@ TEST_P(Binary_Test, WritesRegisterByDestinationAndRightType) {
         Const(b.Op(c.op, VARIANT_VC).Reg(1).Mem(LOS, c.left.Type, 0), c.right);
     } else {
         // The constant is the left operand; the memory operand (the right value) gives the type.
-        Const(b.Op(c.op, VARIANT_VC).Reg(1 | REGISTER_CONSTANT_LEFT).Mem(LOS, c.right.Type, 0), c.left);
+        Const(b.Op(c.op, VARIANT_VC).Reg(1 | REGISTER_CONSTANT_LEFT).Mem(LOS, c.right.Type, 0),
+              c.left);
     }
     b.Op(Opcode::FRET).Word(0);
     Script* s = m.Build_And_Link(Program_Source(b));
@@ -77,17 +99,21 @@ const Binary_Case BINARY_CASES[] = {
     {"AddFloatInt", Opcode::ADD, Form::Constant, F(1.5f), I(2), F(3.5f)},
     {"AddFloatFloat", Opcode::ADD, Form::Constant, F(1.5f), F(0.25f), F(1.75f)},
     {"AddVectorVector", Opcode::ADD, Form::Constant, V(1, 2, 3), V(10, 20, 30), V(11, 22, 33)},
-    {"AddVectorScalarConstantBroadcasts", Opcode::ADD, Form::Constant, V(1, 2, 3), I(2), V(3, 4, 5)},
-    {"MulVectorFloatConstantBroadcasts", Opcode::MUL, Form::Constant, V(1, 2, 3), F(0.5f), V(0.5f, 1, 1.5f)},
+    {"AddVectorScalarConstantBroadcasts", Opcode::ADD, Form::Constant, V(1, 2, 3), I(2),
+     V(3, 4, 5)},
+    {"MulVectorFloatConstantBroadcasts", Opcode::MUL, Form::Constant, V(1, 2, 3), F(0.5f),
+     V(0.5f, 1, 1.5f)},
     {"SubInt", Opcode::SUB, Form::Constant, I(5), I(7), I(-2)},
     {"MulFloat", Opcode::MUL, Form::Constant, F(1.5f), F(4), F(6)},
     {"DivIntTruncates", Opcode::DIV, Form::Constant, I(-7), I(2), I(-3)},
     {"DivFloat", Opcode::DIV, Form::Constant, F(1), I(4), F(0.25f)},
     {"DivVector", Opcode::DIV, Form::Constant, V(2, 8, 32), V(2, 4, 8), V(1, 2, 4)},
     {"DivIntByZeroAborts", Opcode::DIV, Form::Constant, I(1), I(0), I(0), Run_Outcome::Aborted},
-    {"DivMinIntByMinusOneAborts", Opcode::DIV, Form::Constant, I(INT_MIN), I(-1), I(0), Run_Outcome::Aborted},
+    {"DivMinIntByMinusOneAborts", Opcode::DIV, Form::Constant, I(INT_MIN), I(-1), I(0),
+     Run_Outcome::Aborted},
     {"ModByZeroAborts", Opcode::MOD, Form::Constant, I(1), I(0), I(0), Run_Outcome::Aborted},
-    {"ModMinIntByMinusOneAborts", Opcode::MOD, Form::Constant, I(INT_MIN), I(-1), I(0), Run_Outcome::Aborted},
+    {"ModMinIntByMinusOneAborts", Opcode::MOD, Form::Constant, I(INT_MIN), I(-1), I(0),
+     Run_Outcome::Aborted},
     {"Mod", Opcode::MOD, Form::Constant, I(-7), I(3), I(-1)},
     {"ShlBy33ShiftsBy1", Opcode::SHL, Form::Constant, I(1), I(33), I(2)},
     {"ShrIsArithmetic", Opcode::SHR, Form::Constant, I(-8), I(1), I(-4)},
@@ -101,22 +127,27 @@ const Binary_Case BINARY_CASES[] = {
     {"NeInt", Opcode::NE, Form::Constant, I(2), I(3), I(1)},
     {"EqFloatWritesFloatOne", Opcode::EQ, Form::Constant, F(2), F(2), F(1)},
     {"LtVectorComponentwise", Opcode::LT, Form::Constant, V(1, 5, 3), V(2, 2, 2), V(1, 0, 0)},
-    {"LandIntoFloatWritesIntegerOne", Opcode::LAND, Form::Constant, F(2), I(3), Int_Bits_As(QMTYPE_FLOAT, 1)},
+    {"LandIntoFloatWritesIntegerOne", Opcode::LAND, Form::Constant, F(2), I(3),
+     Int_Bits_As(QMTYPE_FLOAT, 1)},
     {"LandFalseRight", Opcode::LAND, Form::Constant, I(5), I(0), I(0)},
     {"LorBothFalse", Opcode::LOR, Form::Constant, I(0), I(0), I(0)},
     {"LorStringIsTrue", Opcode::LOR, Form::Constant, I(0), S(0), I(1)},
-    {"LandVectorZeroIsFalse", Opcode::LAND, Form::Constant, V(0, 0, 0), I(1), Int_Bits_As(QMTYPE_VECTOR, 0)},
+    {"LandVectorZeroIsFalse", Opcode::LAND, Form::Constant, V(0, 0, 0), I(1),
+     Int_Bits_As(QMTYPE_VECTOR, 0)},
     {"IntWithStringRightWritesNothing", Opcode::ADD, Form::Constant, I(1), S(0), I(777)},
-    {"FloatWithStringRightWritesNothing", Opcode::MUL, Form::Constant, F(1), S(0), Int_Bits_As(QMTYPE_FLOAT, 777)},
+    {"FloatWithStringRightWritesNothing", Opcode::MUL, Form::Constant, F(1), S(0),
+     Int_Bits_As(QMTYPE_FLOAT, 777)},
     {"IntWithVectorRightWritesNothing", Opcode::ADD, Form::Variable, I(1), V(1, 2, 3), I(777)},
-    {"StringDestinationWritesNothing", Opcode::ADD, Form::Constant, S(0), I(3), Int_Bits_As(QMTYPE_STRING, 777)},
+    {"StringDestinationWritesNothing", Opcode::ADD, Form::Constant, S(0), I(3),
+     Int_Bits_As(QMTYPE_STRING, 777)},
     {"VariablesIntFloat", Opcode::ADD, Form::Variable, I(1), F(2.9f), I(3)},
     {"VariablesFloatInt", Opcode::SUB, Form::Variable, F(1), I(3), F(-2)},
     {"VariablesVectorVector", Opcode::MUL, Form::Variable, V(1, 2, 3), V(2, 2, 2), V(2, 4, 6)},
     {"ConstantLeftSub", Opcode::SUB, Form::Constant_Left, I(10), I(3), I(7)},
     {"ConstantLeftFloatIntoIntDestination", Opcode::SUB, Form::Constant_Left, F(2.5f), I(1), I(1)},
     {"ConstantLeftIntIntoFloatDestination", Opcode::DIV, Form::Constant_Left, I(1), F(4), F(0.25f)},
-    {"ConstantLeftScalarIntoVectorDestination", Opcode::SUB, Form::Constant_Left, I(2), V(1, 2, 3), V(1, 0, -1)},
+    {"ConstantLeftScalarIntoVectorDestination", Opcode::SUB, Form::Constant_Left, I(2), V(1, 2, 3),
+     V(1, 0, -1)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, Binary_Test, testing::ValuesIn(BINARY_CASES),
@@ -140,8 +171,8 @@ struct Move_Case {
     const char* name;
     uint32_t dest_type;
     bool constant;
-    Typed_Value source;     // the constant, or LOS(16)
-    Typed_Value expected;   // LOS(0) afterwards, read as the destination type; 777 before
+    Typed_Value source;    // the constant, or LOS(16)
+    Typed_Value expected;  // LOS(0) afterwards, read as the destination type; 777 before
 };
 
 class Move_Test : public testing::TestWithParam<Move_Case> {};
@@ -150,23 +181,23 @@ TEST_P(Move_Test, WritesByDestinationType) {
     const Move_Case& c = GetParam();
     Machine_Fixture m;
     Code_Builder b;
-    if (c.constant)
-        Const(b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, c.dest_type, 0), c.source);
-    else
-        b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, c.dest_type, 0).Mem(LOS, c.source.Type, 16);
+    if (c.constant) Const(b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, c.dest_type, 0), c.source);
+    else b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, c.dest_type, 0).Mem(LOS, c.source.Type, 16);
     b.Op(Opcode::FRET).Word(0);
     Script* s = m.Build_And_Link(Program_Source(b));
     Machine_Fixture::Put_Int(s, 0, 777);
     std::memcpy(Machine_Fixture::Globals(s) + 16, c.source.Value, 12);
     ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
-    EXPECT_EQ(0, std::memcmp(Machine_Fixture::Globals(s), c.expected.Value, Value_Size(c.dest_type)));
+    EXPECT_EQ(0,
+              std::memcmp(Machine_Fixture::Globals(s), c.expected.Value, Value_Size(c.dest_type)));
 }
 
 const Move_Case MOVE_CASES[] = {
     {"IntFromFloatTruncates", QMTYPE_INT, true, F(-2.9f), I(-2)},
     {"FloatFromInt", QMTYPE_FLOAT, true, I(3), F(3)},
     {"IntFromStringWritesNothing", QMTYPE_INT, true, S(0), I(777)},
-    {"FloatFromVectorWritesNothing", QMTYPE_FLOAT, false, V(1, 2, 3), Int_Bits_As(QMTYPE_FLOAT, 777)},
+    {"FloatFromVectorWritesNothing", QMTYPE_FLOAT, false, V(1, 2, 3),
+     Int_Bits_As(QMTYPE_FLOAT, 777)},
     {"VectorFromScalarConstantBroadcasts", QMTYPE_VECTOR, true, I(2), V(2, 2, 2)},
     {"VectorFromVector", QMTYPE_VECTOR, false, V(1, 2, 3), V(1, 2, 3)},
     {"StringCopiesFourBytes", QMTYPE_STRING, true, I(9), S(9)},
@@ -191,15 +222,15 @@ TEST(Handlers, MovIntoARegisterKeepsItsType) {
 TEST(Handlers, CallPassesArgumentsReturnsAValueAndUnwindsTheStack) {
     Machine_Fixture m;
     Code_Builder b;
-    b.Op(Opcode::QARG, VARIANT_VC).Int(41);                    // 0
-    b.Op(Opcode::GOSUB).Word(21);                              // 12 -> 41
-    b.Op(Opcode::STACK).Word(-4);                              // 20
-    b.Op(Opcode::FPOST).Reg(2);                                // 28
-    b.Op(Opcode::FRET).Word(0);                                // 33
+    b.Op(Opcode::QARG, VARIANT_VC).Int(41);  // 0
+    b.Op(Opcode::GOSUB).Word(21);            // 12 -> 41
+    b.Op(Opcode::STACK).Word(-4);            // 20
+    b.Op(Opcode::FPOST).Reg(2);              // 28
+    b.Op(Opcode::FRET).Word(0);              // 33
     ASSERT_EQ(b.Here(), 41u);
     // The argument lies 4 bytes below the frame.
     b.Op(Opcode::ADD, VARIANT_VC).Reg(1).Mem(ARG, QMTYPE_INT, 4).Int(1);  // 41
-    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(ACC, QMTYPE_INT, 1);   // 62
+    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(ACC, QMTYPE_INT, 1);    // 62
     Script* s = m.Build_And_Link(Program_Source(b));
     ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
     EXPECT_EQ(s->Data->Registers[2].Type, QMTYPE_INT);
@@ -214,11 +245,11 @@ TEST(Handlers, AScriptCallLaysItsArgumentsOutFirstNearestTheFrame) {
     // (int a, fvector b, int c): a at ARG(4), b at ARG(16), c at ARG(20).
     Machine_Fixture m;
     Code_Builder b;
-    b.Op(Opcode::QARG, VARIANT_VC).Int(7);                     // 0
-    b.Op(Opcode::QARG, VARIANT_VC).Vec(1, 2, 3);               // 12
-    b.Op(Opcode::QARG, VARIANT_VC).Int(9);                     // 32
-    b.Op(Opcode::GOSUB).Word(8);                               // 44 -> 60
-    b.Op(Opcode::FRET).Word(-20);                              // 52
+    b.Op(Opcode::QARG, VARIANT_VC).Int(7);        // 0
+    b.Op(Opcode::QARG, VARIANT_VC).Vec(1, 2, 3);  // 12
+    b.Op(Opcode::QARG, VARIANT_VC).Int(9);        // 32
+    b.Op(Opcode::GOSUB).Word(8);                  // 44 -> 60
+    b.Op(Opcode::FRET).Word(-20);                 // 52
     ASSERT_EQ(b.Here(), 60u);
     b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0).Mem(ARG, QMTYPE_INT, 4);
     b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 4).Mem(ARG, QMTYPE_VECTOR, 16);
@@ -263,12 +294,9 @@ TEST_P(Jump_Test, BranchesOnTruth) {
     Machine_Fixture m;
     Code_Builder b;
     // A taken branch skips the 20-byte MOV that marks LOS(0).
-    if (c.op == Opcode::JMP)
-        b.Op(c.op).Word(20);
-    else if (c.constant)
-        Const(b.Op(c.op, VARIANT_VC).Word(20), c.value);
-    else
-        b.Op(c.op, VARIANT_VV).Word(20).Mem(LOS, c.value.Type, 16);
+    if (c.op == Opcode::JMP) b.Op(c.op).Word(20);
+    else if (c.constant) Const(b.Op(c.op, VARIANT_VC).Word(20), c.value);
+    else b.Op(c.op, VARIANT_VV).Word(20).Mem(LOS, c.value.Type, 16);
     b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, QMTYPE_INT, 0).Int(1);
     b.Op(Opcode::FRET).Word(0);
     Script* s = m.Build_And_Link(Program_Source(b));
@@ -293,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Branches, Jump_Test, testing::ValuesIn(JUMP_CASES),
 TEST(Handlers, NestedSwitchRestoresTheOuterValueAfterDeswitch) {
     Machine_Fixture m;
     Code_Builder b;
-    b.Op(Opcode::SWITCH, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);   // outer: 2
-    b.Op(Opcode::SWITCH, VARIANT_VV).Mem(LOS, QMTYPE_INT, 4);   // inner: 9
+    b.Op(Opcode::SWITCH, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);  // outer: 2
+    b.Op(Opcode::SWITCH, VARIANT_VV).Mem(LOS, QMTYPE_INT, 4);  // inner: 9
     b.Op(Opcode::DESWITCH);
-    b.Op(Opcode::CASE, VARIANT_VC).Word(20).Int(2);             // equal: runs the MOV
+    b.Op(Opcode::CASE, VARIANT_VC).Word(20).Int(2);  // equal: runs the MOV
     b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, QMTYPE_INT, 8).Int(1);
-    b.Op(Opcode::CASE, VARIANT_VC).Word(20).Int(9);             // differs: skips the MOV
+    b.Op(Opcode::CASE, VARIANT_VC).Word(20).Int(9);  // differs: skips the MOV
     b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, QMTYPE_INT, 12).Int(1);
     b.Op(Opcode::DESWITCH);
     b.Op(Opcode::FRET).Word(0);
@@ -356,55 +384,80 @@ TEST_P(Abort_Test, EndsTheRunWithScriptAbort) {
 }
 
 const Abort_Case ABORT_CASES[] = {
-    {"StackPastTheEnd", [] { Code_Builder b; b.Op(Opcode::STACK).Word(1025); return b; }},
-    {"StackBelowTheStart", [] { Code_Builder b; b.Op(Opcode::STACK).Word(-4); return b; }},
-    {"StagedArgumentPastTheEnd", [] {
+    {"StackPastTheEnd",
+     [] {
+         Code_Builder b;
+         b.Op(Opcode::STACK).Word(1025);
+         return b;
+     }},
+    {"StackBelowTheStart",
+     [] {
+         Code_Builder b;
+         b.Op(Opcode::STACK).Word(-4);
+         return b;
+     }},
+    {"StagedArgumentPastTheEnd",
+     [] {
          Code_Builder b;
          b.Op(Opcode::STACK).Word(1016);
          b.Op(Opcode::QARG, VARIANT_VC).Vec(1, 2, 3);
          return b;
      }},
-    {"CallWithAFullStack", [] {
+    {"CallWithAFullStack",
+     [] {
          Code_Builder b;
          b.Op(Opcode::STACK).Word(1020);
          b.Op(Opcode::GOSUB).Word(0);
          b.Op(Opcode::FRET).Word(0);
          return b;
      }},
-    {"SeventeenthSwitch", [] {
+    {"SeventeenthSwitch",
+     [] {
          Code_Builder b;
          for (int i = 0; i < 17; ++i) b.Op(Opcode::SWITCH, VARIANT_VV).Mem(LOS, QMTYPE_INT, 0);
          return b;
      }},
-    {"DeswitchAtDepthZero", [] { Code_Builder b; b.Op(Opcode::DESWITCH); return b; }},
-    {"CaseWithoutSwitch", [] {
+    {"DeswitchAtDepthZero",
+     [] {
+         Code_Builder b;
+         b.Op(Opcode::DESWITCH);
+         return b;
+     }},
+    {"CaseWithoutSwitch",
+     [] {
          Code_Builder b;
          b.Op(Opcode::CASE, VARIANT_VC).Word(0).Int(1);
          b.Op(Opcode::FRET).Word(0);
          return b;
      }},
     {"OperandPastTheSegment", Mov_Int_To_Los, 4, Make_Memory_Descriptor(LOS, QMTYPE_INT, 62)},
-    {"VectorOperandPastTheSegment", [] {
+    {"VectorOperandPastTheSegment",
+     [] {
          Code_Builder b;
          b.Op(Opcode::MOV, VARIANT_VC).Mem(LOS, QMTYPE_VECTOR, 0).Vec(1, 2, 3);
          return b;
-     }, 4, Make_Memory_Descriptor(LOS, QMTYPE_VECTOR, 60)},
+     },
+     4, Make_Memory_Descriptor(LOS, QMTYPE_VECTOR, 60)},
     {"RegisterSixteen", Mov_Int_To_Los, 4, Make_Memory_Descriptor(ACC, QMTYPE_INT, 16)},
     {"PerInstanceSegmentNotSetUp", Mov_Int_To_Los, 4, Make_Memory_Descriptor(STS, QMTYPE_INT, 0)},
     {"SegmentSix", Mov_Int_To_Los, 4, Make_Memory_Descriptor(6, QMTYPE_INT, 0)},
-    {"JumpOutOfTheCode", [] {
+    {"JumpOutOfTheCode",
+     [] {
          Code_Builder b;
          b.Op(Opcode::JMP).Word(0);
          b.Op(Opcode::FRET).Word(0);
          return b;
-     }, 4, uint32_t(-100)},
+     },
+     4, uint32_t(-100)},
     {"UnknownLinkedHandler", Mov_Int_To_Los, 0, 0xFFFF},
-    {"ArgumentBelowTheStack", [] {
+    {"ArgumentBelowTheStack",
+     [] {
          Code_Builder b;
          b.Op(Opcode::MOV, VARIANT_VC).Mem(ARG, QMTYPE_INT, 4).Int(1);
          return b;
      }},
-    {"ReturnToAnAddressOutsideAnyCode", [] {
+    {"ReturnToAnAddressOutsideAnyCode",
+     [] {
          Code_Builder b;
          b.Op(Opcode::QARG, VARIANT_VC).Int(7);
          b.Op(Opcode::QARG, VARIANT_VC).Int(12345);
@@ -412,7 +465,12 @@ const Abort_Case ABORT_CASES[] = {
          b.Op(Opcode::FRETACC, VARIANT_VC).Word(0).Int(0);
          return b;
      }},
-    {"FallingOffTheEndOfTheCode", [] { Code_Builder b; b.Op(Opcode::NOP); return b; }},
+    {"FallingOffTheEndOfTheCode",
+     [] {
+         Code_Builder b;
+         b.Op(Opcode::NOP);
+         return b;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bounds, Abort_Test, testing::ValuesIn(ABORT_CASES),
@@ -498,15 +556,15 @@ TEST(Handlers, ACallIntoAnotherProgramRunsOnThatProgramsData) {
 TEST(Handlers, VariableArgumentsReachABuiltinAndTheStackIsAddressedFromTheTop) {
     Machine_Fixture m;
     Code_Builder b;
-    b.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 0);   // 0
-    b.Op(Opcode::EGOSUB).Word(0);                              // 12
-    b.Op(Opcode::STACK).Word(-12);                             // 20
-    b.Op(Opcode::FPOST).Reg(4);                                // 28
-    b.Op(Opcode::QARG, VARIANT_VC).Int(5);                     // 33
-    b.Op(Opcode::GOSUB).Word(21);                              // 45 -> 74
-    b.Op(Opcode::STACK).Word(-4);                              // 53
-    b.Op(Opcode::FPOST).Reg(5);                                // 61
-    b.Op(Opcode::FRET).Word(0);                                // 66
+    b.Op(Opcode::QARG, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 0);  // 0
+    b.Op(Opcode::EGOSUB).Word(0);                               // 12
+    b.Op(Opcode::STACK).Word(-12);                              // 20
+    b.Op(Opcode::FPOST).Reg(4);                                 // 28
+    b.Op(Opcode::QARG, VARIANT_VC).Int(5);                      // 33
+    b.Op(Opcode::GOSUB).Word(21);                               // 45 -> 74
+    b.Op(Opcode::STACK).Word(-4);                               // 53
+    b.Op(Opcode::FPOST).Reg(5);                                 // 61
+    b.Op(Opcode::FRET).Word(0);                                 // 66
     ASSERT_EQ(b.Here(), 74u);
     // Inside the call the argument is the 12th byte below the top (argument, return, frame).
     b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(STK, QMTYPE_INT, 12);
@@ -544,10 +602,10 @@ TEST(Handlers, PerInstanceAndExternOperandsReachTheirSegments) {
 TEST(Handlers, StructResultsGetRegisterStorageOfTheirSize) {
     Machine_Fixture m;
     Code_Builder b;
-    b.Op(Opcode::GOSUB).Word(13);                                   // 0 -> 21
-    b.Op(Opcode::FPOST).Reg(2);                                     // 8
-    b.Op(Opcode::FRET).Word(0);                                     // 13
-    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(LOS, 6, 0);       // 21
+    b.Op(Opcode::GOSUB).Word(13);                              // 0 -> 21
+    b.Op(Opcode::FPOST).Reg(2);                                // 8
+    b.Op(Opcode::FRET).Word(0);                                // 13
+    b.Op(Opcode::FRETACC, VARIANT_VV).Word(0).Mem(LOS, 6, 0);  // 21
     Program_Source p(b);
     p.Type("Big", 6, 20);
     Script* s = m.Build_And_Link(p);

@@ -134,13 +134,15 @@ TEST(Linker, FindOpcodeVariantFollowsTheTable) {
     EXPECT_EQ(Find_Opcode_Variant(11u << 2), nullptr);
     EXPECT_EQ(Find_Opcode_Variant(14u << 2), nullptr);
     EXPECT_EQ(Find_Opcode_Variant(38u << 2), nullptr);
-    EXPECT_EQ(Find_Opcode_Variant(Make_Instruction_Word(Opcode::ADD, VARIANT_VV, 9))->kind, VARIANT_KIND_VV);
+    EXPECT_EQ(Find_Opcode_Variant(Make_Instruction_Word(Opcode::ADD, VARIANT_VV, 9))->kind,
+              VARIANT_KIND_VV);
     // NOP and LOCK_STACK share one handler.
     EXPECT_EQ(Find_Opcode_Variant(0)->handler,
               Find_Opcode_Variant(Make_Instruction_Word(Opcode::LOCK_STACK, VARIANT_VC))->handler);
     int variants = 0;
     for (uint32_t op = 0; op < _DO2C_OP_LAST; ++op)
-        for (const Opcode_Variant* v = Opcode_Table[op]; v->kind != VARIANT_KIND_END; ++v) ++variants;
+        for (const Opcode_Variant* v = Opcode_Table[op]; v->kind != VARIANT_KIND_END; ++v)
+            ++variants;
     EXPECT_EQ(variants, 11 + 1 + 24 * 2);
 }
 

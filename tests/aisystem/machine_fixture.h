@@ -79,8 +79,12 @@ struct Machine_Fixture : Script_Fixture {
         return s;
     }
     static uint8_t* Globals(Script* s) { return s->Data->Data_Segment->Data; }
-    static void Put_Int(Script* s, uint32_t offset, int32_t v) { std::memcpy(Globals(s) + offset, &v, 4); }
-    static void Put_Float(Script* s, uint32_t offset, float v) { std::memcpy(Globals(s) + offset, &v, 4); }
+    static void Put_Int(Script* s, uint32_t offset, int32_t v) {
+        std::memcpy(Globals(s) + offset, &v, 4);
+    }
+    static void Put_Float(Script* s, uint32_t offset, float v) {
+        std::memcpy(Globals(s) + offset, &v, 4);
+    }
     static void Put_Vector(Script* s, uint32_t offset, float x, float y, float z) {
         float v[3] = {x, y, z};
         std::memcpy(Globals(s) + offset, v, 12);

@@ -40,7 +40,8 @@ void Expect_Same(const Object_File& a, const Object_File& b) {
         EXPECT_EQ(x.Overload, y.Overload);
         EXPECT_EQ(x.No_Prelink, y.No_Prelink);
     }
-    auto same_vars = [](const std::vector<Variable_Record>& x, const std::vector<Variable_Record>& y) {
+    auto same_vars = [](const std::vector<Variable_Record>& x,
+                        const std::vector<Variable_Record>& y) {
         ASSERT_EQ(x.size(), y.size());
         for (size_t i = 0; i < x.size(); ++i) {
             EXPECT_EQ(x[i].Name, y[i].Name);
@@ -108,7 +109,10 @@ TEST(Object_File, HeaderWordsOfTheSampleProgram) {
                                   code + 24 + 32 + 24 + 12 + 12,
                                   10,
                                   code + 24 + 32 + 24 + 12 + 12 + 12,
-                                  0, 0, 0, 0};
+                                  0,
+                                  0,
+                                  0,
+                                  0};
     for (int i = 0; i < 25; ++i) EXPECT_EQ(h.Word[i], expected[i]) << "word " << i;
     EXPECT_EQ(bytes.size(), 100u + uint32_t(h.Word[OFW_IMAGE_SIZE]));
     // The string table ends the file: the last string "Pair" with its length byte and NUL.

@@ -14,15 +14,15 @@
 inline Object_File Make_Sample_Object() {
     Object_File f;
     Code_Builder b;
-    b.Op(Opcode::LINENO).U32(Make_Line_Word(0, 1));                  // 0
-    b.Op(Opcode::MOV).Mem(LOS, QMTYPE_INT, 0).Int(7);                // 8
-    b.Op(Opcode::QARG, VARIANT_VV).Mem(EXS, QMTYPE_FLOAT, 0);        // 28
-    b.Op(Opcode::EGOSUB).Word(1);                                    // 40
-    b.Op(Opcode::STACK).Word(-4);                                    // 48
-    b.Op(Opcode::JZ).Word(0).Str(2);                                 // 56
-    b.Op(Opcode::FRET).Word(0);                                      // 72
+    b.Op(Opcode::LINENO).U32(Make_Line_Word(0, 1));                                        // 0
+    b.Op(Opcode::MOV).Mem(LOS, QMTYPE_INT, 0).Int(7);                                      // 8
+    b.Op(Opcode::QARG, VARIANT_VV).Mem(EXS, QMTYPE_FLOAT, 0);                              // 28
+    b.Op(Opcode::EGOSUB).Word(1);                                                          // 40
+    b.Op(Opcode::STACK).Word(-4);                                                          // 48
+    b.Op(Opcode::JZ).Word(0).Str(2);                                                       // 56
+    b.Op(Opcode::FRET).Word(0);                                                            // 72
     b.Op(Opcode::ADD, VARIANT_VV).Reg(1).Mem(STS, QMTYPE_INT, 0).Mem(LOS, QMTYPE_INT, 0);  // 80
-    b.Op(Opcode::FRET).Word(0);                                      // 101
+    b.Op(Opcode::FRET).Word(0);                                                            // 101
     f.Code = b.code;
     f.States = {{0x41, 0, 0, 0, 9}, {0x42, 0, 5, 80, 0}};
     f.Data_Size = 16;
@@ -32,8 +32,16 @@ inline Object_File Make_Sample_Object() {
     f.Instance_Variables = {{7, 0, QMTYPE_INT}};
     f.Imports = {{8, QMTYPE_FLOAT, 0, 0}};
     f.Types = {{9, 6, 8}};
-    f.Strings = {"c:\\scripts\\sample.c", "", "hello", "Tick", "qm_sin", "Count", "Where", "Hits",
-                 "Shared", "Pair"};
+    f.Strings = {"c:\\scripts\\sample.c",
+                 "",
+                 "hello",
+                 "Tick",
+                 "qm_sin",
+                 "Count",
+                 "Where",
+                 "Hits",
+                 "Shared",
+                 "Pair"};
     return f;
 }
 
@@ -57,31 +65,32 @@ inline const std::vector<Malformed_Patch>& Malformed_Sample_Patches() {
     static const std::vector<Malformed_Patch> cases = {
         {"truncated header", [](auto& b) { b.resize(99); }},
         {"image shorter than word 2", [](auto& b) { b.pop_back(); }},
-        {"negative image size", [](auto& b) { Set_Word(b, Header_Word(OFW_IMAGE_SIZE), 0x80000000u); }},
-        {"data segment of 2 GB", [](auto& b) { Set_Word(b, Header_Word(OFW_DATA_SIZE), 0x7FFFFFFF); }},
+        {"negative image size",
+         [](auto& b) { Set_Word(b, Header_Word(OFW_IMAGE_SIZE), 0x80000000u); }},
+        {"data segment of 2 GB",
+         [](auto& b) { Set_Word(b, Header_Word(OFW_DATA_SIZE), 0x7FFFFFFF); }},
         {"per-instance segment negative",
          [](auto& b) { Set_Word(b, Header_Word(OFW_SDATA_SIZE), 0xFFFFFFF0u); }},
         {"struct of 16 MB", [](auto& b) { Set_Word(b, Image(b, OFW_TYPE_OFFSET) + 8, 1u << 24); }},
         {"code past the end", [](auto& b) { Set_Word(b, Header_Word(OFW_CODE_SIZE), 100000); }},
         {"state table past the end",
          [](auto& b) { Set_Word(b, Header_Word(OFW_STATE_OFFSET), Word_At(b, 8) - 4); }},
-        {"state count huge", [](auto& b) { Set_Word(b, Header_Word(OFW_STATE_COUNT), 0x7FFFFFFF); }},
+        {"state count huge",
+         [](auto& b) { Set_Word(b, Header_Word(OFW_STATE_COUNT), 0x7FFFFFFF); }},
         {"function count negative",
          [](auto& b) { Set_Word(b, Header_Word(OFW_FUNCTION_COUNT), 0xFFFFFFFFu); }},
         {"type offset past the end",
          [](auto& b) { Set_Word(b, Header_Word(OFW_TYPE_OFFSET), 0x10000000); }},
         {"string table offset past the end",
          [](auto& b) { Set_Word(b, Header_Word(OFW_STRING_OFFSET), Word_At(b, 8) + 1); }},
-        {"string running off the image",
-         [](auto& b) { b[b.size() - 6] = 200; }},
+        {"string running off the image", [](auto& b) { b[b.size() - 6] = 200; }},
         {"string count beyond the table",
          [](auto& b) { Set_Word(b, Header_Word(OFW_STRING_COUNT), 11); }},
         {"string without its NUL", [](auto& b) { b.back() = 'x'; }},
         {"zero length byte", [](auto& b) { b[b.size() - 6] = 0; }},
         {"duplicate state",
          [](auto& b) { Set_Word(b, Image(b, OFW_STATE_OFFSET) + 12, 0x00000042u); }},
-        {"state number 64",
-         [](auto& b) { b[Image(b, OFW_STATE_OFFSET) + 12 + 2] = 64; }},
+        {"state number 64", [](auto& b) { b[Image(b, OFW_STATE_OFFSET) + 12 + 2] = 64; }},
         {"state entry inside an instruction",
          [](auto& b) { Set_Word(b, Image(b, OFW_STATE_OFFSET) + 4, 2); }},
         {"function name index out of range",
@@ -90,12 +99,10 @@ inline const std::vector<Malformed_Patch>& Malformed_Sample_Patches() {
          [](auto& b) { Set_Word(b, Image(b, OFW_FUNCTION_OFFSET) + 4, 5000); }},
         {"global outside the data segment",
          [](auto& b) { Set_Word(b, Image(b, OFW_GLOBAL_OFFSET) + 12 + 4, 8); }},
-        {"global of unknown struct type",
-         [](auto& b) { b[Image(b, OFW_GLOBAL_OFFSET) + 8] = 7; }},
+        {"global of unknown struct type", [](auto& b) { b[Image(b, OFW_GLOBAL_OFFSET) + 8] = 7; }},
         {"import name out of range",
          [](auto& b) { Set_Word(b, Image(b, OFW_IMPORT_OFFSET), 0xFFFF); }},
-        {"struct type with a built-in id",
-         [](auto& b) { b[Image(b, OFW_TYPE_OFFSET) + 4] = 3; }},
+        {"struct type with a built-in id", [](auto& b) { b[Image(b, OFW_TYPE_OFFSET) + 4] = 3; }},
         {"unknown opcode in the code", [](auto& b) { Set_Word(b, 100 + 0, 11u << 2); }},
         {"EGOSUB past the function table", [](auto& b) { Set_Word(b, 100 + 44, 2); }},
         {"branch into an instruction", [](auto& b) { Set_Word(b, 100 + 60, 3); }},

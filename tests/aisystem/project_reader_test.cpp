@@ -48,7 +48,8 @@ TEST(Project_Reader, ReadsSectionsAndLoadsEveryModule) {
         "Source_Files\n{\n  \"src\\\\AI\\\\Tank.c\"\n  scout.c}\n"
         "Include_Files { \"inc\" }\n"
         "Definess { DEBUG_AI }\n"
-        "Settings\n{\n  Source_Path \"src\"\n  Target_Path \"" + fx.Target() + "\"\n  Debug\n}\n";
+        "Settings\n{\n  Source_Path \"src\"\n  Target_Path \"" +
+        fx.Target() + "\"\n  Debug\n}\n";
     ASSERT_EQ(fx.Load(text), 1);
     EXPECT_EQ(Sources(fx.manager), (std::vector<std::string>{"Tank", "scout"}));
     EXPECT_EQ(fx.manager->Target_Path, fx.Target());
@@ -71,8 +72,8 @@ TEST(Project_Reader, SettingsWithoutDebugClearTheFlag) {
 TEST(Project_Reader, MissingModuleIsReportedAndNotListed) {
     Project_Fixture fx;
     fx.Put_Object("here.o");
-    std::string text = "Source_Files { here.c gone.c }\nSettings { Target_Path \"" + fx.Target() +
-                       "\" }";
+    std::string text =
+        "Source_Files { here.c gone.c }\nSettings { Target_Path \"" + fx.Target() + "\" }";
     ASSERT_EQ(fx.Load(text), 1);
     EXPECT_EQ(Names(fx.manager->Scripts), (std::vector<std::string>{"HERE.O"}));
     ASSERT_EQ(fx.manager->Failed_Modules.size(), 1u);
@@ -82,7 +83,8 @@ TEST(Project_Reader, MissingModuleIsReportedAndNotListed) {
 TEST(Project_Reader, RefusedObjectFileIsReportedAndNotListed) {
     Project_Fixture fx;
     fx.dir.write("obj/bad.o", std::string(50, '\0'));
-    ASSERT_EQ(fx.Load("Source_Files { bad.c }\nSettings { Target_Path \"" + fx.Target() + "\" }"), 1);
+    ASSERT_EQ(fx.Load("Source_Files { bad.c }\nSettings { Target_Path \"" + fx.Target() + "\" }"),
+              1);
     EXPECT_TRUE(Names(fx.manager->Scripts).empty());
     ASSERT_EQ(fx.manager->Failed_Modules.size(), 1u);
     EXPECT_NE(fx.manager->Failed_Modules[0].find("shorter than its header"), std::string::npos);
@@ -91,9 +93,8 @@ TEST(Project_Reader, RefusedObjectFileIsReportedAndNotListed) {
 TEST(Project_Reader, FileEndingInsideSettingsStillLoadsTheModulesRead) {
     Project_Fixture fx;
     fx.Put_Object("one.o");
-    ASSERT_EQ(fx.Load("Source_Files { one }\nSettings { Target_Path \"" + fx.Target() +
-                      "\"\nDebug"),
-              1);
+    ASSERT_EQ(
+        fx.Load("Source_Files { one }\nSettings { Target_Path \"" + fx.Target() + "\"\nDebug"), 1);
     EXPECT_EQ(fx.manager->Debug, 1);
     EXPECT_EQ(Names(fx.manager->Scripts), (std::vector<std::string>{"ONE.O"}));
 }

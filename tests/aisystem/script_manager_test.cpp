@@ -172,7 +172,8 @@ TEST(Script_Manager, ChangeDirEntersBaseThenGivenDirectoryAndRestoreReturns) {
     auto* m = new Script_Manager();
     m->Base_Directory = (dir.path() / "base").string();
     EXPECT_TRUE(m->Change_Dir("src"));
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path() / "base" / "src"));
+    EXPECT_EQ(std::filesystem::current_path(),
+              std::filesystem::canonical(dir.path() / "base" / "src"));
     EXPECT_FALSE(m->Change_Dir("missing"));
     EXPECT_TRUE(m->Restore_Start_Dir());
     EXPECT_EQ(std::filesystem::current_path(), start);

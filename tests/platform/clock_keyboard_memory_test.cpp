@@ -16,7 +16,8 @@ TEST(Clock, VirtualClockMovesOnlyWhenToldAndWraps) {
     EXPECT_EQ(Time_Get_Time(), 0xFFFFFFF0u);
     Advance_Virtual_Clock(0x20);
     EXPECT_EQ(Time_Get_Time(), 0x10u);
-    EXPECT_EQ(static_cast<uint32_t>(Time_Get_Time() - 0xFFFFFFF0u), 0x20u) << "unsigned differences span the wrap";
+    EXPECT_EQ(static_cast<uint32_t>(Time_Get_Time() - 0xFFFFFFF0u), 0x20u)
+        << "unsigned differences span the wrap";
     Clock_Busy_Wait_Hint(5);
     EXPECT_EQ(Time_Get_Time(), 0x15u);
     Use_Real_Clock();

@@ -32,14 +32,14 @@ TEST_P(Data_Name_Safety, RefusesNamesThatLeaveTheDirectory) {
     EXPECT_EQ(Is_Safe_Data_Name(GetParam().name), GetParam().safe) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Data_Name_Safety,
-    ::testing::Values(
-        Name_Case{"tank.stf", true}, Name_Case{"sub\\tank.stf", true},
-        Name_Case{"sub/../tank.stf", true}, Name_Case{"./tank.stf", true},
-        Name_Case{"", false}, Name_Case{"/etc/passwd", false}, Name_Case{"\\etc\\passwd", false},
-        Name_Case{"C:\\data\\tank.stf", false}, Name_Case{"..\\tank.stf", false},
-        Name_Case{"sub/../../tank.stf", false}, Name_Case{"..", false},
-        Name_Case{"\\\\server\\share\\x", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Data_Name_Safety,
+    ::testing::Values(Name_Case{"tank.stf", true}, Name_Case{"sub\\tank.stf", true},
+                      Name_Case{"sub/../tank.stf", true}, Name_Case{"./tank.stf", true},
+                      Name_Case{"", false}, Name_Case{"/etc/passwd", false},
+                      Name_Case{"\\etc\\passwd", false}, Name_Case{"C:\\data\\tank.stf", false},
+                      Name_Case{"..\\tank.stf", false}, Name_Case{"sub/../../tank.stf", false},
+                      Name_Case{"..", false}, Name_Case{"\\\\server\\share\\x", false}));
 
 TEST(Data_Files, FindsExactNameInTheDirectory) {
     Temp_Dir dir;
@@ -54,7 +54,8 @@ TEST(Data_Files, FallsBackToTheSingleCaseInsensitiveMatch) {
     dir.write("Objects/Models/Hull.X", "y");
     std::string directory = Dir(dir) + "objects\\";
     EXPECT_EQ(Find_Data_File(directory.c_str(), "TANK.stf"), Dir(dir) + "Objects/Tank.STF");
-    EXPECT_EQ(Find_Data_File(directory.c_str(), "models\\hull.x"), Dir(dir) + "Objects/Models/Hull.X");
+    EXPECT_EQ(Find_Data_File(directory.c_str(), "models\\hull.x"),
+              Dir(dir) + "Objects/Models/Hull.X");
 }
 
 TEST(Data_Files, AmbiguousOrMissingNamesAreNotFound) {
@@ -125,7 +126,8 @@ TEST(Safe_File_Writer, ReplacesTheTargetOnlyOnCommit) {
     EXPECT_TRUE(Write_File_Safely(target, "new", 3));
     EXPECT_EQ(dir.read("world.wld"), "new");
     int files = 0;
-    for (auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
 }
 
@@ -155,9 +157,9 @@ TEST(Rewritten_File, EndsWithExactlyWhatWasWritten) {
         const char* old_text;  // null: no file yet
         const char* new_text;
     };
-    for (const Case& c : {Case{nullptr, "fresh"}, Case{"a much longer old text", "short"},
-                          Case{"old", "longer new text"}, Case{"same!", "equal"},
-                          Case{"something", ""}}) {
+    for (const Case& c :
+         {Case{nullptr, "fresh"}, Case{"a much longer old text", "short"},
+          Case{"old", "longer new text"}, Case{"same!", "equal"}, Case{"something", ""}}) {
         std::filesystem::remove(dir.path() / "out.txt");
         if (c.old_text) dir.write("out.txt", c.old_text);
         FILE* file = Open_File_For_Rewrite((dir.path() / "out.txt").string());

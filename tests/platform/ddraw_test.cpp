@@ -40,9 +40,10 @@ IDirectDrawSurface4* Make_Surface(IDirectDraw4* dd, DDSURFACEDESC2 d) {
     return s;
 }
 
-IDirectDrawSurface4* Make_Texture(IDirectDraw4* dd, DWORD w, DWORD h, const DDPIXELFORMAT& format, DWORD extra_caps = 0,
-                                  DWORD mip_count = 0) {
-    DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_TEXTURE | extra_caps, w, h);
+IDirectDrawSurface4* Make_Texture(IDirectDraw4* dd, DWORD w, DWORD h, const DDPIXELFORMAT& format,
+                                  DWORD extra_caps = 0, DWORD mip_count = 0) {
+    DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
+                            DDSCAPS_TEXTURE | extra_caps, w, h);
     d.ddpfPixelFormat = format;
     d.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
     if (mip_count) {
@@ -72,33 +73,43 @@ TEST_F(Facade, ObjectsAreReferenceCounted) {
 
 TEST_F(Facade, EnumerationReportsOneDriverAndTwoDevicesHardwareSecond) {
     int drivers = 0;
-    DirectDrawEnumerate([](GUID* guid, char*, char*, void* count) -> BOOL {
-        EXPECT_EQ(guid, nullptr);
-        ++*static_cast<int*>(count);
-        return DDENUMRET_OK;
-    }, &drivers);
+    DirectDrawEnumerate(
+        [](GUID* guid, char*, char*, void* count) -> BOOL {
+            EXPECT_EQ(guid, nullptr);
+            ++*static_cast<int*>(count);
+            return DDENUMRET_OK;
+        },
+        &drivers);
     EXPECT_EQ(drivers, 1);
 
     IDirectDraw4* dd = Open_Direct_Draw();
     IDirect3D3* d3d = nullptr;
     dd->QueryInterface(IID_IDirect3D3, reinterpret_cast<void**>(&d3d));
-    struct Seen { std::vector<GUID> guids; std::vector<DWORD> hardware_models; } seen;
-    d3d->EnumDevices([](GUID* g, char*, char*, D3DDEVICEDESC* hw, D3DDEVICEDESC*, void* ctx) -> HRESULT {
-        auto* s = static_cast<Seen*>(ctx);
-        s->guids.push_back(*g);
-        s->hardware_models.push_back(hw->dcmColorModel);
-        return D3DENUMRET_OK;
-    }, &seen);
+    struct Seen {
+        std::vector<GUID> guids;
+        std::vector<DWORD> hardware_models;
+    } seen;
+    d3d->EnumDevices(
+        [](GUID* g, char*, char*, D3DDEVICEDESC* hw, D3DDEVICEDESC*, void* ctx) -> HRESULT {
+            auto* s = static_cast<Seen*>(ctx);
+            s->guids.push_back(*g);
+            s->hardware_models.push_back(hw->dcmColorModel);
+            return D3DENUMRET_OK;
+        },
+        &seen);
     ASSERT_EQ(seen.guids.size(), 2u);
     EXPECT_TRUE(seen.guids[0] == IID_IDirect3DRGBDevice);
     EXPECT_TRUE(seen.guids[1] == IID_IDirect3DHALDevice);
     EXPECT_EQ(seen.hardware_models, (std::vector<DWORD>{0, D3DCOLOR_RGB}));
 
     std::vector<DDPIXELFORMAT> z;
-    d3d->EnumZBufferFormats(IID_IDirect3DHALDevice, [](DDPIXELFORMAT* f, void* ctx) -> HRESULT {
-        static_cast<std::vector<DDPIXELFORMAT>*>(ctx)->push_back(*f);
-        return D3DENUMRET_OK;
-    }, &z);
+    d3d->EnumZBufferFormats(
+        IID_IDirect3DHALDevice,
+        [](DDPIXELFORMAT* f, void* ctx) -> HRESULT {
+            static_cast<std::vector<DDPIXELFORMAT>*>(ctx)->push_back(*f);
+            return D3DENUMRET_OK;
+        },
+        &z);
     ASSERT_EQ(z.size(), 1u);
     EXPECT_EQ(z[0].dwFlags, DDPF_ZBUFFER);
     EXPECT_EQ(z[0].dwZBufferBitDepth, 16u);
@@ -109,7 +120,8 @@ TEST_F(Facade, EnumerationReportsOneDriverAndTwoDevicesHardwareSecond) {
 
 TEST_F(Facade, CapabilityProfiles) {
     D3DDEVICEDESC caps = Dx_Device_Caps();
-    EXPECT_FALSE(caps.dpcTriCaps.dwRasterCaps & (D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_DITHER));
+    EXPECT_FALSE(caps.dpcTriCaps.dwRasterCaps &
+                 (D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_DITHER));
     EXPECT_TRUE(caps.dpcTriCaps.dwTextureBlendCaps & D3DPTBLENDCAPS_MODULATEALPHA);
     EXPECT_EQ(caps.wMaxSimultaneousTextures, 1);
     EXPECT_EQ(caps.dwDeviceZBufferBitDepth, DDBD_16);
@@ -131,7 +143,9 @@ TEST_F(Facade, CapabilityProfiles) {
 
 TEST_F(Facade, SurfacesLockAtAStableAddressWithPitchOfTheirWidth) {
     IDirectDraw4* dd = Open_Direct_Draw();
-    IDirectDrawSurface4* s = Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY, 640, 480));
+    IDirectDrawSurface4* s =
+        Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT,
+                              DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY, 640, 480));
     DDSURFACEDESC2 a{}, b{};
     a.dwSize = b.dwSize = sizeof a;
     ASSERT_EQ(s->Lock(nullptr, &a, 0, nullptr), DD_OK);
@@ -190,10 +204,11 @@ TEST_F(Facade, MipChainsAreAttachedLevelByLevel) {
         level->GetSurfaceDesc(&d);
         widths.push_back(d.dwWidth);
         IDirectDrawSurface4* next = nullptr;
-        level->EnumAttachedSurfaces(&next, [](IDirectDrawSurface4* s, DDSURFACEDESC2*, void* ctx) -> HRESULT {
-            *static_cast<IDirectDrawSurface4**>(ctx) = s;  // keeps the reference handed over
-            return DDENUMRET_CANCEL;
-        });
+        level->EnumAttachedSurfaces(
+            &next, [](IDirectDrawSurface4* s, DDSURFACEDESC2*, void* ctx) -> HRESULT {
+                *static_cast<IDirectDrawSurface4**>(ctx) = s;  // keeps the reference handed over
+                return DDENUMRET_CANCEL;
+            });
         level->Release();
         level = next;
     }
@@ -206,9 +221,11 @@ TEST_F(Facade, VideoCopiesFailOnceTheBudgetIsSpent) {
     Dx_Current_Settings().video_memory = 3 * 64 * 64 * 2;
     IDirectDraw4* dd = Open_Direct_Draw();
     std::vector<IDirectDrawSurface4*> copies;
-    for (int i = 0; i < 3; ++i) copies.push_back(Make_Texture(dd, 64, 64, Dx_Format_565(), DDSCAPS_ALLOCONLOAD));
+    for (int i = 0; i < 3; ++i)
+        copies.push_back(Make_Texture(dd, 64, 64, Dx_Format_565(), DDSCAPS_ALLOCONLOAD));
     for (auto* c : copies) ASSERT_NE(c, nullptr);
-    DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD, 64, 64);
+    DDSURFACEDESC2 d =
+        Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD, 64, 64);
     IDirectDrawSurface4* more = nullptr;
     EXPECT_EQ(dd->CreateSurface(&d, &more, nullptr), DDERR_OUTOFVIDEOMEMORY);
     // Managed (system) textures take no video memory.
@@ -227,8 +244,10 @@ TEST_F(Facade, VideoCopiesFailOnceTheBudgetIsSpent) {
 TEST_F(Facade, ColourFillAndPresentingThroughThePrimary) {
     test_support::Scripted_Ui ui;
     IDirectDraw4* dd = Open_Direct_Draw();
-    IDirectDrawSurface4* primary = Make_Surface(dd, Desc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE));
-    IDirectDrawSurface4* target = Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE, 4, 2));
+    IDirectDrawSurface4* primary =
+        Make_Surface(dd, Desc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE));
+    IDirectDrawSurface4* target =
+        Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE, 4, 2));
     DDBLTFX fx{};
     fx.dwSize = 100;
     fx.dwFillColor = 0x1234F800;  // only the low 16 bits count
@@ -240,7 +259,8 @@ TEST_F(Facade, ColourFillAndPresentingThroughThePrimary) {
     ASSERT_EQ(primary->Blt(&screen, target, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(ui->Frames_Presented(), 1);
     EXPECT_EQ(ui->Last_Frame().pixels,
-              (std::vector<std::uint16_t>{0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0x001F}));
+              (std::vector<std::uint16_t>{0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800,
+                                          0x001F}));
     target->Release();
     primary->Release();
     dd->Release();
@@ -271,8 +291,10 @@ struct Small_Device {
     explicit Small_Device(DWORD w = 8, DWORD h = 8) {
         dd = Open_Direct_Draw();
         dd->QueryInterface(IID_IDirect3D3, reinterpret_cast<void**>(&d3d));
-        target = Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE, w, h));
-        DDSURFACEDESC2 zd = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_ZBUFFER, w, h);
+        target =
+            Make_Surface(dd, Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE, w, h));
+        DDSURFACEDESC2 zd =
+            Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_ZBUFFER, w, h);
         zd.ddpfPixelFormat = Dx_Format_Z16();
         z = Make_Surface(dd, zd);
         target->AddAttachedSurface(z);
@@ -292,15 +314,17 @@ struct Small_Device {
     std::uint16_t Pixel(int x, int y) {
         return reinterpret_cast<std::uint16_t*>(target->Pixels())[y * target->Width() + x];
     }
-    std::uint16_t Depth(int x, int y) { return reinterpret_cast<std::uint16_t*>(z->Pixels())[y * z->Width() + x]; }
+    std::uint16_t Depth(int x, int y) {
+        return reinterpret_cast<std::uint16_t*>(z->Pixels())[y * z->Width() + x];
+    }
     HRESULT Draw_Quad(float z_value = 0.5f) {
         std::vector<test_support::Tl_Vertex> v = {{0, 0, z_value, 1, 0xFFFFFFFF, 0xFF000000, 0, 0},
                                                   {8, 0, z_value, 1, 0xFFFFFFFF, 0xFF000000, 1, 0},
                                                   {8, 8, z_value, 1, 0xFFFFFFFF, 0xFF000000, 1, 1},
                                                   {0, 8, z_value, 1, 0xFFFFFFFF, 0xFF000000, 0, 1}};
         WORD indices[6] = {0, 1, 2, 0, 2, 3};
-        return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), 4, indices, 6,
-                                            D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS);
+        return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), 4,
+                                            indices, 6, D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS);
     }
 };
 
@@ -328,7 +352,8 @@ TEST_F(Facade, TextureHandlesAreSequentialAndStaleHandlesDrawUntextured) {
     texels[0] = texels[1] = texels[2] = texels[3] = 0x07E0;  // green
     surface->Unlock(nullptr);
     IDirect3DTexture2* texture = nullptr;
-    ASSERT_EQ(surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&texture)), DD_OK);
+    ASSERT_EQ(surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&texture)),
+              DD_OK);
     IDirectDrawSurface4* other = Make_Texture(d.dd, 2, 2, Dx_Format_565());
     IDirect3DTexture2* other_texture = nullptr;
     other->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&other_texture));
@@ -343,13 +368,15 @@ TEST_F(Facade, TextureHandlesAreSequentialAndStaleHandlesDrawUntextured) {
     // Loading copies the pixels into another texture.
     ASSERT_EQ(other_texture->Load(texture), D3D_OK);
     d.device->SetTexture(0, h2);
-    d.viewport->Clear(1, std::vector<D3DRECT>{{0, 0, 8, 8}}.data(), D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    d.viewport->Clear(1, std::vector<D3DRECT>{{0, 0, 8, 8}}.data(),
+                      D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     d.Draw_Quad();
     EXPECT_EQ(d.Pixel(2, 2), 0x07E0);
 
     other_texture->Release();
     other->Release();
-    d.viewport->Clear(1, std::vector<D3DRECT>{{0, 0, 8, 8}}.data(), D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    d.viewport->Clear(1, std::vector<D3DRECT>{{0, 0, 8, 8}}.data(),
+                      D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     d.Draw_Quad();  // handle h2 is stale now
     EXPECT_EQ(d.Pixel(2, 2), 0xFFFF);
     d.device->SetTexture(0, 999);
@@ -363,18 +390,23 @@ TEST_F(Facade, DrawingChecksItsArgumentsAndIsRecorded) {
     Dx_Start_Recording();
     WORD indices[3] = {0, 1, 2};
     float dummy[8 * 3] = {};
-    EXPECT_EQ(d.device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, dummy, 3, indices, 3, 0),
+    EXPECT_EQ(d.device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, dummy, 3,
+                                             indices, 3, 0),
               DDERR_INVALIDPARAMS);
-    EXPECT_EQ(d.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, dummy, 3, indices, 3, 0), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(
+        d.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, dummy, 3, indices, 3, 0),
+        DDERR_INVALIDPARAMS);
     EXPECT_EQ(d.Draw_Quad(), D3D_OK);
-    EXPECT_EQ(Dx_Recorded_Calls().back(), "IDirect3DDevice3::DrawIndexedPrimitive(4, 0x1C4, 4, 6, 0xC)");
+    EXPECT_EQ(Dx_Recorded_Calls().back(),
+              "IDirect3DDevice3::DrawIndexedPrimitive(4, 0x1C4, 4, 6, 0xC)");
     ASSERT_EQ(Dx_Recorded_Draws().size(), 1u);
     EXPECT_EQ(Dx_Recorded_Draws()[0].indices, (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(Dx_Recorded_Draws()[0].vertices.size(), 4u * 32);
     // Two texture coordinate sets: stage 0 reads the set TEXCOORDINDEX names.
     EXPECT_EQ(d.device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1), D3D_OK);
-    EXPECT_EQ(d.device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2,
-                                      dummy, 0, 0),
+    EXPECT_EQ(d.device->DrawPrimitive(
+                  D3DPT_TRIANGLELIST,
+                  D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2, dummy, 0, 0),
               D3D_OK);
 }
 

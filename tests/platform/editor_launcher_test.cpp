@@ -28,7 +28,8 @@ public:
 private:
     void Set(const char* name, const std::optional<std::string>& value) {
         const char* old = std::getenv(name);
-        if (saved.size() < 3) saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (saved.size() < 3)
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         if (value) setenv(name, value->c_str(), 1);
         else unsetenv(name);
     }
@@ -36,7 +37,10 @@ private:
 };
 
 TEST(Editor_Launcher, SettingFallsBackFromOwnVariableToVisualToEditorToXdgOpen) {
-    struct Case { std::optional<std::string> own, visual, editor; const char* expected; };
+    struct Case {
+        std::optional<std::string> own, visual, editor;
+        const char* expected;
+    };
     const Case cases[] = {
         {"kate", "vim", "nano", "kate"},
         {std::nullopt, "vim", "nano", "vim"},
@@ -51,7 +55,12 @@ TEST(Editor_Launcher, SettingFallsBackFromOwnVariableToVisualToEditorToXdgOpen) 
 }
 
 TEST(Editor_Launcher, ArgumentsPutTheLineBeforeTheFileOnlyForViAndEmacsLikeEditors) {
-    struct Case { const char* command; int line; bool go; Args expected; };
+    struct Case {
+        const char* command;
+        int line;
+        bool go;
+        Args expected;
+    };
     const Case cases[] = {
         {"vim", 12, true, {"vim", "+12", "a b.c"}},
         {"/usr/bin/nvim", 3, true, {"/usr/bin/nvim", "+3", "a b.c"}},
@@ -61,7 +70,8 @@ TEST(Editor_Launcher, ArgumentsPutTheLineBeforeTheFileOnlyForViAndEmacsLikeEdito
         {"gedit --new-window", 7, true, {"gedit", "--new-window", "a b.c"}},
         {"  ", 7, true, {"xdg-open", "a b.c"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
 }
 
 TEST(Editor_Launcher, OpenHandsTheArgumentVectorToTheInstalledLauncher) {

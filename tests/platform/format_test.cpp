@@ -22,7 +22,7 @@ struct Fixed_Case {
 
 TEST(Format, FloatingCases) {
     const Fixed_Case cases[] = {
-        {"%3.2f", 0.125, "0.13"},        // tie: away from zero (glibc gives 0.12)
+        {"%3.2f", 0.125, "0.13"},  // tie: away from zero (glibc gives 0.12)
         {"%3.2f", -0.125, "-0.13"},
         {"%.0f", 0.5, "1"},
         {"%.0f", 2.5, "3"},
@@ -33,7 +33,7 @@ TEST(Format, FloatingCases) {
         {"%.1e", 1.25, "1.3e+00"},
         {"%.2g", 0.125, "0.13"},
         {"%.0e", 2.5, "3e+00"},
-        {"%.1f", 9.95, "9.9"},           // 9.95 is below the tie in binary
+        {"%.1f", 9.95, "9.9"},  // 9.95 is below the tie in binary
         {"%.0f", 9.5, "10"},
         {"%4.2f", 3.14159, "3.14"},
         {"%8.3f", -1.5, "  -1.500"},
@@ -60,19 +60,27 @@ TEST(Format, FloatingCases) {
         {"%5.1f", -INFINITY, " -inf"},
         {"%F", NAN, "NAN"},
         {"%010f", INFINITY, "       inf"},
-        {"%.0f", 1e300, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160"},
+        {"%.0f", 1e300,
+         "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713"
+         "75080447864043704443832883878176942523235360430575644792184786706982848387200926575803737"
+         "83023379478809005936895323497079994508111903896764088007465274278014249457925878882005684"
+         "2838115669472196386865459400540160"},
         {"%.5e", 4.9406564584124654e-324, "4.94066e-324"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format_String(c.format, c.value), c.expected) << c.format << " of " << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format_String(c.format, c.value), c.expected) << c.format << " of " << c.value;
 }
 
 TEST(Format, IntegerAndTextCases) {
     EXPECT_EQ(Format_String("%d|%i|%5d|%-5d|%05d", 42, -7, 3, 3, -3), "42|-7|    3|3    |-0003");
     EXPECT_EQ(Format_String("%+d % d %.3d %.0d|", 5, 5, 5, 0), "+5  5 005 |");
-    EXPECT_EQ(Format_String("%x %X %#x %#o %o %u", 255u, 255u, 255u, 8u, 0u, 4000000000u), "ff FF 0xff 010 0 4000000000");
-    EXPECT_EQ(Format_String("%ld %lld %hd %hhd", -1L, -9000000000LL, 70000, 300), "-1 -9000000000 4464 44");
+    EXPECT_EQ(Format_String("%x %X %#x %#o %o %u", 255u, 255u, 255u, 8u, 0u, 4000000000u),
+              "ff FF 0xff 010 0 4000000000");
+    EXPECT_EQ(Format_String("%ld %lld %hd %hhd", -1L, -9000000000LL, 70000, 300),
+              "-1 -9000000000 4464 44");
     EXPECT_EQ(Format_String("%zu %c%c %%", size_t{12}, 'o', 'k'), "12 ok %");
-    EXPECT_EQ(Format_String("[%s][%6s][%-6s][%.2s]", "abc", "abc", "abc", "abc"), "[abc][   abc][abc   ][ab]");
+    EXPECT_EQ(Format_String("[%s][%6s][%-6s][%.2s]", "abc", "abc", "abc", "abc"),
+              "[abc][   abc][abc   ][ab]");
     EXPECT_EQ(Format_String("%*d|%-*d|%.*f", 4, 1, 3, 2, 1, 0.25), "   1|2  |0.3");
     EXPECT_EQ(Format_String("%d", INT32_MIN), "-2147483648");
 }
@@ -130,13 +138,13 @@ struct Golden_Format {
 };
 
 const Golden_Format Golden_Formats[] = {
-    {"%f", 6, false},      {"%.0f", 0, false},     {"%.1f", 1, false},  {"%.2f", 2, false},
-    {"%3.2f", 2, false},   {"%4.2f", 4 - 2, false}, {"%10.4f", 4, false}, {"%-12.3f|", 3, false},
-    {"%+.3f", 3, false},   {"%012.5f", 5, false},  {"%.9f", 9, false},  {"%.17f", 17, false},
-    {"%.25f", 25, false},  {"%#.0f", 0, false},    {"% f", 6, false},   {"%e", 7, true},
-    {"%.0e", 1, true},     {"%.3e", 4, true},      {"%.16e", 17, true}, {"%E", 7, true},
-    {"%+15.4e", 5, true},  {"%g", 6, true},        {"%.3g", 3, true},   {"%.10g", 10, true},
-    {"%.17g", 17, true},   {"%#g", 6, true},       {"%G", 6, true},     {"%.1g", 1, true},
+    {"%f", 6, false},     {"%.0f", 0, false},      {"%.1f", 1, false},   {"%.2f", 2, false},
+    {"%3.2f", 2, false},  {"%4.2f", 4 - 2, false}, {"%10.4f", 4, false}, {"%-12.3f|", 3, false},
+    {"%+.3f", 3, false},  {"%012.5f", 5, false},   {"%.9f", 9, false},   {"%.17f", 17, false},
+    {"%.25f", 25, false}, {"%#.0f", 0, false},     {"% f", 6, false},    {"%e", 7, true},
+    {"%.0e", 1, true},    {"%.3e", 4, true},       {"%.16e", 17, true},  {"%E", 7, true},
+    {"%+15.4e", 5, true}, {"%g", 6, true},         {"%.3g", 3, true},    {"%.10g", 10, true},
+    {"%.17g", 17, true},  {"%#g", 6, true},        {"%G", 6, true},      {"%.1g", 1, true},
     {"%12.4g|", 4, true},
 };
 
@@ -167,10 +175,14 @@ TEST(Format, AgreesWithGlibcExceptAtTies) {
     // The values text files hold: a few decimals, modest magnitudes; and binary fractions,
     // which are where the ties are.
     for (int i = 0; i < 3000; ++i) {
-        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 1000.0);
-        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 200001) - 100000) / 64.0);
-        values.push_back(std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 40)));
-        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 100));
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) /
+                         1000.0);
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 200001) - 100000) /
+                         64.0);
+        values.push_back(
+            std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 40)));
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11),
+                                    static_cast<int>(random() % 200) - 100));
     }
     int ties = 0;
     for (double value : values) {
@@ -182,7 +194,8 @@ TEST(Format, AgreesWithGlibcExceptAtTies) {
 
 TEST(Format, IntegersAgreeWithGlibc) {
     std::mt19937_64 random(7);
-    const char* formats[] = {"%d", "%5d", "%-7d|", "%07d", "%+d", "% d", "%.4d", "%x", "%#x", "%X", "%#10o", "%u", "%-+8.3d|"};
+    const char* formats[] = {"%d", "%5d", "%-7d|", "%07d",  "%+d", "% d",     "%.4d",
+                             "%x", "%#x", "%X",    "%#10o", "%u",  "%-+8.3d|"};
     for (int i = 0; i < 2000; ++i) {
         int value = static_cast<int>(random());
         if (i % 3 == 0) value %= 1000;

@@ -172,25 +172,40 @@ session line 31: menu 1002 not used: the item is grayed
     const tiny_program::Record& record = tiny_program::Program_Record();
     EXPECT_EQ(record.settings_result, 1);
     EXPECT_EQ(record.settings,
-              "name=a.wld enabled=0 size=large single=alpha multiple=one,three, sorted=Apple,fig,pear, colour=30 count=7");
+              "name=a.wld enabled=0 size=large single=alpha multiple=one,three, "
+              "sorted=Apple,fig,pear, colour=30 count=7");
     EXPECT_GE(record.paints, 1);  // a shown modal dialog paints
     const std::vector<std::string> expected_events = {
         "created",
         // WM_INITDIALOG's text for the edit notifies as Windows does.
-        "settings command 301 code 1024", "settings command 301 code 768",
-        "settings command 301 code 1024", "settings command 301 code 768",
-        "settings command 303 code 0", "settings command 305 code 0",
+        "settings command 301 code 1024",
+        "settings command 301 code 768",
+        "settings command 301 code 1024",
+        "settings command 301 code 768",
+        "settings command 303 code 0",
+        "settings command 305 code 0",
         "settings command 306 code 1",
-        "settings command 306 code 1", "settings command 306 code 2", "double-clicked alpha",
-        "settings command 307 code 1", "settings command 307 code 1",
-        "settings command 309 code 1", "colour data 30",
-        "settings command 313 code 0", "settings command 301 code 1024", "settings command 301 code 768",
-        "settings command 1 code 0", "settings ended 1",
-        "tool apply abc", "tool closed",
+        "settings command 306 code 1",
+        "settings command 306 code 2",
+        "double-clicked alpha",
+        "settings command 307 code 1",
+        "settings command 307 code 1",
+        "settings command 309 code 1",
+        "colour data 30",
+        "settings command 313 code 0",
+        "settings command 301 code 1024",
+        "settings command 301 code 768",
+        "settings command 1 code 0",
+        "settings ended 1",
+        "tool apply abc",
+        "tool closed",
         "asked IDNO",
         "check mark 0",
-        "key down F8 lparam 1 held 1", "key up F8 lparam 3221225473 held 0",
-        "WM_MOUSEMOVE 10,20 flags 0", "WM_LBUTTONDOWN 10,20 flags 1", "WM_LBUTTONUP 11,21 flags 0",
+        "key down F8 lparam 1 held 1",
+        "key up F8 lparam 3221225473 held 0",
+        "WM_MOUSEMOVE 10,20 flags 0",
+        "WM_LBUTTONDOWN 10,20 flags 1",
+        "WM_LBUTTONUP 11,21 flags 0",
     };
     EXPECT_EQ(Events(), expected_events);
 

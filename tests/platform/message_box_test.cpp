@@ -36,7 +36,8 @@ TEST(Message_Box, SessionAnswersAndDefaultsAreRecorded) {
     ui->Answer_Next_Box(IDNO);
     ui->Answer_Next_Box(IDYES);  // not a button of MB_OK: the box takes its default
 
-    EXPECT_EQ(Message_Box(&owner, "Save changes?", "Question", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(Message_Box(&owner, "Save changes?", "Question", MB_YESNOCANCEL | MB_ICONQUESTION),
+              IDNO);
     EXPECT_EQ(Message_Box(nullptr, "World File inexistant", nullptr, MB_OK), IDOK);
     EXPECT_EQ(Message_Box(nullptr, "Again", "C", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
 
@@ -44,16 +45,20 @@ TEST(Message_Box, SessionAnswersAndDefaultsAreRecorded) {
     EXPECT_TRUE(ui->Boxes()[0].answered);
     EXPECT_FALSE(ui->Boxes()[1].answered);
     EXPECT_EQ(ui->Boxes()[1].caption, "Error");
-    EXPECT_EQ(ui->Transcript_Text(),
-              "box \"Question\" \"Save changes?\" MB_YESNOCANCEL|MB_ICONQUESTION owner \"Main\" -> IDNO\n"
-              "box \"Error\" \"World File inexistant\" MB_OK owner none -> IDOK (unanswered, default)\n"
-              "box \"C\" \"Again\" MB_OKCANCEL|MB_DEFBUTTON2 owner none -> IDCANCEL (unanswered, default)\n");
+    EXPECT_EQ(
+        ui->Transcript_Text(),
+        "box \"Question\" \"Save changes?\" MB_YESNOCANCEL|MB_ICONQUESTION owner \"Main\" -> IDNO\n"
+        "box \"Error\" \"World File inexistant\" MB_OK owner none -> IDOK (unanswered, default)\n"
+        "box \"C\" \"Again\" MB_OKCANCEL|MB_DEFBUTTON2 owner none -> IDCANCEL (unanswered, "
+        "default)\n");
 }
 
 TEST(Message_Box, TranscriptKeepsEachBoxOnOneLine) {
     test_support::Scripted_Ui ui;
     Message_Box(nullptr, "two\nlines \"quoted\"", "x", MB_OK);
-    EXPECT_EQ(ui->Transcript()[0], "box \"x\" \"two\\nlines \\\"quoted\\\"\" MB_OK owner none -> IDOK (unanswered, default)");
+    EXPECT_EQ(
+        ui->Transcript()[0],
+        "box \"x\" \"two\\nlines \\\"quoted\\\"\" MB_OK owner none -> IDOK (unanswered, default)");
 }
 
 TEST(Message_Box, AnswerNamesRoundTrip) {

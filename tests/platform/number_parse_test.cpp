@@ -22,9 +22,28 @@ void Expect_Integer_Like_Strtoll(const std::string& text, int base) {
 }
 
 TEST(NumberParse, IntegersAsScanfPercentI) {
-    const char* texts[] = {"0", "42", "-42", "+7", "  \t 19 rest", "0x1F", "0X1f", "-0x10", "017", "08",
-                           "0x", "0xg", "- 5", "", "abc", "99999999999999999999", "-99999999999999999999",
-                           "0777777", "12abc", "0x7fffffffffffffff", "-9223372036854775808", "\n-3"};
+    const char* texts[] = {"0",
+                           "42",
+                           "-42",
+                           "+7",
+                           "  \t 19 rest",
+                           "0x1F",
+                           "0X1f",
+                           "-0x10",
+                           "017",
+                           "08",
+                           "0x",
+                           "0xg",
+                           "- 5",
+                           "",
+                           "abc",
+                           "99999999999999999999",
+                           "-99999999999999999999",
+                           "0777777",
+                           "12abc",
+                           "0x7fffffffffffffff",
+                           "-9223372036854775808",
+                           "\n-3"};
     for (const char* text : texts)
         for (int base : {0, 10, 16, 8}) Expect_Integer_Like_Strtoll(text, base);
 }
@@ -57,16 +76,50 @@ void Expect_Double_Like_Strtod(const std::string& text) {
     } else if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(value)) << text;
     } else {
-        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << '"' << text << "\": " << value << " vs " << expected;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+            << '"' << text << "\": " << value << " vs " << expected;
     }
 }
 
 TEST(NumberParse, DoublesAsStrtod) {
-    const char* texts[] = {"0", "-0", "1.5", "  -2.25x", "+.5", ".5", "5.", ".", "-.", "1e10", "1E-5", "1e", "1e+",
-                           "1.5e+3;", "0x1p3", "0x1.8p1", "-0x.8", "0x", "0xg", "inf", "-Infinity", "INFINITE",
-                           "nan", "NaN(123)", "nan(", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308",
-                           "123456789012345678901234567890", "0.000000000000000000000000000001e330",
-                           "100000e-330", "abc", "", "- 1", "12,5", "0.1;0.2;0.3;"};
+    const char* texts[] = {"0",
+                           "-0",
+                           "1.5",
+                           "  -2.25x",
+                           "+.5",
+                           ".5",
+                           "5.",
+                           ".",
+                           "-.",
+                           "1e10",
+                           "1E-5",
+                           "1e",
+                           "1e+",
+                           "1.5e+3;",
+                           "0x1p3",
+                           "0x1.8p1",
+                           "-0x.8",
+                           "0x",
+                           "0xg",
+                           "inf",
+                           "-Infinity",
+                           "INFINITE",
+                           "nan",
+                           "NaN(123)",
+                           "nan(",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "4.9e-324",
+                           "2.2250738585072011e-308",
+                           "123456789012345678901234567890",
+                           "0.000000000000000000000000000001e330",
+                           "100000e-330",
+                           "abc",
+                           "",
+                           "- 1",
+                           "12,5",
+                           "0.1;0.2;0.3;"};
     for (const char* text : texts) Expect_Double_Like_Strtod(text);
 }
 

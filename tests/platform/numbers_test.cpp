@@ -45,8 +45,16 @@ struct Rounding_Case {
 
 TEST(Rounding, HelperFollowsTheSoftwareMode) {
     const Rounding_Case cases[] = {
-        {2.7, 3, 2}, {-2.3, -2, -3}, {2.5, 2, 2}, {3.5, 4, 3}, {-2.5, -2, -3}, {-3.5, -4, -4},
-        {0.49999999999999994, 0, 0}, {-0.0, 0, 0}, {7.0, 7, 7}, {1e9 + 0.5, 1000000000, 1000000000},
+        {2.7, 3, 2},
+        {-2.3, -2, -3},
+        {2.5, 2, 2},
+        {3.5, 4, 3},
+        {-2.5, -2, -3},
+        {-3.5, -4, -4},
+        {0.49999999999999994, 0, 0},
+        {-0.0, 0, 0},
+        {7.0, 7, 7},
+        {1e9 + 0.5, 1000000000, 1000000000},
         {4294967301.0, 5, 5},  // beyond the int range: wraps modulo 2^32
         {-2147483649.0, 2147483647, 2147483647},
     };
@@ -70,8 +78,8 @@ TEST(Rounding, ScopesNest) {
 }
 
 TEST(Rounding, InlineFormAgreesBelowTwoToThe51) {
-    for (double v : {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.3, 2.7, 15.999999, 1234.59999, -65535.5, 1e15 + 0.5,
-                     -2251799813685247.5, 123456789.25}) {
+    for (double v : {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.3, 2.7, 15.999999, 1234.59999,
+                     -65535.5, 1e15 + 0.5, -2251799813685247.5, 123456789.25}) {
         EXPECT_EQ(Round_In_Mode_Small(v), Round_In_Mode(v)) << v;
         Rounding_Mode_Scope down(Rounding_Mode::Toward_Minus_Infinity);
         EXPECT_EQ(Round_In_Mode_Small(v), Round_In_Mode(v)) << v;

@@ -18,7 +18,8 @@ TEST(Present, HeadlessKeepsTheLastFrameWithoutPitchPadding) {
     const Headless_Frame& frame = ui->Last_Frame();
     ASSERT_EQ(frame.width, 3);
     ASSERT_EQ(frame.height, 2);
-    EXPECT_EQ(frame.pixels, (std::vector<std::uint16_t>{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410}));
+    EXPECT_EQ(frame.pixels,
+              (std::vector<std::uint16_t>{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410}));
     EXPECT_EQ(ui->Frames_Presented(), 1);
 }
 
@@ -34,9 +35,9 @@ TEST(Present, CapturedPngWidensEveryChannelExactly) {
     test_support::Scripted_Ui ui;
     test_support::Temp_Dir dir;
     std::vector<std::uint16_t> buffer(640 * 480, 0);
-    buffer[0] = 0xF800;                 // pure red
-    buffer[1] = 0x07E0;                 // pure green
-    buffer[640 * 479 + 639] = 0x001F;   // pure blue, last pixel
+    buffer[0] = 0xF800;                // pure red
+    buffer[1] = 0x07E0;                // pure green
+    buffer[640 * 479 + 639] = 0x001F;  // pure blue, last pixel
     buffer[640 + 5] = (16 << 11) | (32 << 5) | 16;
     Present_Frame(buffer.data(), 640, 480, 640 * 2);
     std::string path = (dir.path() / "frame.png").string();

@@ -12,16 +12,18 @@ using test_support::Tl_Vertex;
 
 namespace {
 
-Tl_Vertex V(float x, float y, std::uint32_t diffuse = 0xFFFFFFFF, float u = 0, float v = 0, float z = 0.5f,
-            float rhw = 1.0f, std::uint32_t specular = 0xFF000000) {
+Tl_Vertex V(float x, float y, std::uint32_t diffuse = 0xFFFFFFFF, float u = 0, float v = 0,
+            float z = 0.5f, float rhw = 1.0f, std::uint32_t specular = 0xFF000000) {
     return {x, y, z, rhw, diffuse, specular, u, v};
 }
 
 // Two triangles covering the axis-aligned rectangle.
-std::vector<Tl_Vertex> Quad(float x0, float y0, float x1, float y1, std::uint32_t diffuse = 0xFFFFFFFF,
-                            float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1, float z = 0.5f) {
-    return {V(x0, y0, diffuse, u0, v0, z), V(x1, y0, diffuse, u1, v0, z), V(x1, y1, diffuse, u1, v1, z),
-            V(x0, y0, diffuse, u0, v0, z), V(x1, y1, diffuse, u1, v1, z), V(x0, y1, diffuse, u0, v1, z)};
+std::vector<Tl_Vertex> Quad(float x0, float y0, float x1, float y1,
+                            std::uint32_t diffuse = 0xFFFFFFFF, float u0 = 0, float v0 = 0,
+                            float u1 = 1, float v1 = 1, float z = 0.5f) {
+    return {V(x0, y0, diffuse, u0, v0, z), V(x1, y0, diffuse, u1, v0, z),
+            V(x1, y1, diffuse, u1, v1, z), V(x0, y0, diffuse, u0, v0, z),
+            V(x1, y1, diffuse, u1, v1, z), V(x0, y1, diffuse, u0, v1, z)};
 }
 
 void Expect_Golden(const std::string& name, const Raster_Canvas& canvas) {
@@ -91,26 +93,30 @@ TEST(Raster, PixelCentresOnTopAndLeftEdgesAreDrawnOnRightAndBottomNot) {
     canvas.Draw(Counting_State(), Quad(1, 1, 3, 4, ONE_RED));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(canvas.At(x, y) >> 11, (x >= 1 && x < 3 && y >= 1 && y < 4) ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(canvas.At(x, y) >> 11, (x >= 1 && x < 3 && y >= 1 && y < 4) ? 1 : 0)
+                << x << ", " << y;
 }
 
 TEST(Raster, DegenerateAndInvalidTrianglesDrawNothing) {
     Raster_Canvas canvas(16, 16);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<Tl_Vertex> v = {V(1, 1), V(8, 8), V(15, 15),           // collinear
-                                V(2, 2), V(2, 2), V(9, 3),             // two equal corners
-                                V(nan, 1), V(9, 1), V(9, 9),           // not a number
-                                V(1, 1), V(9, 1), V(9, 9, 0xFFFFFFFF, 0, 0, 0.5f, 0.0f)};  // 1/w of 0
+    std::vector<Tl_Vertex> v = {
+        V(1, 1),   V(8, 8), V(15, 15),                               // collinear
+        V(2, 2),   V(2, 2), V(9, 3),                                 // two equal corners
+        V(nan, 1), V(9, 1), V(9, 9),                                 // not a number
+        V(1, 1),   V(9, 1), V(9, 9, 0xFFFFFFFF, 0, 0, 0.5f, 0.0f)};  // 1/w of 0
     canvas.Draw(Counting_State(), v);
     for (std::uint16_t p : canvas.Colour) ASSERT_EQ(p, 0);
     // An index past the vertices drops its triangle only.
-    canvas.Draw(Counting_State(), {V(1, 1, ONE_RED), V(9, 1, ONE_RED), V(9, 9, ONE_RED)}, {0, 1, 7, 0, 1, 2});
+    canvas.Draw(Counting_State(), {V(1, 1, ONE_RED), V(9, 1, ONE_RED), V(9, 9, ONE_RED)},
+                {0, 1, 7, 0, 1, 2});
     EXPECT_EQ(canvas.At(7, 2) >> 11, 1);
 }
 
 TEST(Raster, HugeTrianglesAreClippedToTheTarget) {
     Raster_Canvas canvas(16, 16);
-    canvas.Draw(Counting_State(), {V(-5000, -5000, ONE_RED), V(90000, -10, ONE_RED), V(-10, 90000, ONE_RED)});
+    canvas.Draw(Counting_State(),
+                {V(-5000, -5000, ONE_RED), V(90000, -10, ONE_RED), V(-10, 90000, ONE_RED)});
     for (std::uint16_t p : canvas.Colour) ASSERT_EQ(p >> 11, 1);
 }
 
@@ -144,7 +150,8 @@ TEST(Raster, GouraudColoursAndSpecular) {
     Raster_State s;
     canvas.Draw(s, {V(1, 1, 0xFFFF0000), V(31, 4, 0xFF00FF00), V(6, 31, 0xFF0000FF)});
     s.specular = true;
-    canvas.Draw(s, {V(31, 10, 0xFF202020, 0, 0, 0.5f, 1, 0xFF000000), V(31, 31, 0xFF202020, 0, 0, 0.5f, 1, 0xFFFFC000),
+    canvas.Draw(s, {V(31, 10, 0xFF202020, 0, 0, 0.5f, 1, 0xFF000000),
+                    V(31, 31, 0xFF202020, 0, 0, 0.5f, 1, 0xFFFFC000),
                     V(14, 31, 0xFF202020, 0, 0, 0.5f, 1, 0xFF0040FF)});
     Expect_Golden("gouraud_specular", canvas);
 }
@@ -155,8 +162,10 @@ TEST(Raster, NearerSurfacesHideFartherOnesWhateverTheOrder) {
     s.z_enable = true;
     // A red triangle tilted in depth pierces a flat green one; a blue one lies behind both and is
     // drawn last.
-    canvas.Draw(s, {V(2, 4, 0xFF00FF00, 0, 0, 0.5f), V(30, 4, 0xFF00FF00, 0, 0, 0.5f), V(16, 30, 0xFF00FF00, 0, 0, 0.5f)});
-    canvas.Draw(s, {V(4, 2, 0xFFFF0000, 0, 0, 0.2f), V(28, 10, 0xFFFF0000, 0, 0, 0.8f), V(4, 28, 0xFFFF0000, 0, 0, 0.8f)});
+    canvas.Draw(s, {V(2, 4, 0xFF00FF00, 0, 0, 0.5f), V(30, 4, 0xFF00FF00, 0, 0, 0.5f),
+                    V(16, 30, 0xFF00FF00, 0, 0, 0.5f)});
+    canvas.Draw(s, {V(4, 2, 0xFFFF0000, 0, 0, 0.2f), V(28, 10, 0xFFFF0000, 0, 0, 0.8f),
+                    V(4, 28, 0xFFFF0000, 0, 0, 0.8f)});
     canvas.Draw(s, Quad(0, 0, 32, 32, 0xFF0000FF, 0, 0, 1, 1, 0.9f));
     Expect_Golden("z_order", canvas);
     // Equal depth passes LESSEQUAL; a write mask keeps the stored depth.
@@ -224,8 +233,10 @@ TEST(Raster, FrameBlendModes) {
     Raster_State s;
     for (int y = 0; y < 16; y += 4) canvas.Draw(s, Quad(0, y, 32, y + 2, 0xFF2040C0));
     s.blend = true;
-    const DWORD blends[4][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-                                {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}, {D3DBLEND_ONE, D3DBLEND_ZERO}};
+    const DWORD blends[4][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                                {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE},
+                                {D3DBLEND_ONE, D3DBLEND_ZERO}};
     for (int i = 0; i < 4; ++i) {
         s.src_blend = blends[i][0];
         s.dest_blend = blends[i][1];
@@ -259,8 +270,10 @@ TEST(Raster, VertexAndTableFog) {
     s.fog = true;
     s.fog_colour = 0xFF80A0FF;
     // Vertex fog: the specular alpha falls from 255 (clear) to 0 (all fog) from left to right.
-    std::vector<Tl_Vertex> v = {V(0, 0, 0xFFFF4000, 0, 0, 0.5f, 1, 0xFF000000), V(32, 0, 0xFFFF4000, 0, 0, 0.5f, 1, 0x00000000),
-                                V(32, 16, 0xFFFF4000, 0, 0, 0.5f, 1, 0x00000000), V(0, 16, 0xFFFF4000, 0, 0, 0.5f, 1, 0xFF000000)};
+    std::vector<Tl_Vertex> v = {V(0, 0, 0xFFFF4000, 0, 0, 0.5f, 1, 0xFF000000),
+                                V(32, 0, 0xFFFF4000, 0, 0, 0.5f, 1, 0x00000000),
+                                V(32, 16, 0xFFFF4000, 0, 0, 0.5f, 1, 0x00000000),
+                                V(0, 16, 0xFFFF4000, 0, 0, 0.5f, 1, 0xFF000000)};
     canvas.Draw(s, v, {0, 1, 2, 0, 2, 3});
     // Table fog by eye depth: w from 10 at the left to 200 at the right, fog from 20 to 80.
     s.fog_table_mode = D3DFOG_LINEAR;
@@ -268,11 +281,12 @@ TEST(Raster, VertexAndTableFog) {
     s.fog_start = 20;
     s.fog_end = 80;
     v = {V(0, 16, 0xFFFF4000, 0, 0, 0.5f, 1 / 10.0f), V(32, 16, 0xFFFF4000, 0, 0, 0.5f, 1 / 200.0f),
-         V(32, 32, 0xFFFF4000, 0, 0, 0.5f, 1 / 200.0f), V(0, 32, 0xFFFF4000, 0, 0, 0.5f, 1 / 10.0f)};
+         V(32, 32, 0xFFFF4000, 0, 0, 0.5f, 1 / 200.0f),
+         V(0, 32, 0xFFFF4000, 0, 0, 0.5f, 1 / 10.0f)};
     canvas.Draw(s, v, {0, 1, 2, 0, 2, 3});
     Expect_Golden("fog", canvas);
-    EXPECT_EQ(canvas.At(0, 0), 0xFA00);   // clear
-    EXPECT_EQ(canvas.At(1, 20), 0xFA00);  // nearer than the fog start
+    EXPECT_EQ(canvas.At(0, 0), 0xFA00);    // clear
+    EXPECT_EQ(canvas.At(1, 20), 0xFA00);   // nearer than the fog start
     EXPECT_EQ(canvas.At(31, 20), 0x851F);  // beyond the fog end: the fog colour
 }
 
@@ -290,8 +304,10 @@ TEST(Raster, CullingByWinding) {
     Raster_Canvas canvas(8, 8);
     Raster_State s = Counting_State();
     s.cull_mode = D3DCULL_CCW;
-    canvas.Draw(s, {V(0, 0, ONE_RED), V(8, 0, ONE_RED), V(0, 8, ONE_RED)});  // clockwise on screen: kept
-    canvas.Draw(s, {V(0, 0, ONE_RED), V(0, 8, ONE_RED), V(8, 0, ONE_RED)});  // counter-clockwise: culled
+    canvas.Draw(
+        s, {V(0, 0, ONE_RED), V(8, 0, ONE_RED), V(0, 8, ONE_RED)});  // clockwise on screen: kept
+    canvas.Draw(
+        s, {V(0, 0, ONE_RED), V(0, 8, ONE_RED), V(8, 0, ONE_RED)});  // counter-clockwise: culled
     EXPECT_EQ(canvas.At(1, 1) >> 11, 1);
 }
 

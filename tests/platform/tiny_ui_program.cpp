@@ -28,13 +28,19 @@ std::string Number(long long value) { return std::to_string(value); }
 const std::vector<Menu_Template>& Menus() {
     static const std::vector<Menu_Template> menus = {
         {Menu_Main,
-         {{"&File", 0, MF_POPUP,
+         {{"&File",
+           0,
+           MF_POPUP,
            {{"&Open...", Command_Open},
             {"&Save", Command_Save, MF_GRAYED},
             {"", 0, MF_SEPARATOR},
             {"E&xit", Command_Exit}}},
-          {"&Tools", 0, MF_POPUP,
-           {{"&Options", 0, MF_POPUP,
+          {"&Tools",
+           0,
+           MF_POPUP,
+           {{"&Options",
+             0,
+             MF_POPUP,
              {{"&Settings...", Command_Settings},
               {"S&tatus tool", Command_Tool},
               {"&Check me", Command_Toggle, MF_CHECKED}}},
@@ -76,7 +82,9 @@ const std::vector<Dialog_Template>& Dialogs() {
          Menu_Settings},
         {Dialog_Tool,
          "Tool",
-         {{K::Edit, Id_Tool_Text, ""}, {K::Push_Button, Id_Tool_Apply, "Apply"}, {K::Push_Button, IDOK, "Done"}}},
+         {{K::Edit, Id_Tool_Text, ""},
+          {K::Push_Button, Id_Tool_Apply, "Apply"},
+          {K::Push_Button, IDOK, "Done"}}},
         {Dialog_Status, "Tiny Program", {{K::Static_Text, Id_Status_Text, ""}}},
     };
     return dialogs;
@@ -88,75 +96,83 @@ std::string Settings_State(HWND dialog) {
     state += std::string(" size=") + (Is_Dlg_Button_Checked(dialog, Id_Large) ? "large" : "small");
     state += " single=" + List_Get_Text(dialog, Id_Single, List_Get_Cur_Sel(dialog, Id_Single));
     state += " multiple=";
-    for (int index : List_Get_Sel_Items(dialog, Id_Multiple)) state += List_Get_Text(dialog, Id_Multiple, index) + ",";
+    for (int index : List_Get_Sel_Items(dialog, Id_Multiple))
+        state += List_Get_Text(dialog, Id_Multiple, index) + ",";
     state += " sorted=";
-    for (int i = 0; i < List_Get_Count(dialog, Id_Sorted); ++i) state += List_Get_Text(dialog, Id_Sorted, i) + ",";
-    state += " colour=" + Number(List_Get_Item_Data(dialog, Id_Colour, List_Get_Cur_Sel(dialog, Id_Colour)));
+    for (int i = 0; i < List_Get_Count(dialog, Id_Sorted); ++i)
+        state += List_Get_Text(dialog, Id_Sorted, i) + ",";
+    state += " colour=" +
+             Number(List_Get_Item_Data(dialog, Id_Colour, List_Get_Cur_Sel(dialog, Id_Colour)));
     state += " count=" + Number(Spin_Value);
     return state;
 }
 
 INT_PTR Settings_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG:
-            Spin_Value = 5;
-            Set_Dlg_Item_Text(dialog, Id_Name, "first");
-            Check_Dlg_Button(dialog, Id_Enabled, BST_CHECKED);
-            Check_Radio_Button(dialog, Id_Small, Id_Large, Id_Small);
-            for (const char* text : {"alpha", "beta", "gamma"}) List_Add_String(dialog, Id_Single, text);
-            List_Set_Cur_Sel(dialog, Id_Single, 1);
-            for (const char* text : {"one", "two", "three"}) List_Add_String(dialog, Id_Multiple, text);
-            for (const char* text : {"pear", "Apple", "fig"}) List_Add_String(dialog, Id_Sorted, text);
-            for (int i = 0; i < 3; ++i) {
-                static const char* const Colours[] = {"red", "green", "blue"};
-                int index = List_Add_String(dialog, Id_Colour, Colours[i]);
-                List_Set_Item_Data(dialog, Id_Colour, index, 10 * (i + 1));
-            }
-            List_Set_Cur_Sel(dialog, Id_Colour, 0);
-            Set_Dlg_Item_Text(dialog, Id_Spin_Value, "5");
-            return 1;
-        case WM_PAINT:
-            ++Program_Record().paints;
-            return 0;
-        case WM_VSCROLL:
-            if (LOWORD(wparam) == SB_LINEUP) ++Spin_Value;
-            if (LOWORD(wparam) == SB_LINEDOWN) --Spin_Value;
-            Set_Dlg_Item_Text(dialog, Id_Spin_Value, Number(Spin_Value).c_str());
-            return 1;
-        case WM_COMMAND: {
-            int id = static_cast<int>(LOWORD(wparam));
-            unsigned code = HIWORD(wparam);
-            Log("settings command " + Number(id) + " code " + Number(code));
-            if (id == Id_Name && code == EN_UPDATE)
-                Set_Dlg_Item_Text(dialog, Id_Last, ("typed " + Get_Dlg_Item_String(dialog, Id_Name)).c_str());
-            if (id == Id_Single && code == LBN_SELCHANGE)
-                Set_Dlg_Item_Text(dialog, Id_Last,
-                                  ("chose " + List_Get_Text(dialog, Id_Single, List_Get_Cur_Sel(dialog, Id_Single))).c_str());
-            if (id == Id_Single && code == LBN_DBLCLK)
-                Log("double-clicked " + List_Get_Text(dialog, Id_Single, List_Get_Cur_Sel(dialog, Id_Single)));
-            if (id == Id_Colour && code == CBN_SELCHANGE)
-                Log("colour data " + Number(List_Get_Item_Data(dialog, Id_Colour, List_Get_Cur_Sel(dialog, Id_Colour))));
-            if (id == static_cast<int>(Command_Reset_List)) List_Set_Sel(dialog, Id_Multiple, false, -1);
-            if (id == Id_Browse) {
-                File_Chooser_Request request;
-                request.owner = dialog;
-                request.title = "Pick a name";
-                request.initial = "*.wld";
-                request.filters = {{"world (*.wld)", "*.wld"}};
-                request.default_extension = "wld";
-                request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-                if (auto path = Choose_File(request))
-                    Set_Dlg_Item_Text(dialog, Id_Name, std::filesystem::path(*path).filename().string().c_str());
-            }
-            if (id == IDOK) {
-                Program_Record().settings = Settings_State(dialog);
-                End_Dialog(dialog, IDOK);
-            }
-            if (id == IDCANCEL) End_Dialog(dialog, IDCANCEL);
-            return 1;
+    case WM_INITDIALOG:
+        Spin_Value = 5;
+        Set_Dlg_Item_Text(dialog, Id_Name, "first");
+        Check_Dlg_Button(dialog, Id_Enabled, BST_CHECKED);
+        Check_Radio_Button(dialog, Id_Small, Id_Large, Id_Small);
+        for (const char* text : {"alpha", "beta", "gamma"})
+            List_Add_String(dialog, Id_Single, text);
+        List_Set_Cur_Sel(dialog, Id_Single, 1);
+        for (const char* text : {"one", "two", "three"}) List_Add_String(dialog, Id_Multiple, text);
+        for (const char* text : {"pear", "Apple", "fig"}) List_Add_String(dialog, Id_Sorted, text);
+        for (int i = 0; i < 3; ++i) {
+            static const char* const Colours[] = {"red", "green", "blue"};
+            int index = List_Add_String(dialog, Id_Colour, Colours[i]);
+            List_Set_Item_Data(dialog, Id_Colour, index, 10 * (i + 1));
         }
-        default:
-            return 0;
+        List_Set_Cur_Sel(dialog, Id_Colour, 0);
+        Set_Dlg_Item_Text(dialog, Id_Spin_Value, "5");
+        return 1;
+    case WM_PAINT: ++Program_Record().paints; return 0;
+    case WM_VSCROLL:
+        if (LOWORD(wparam) == SB_LINEUP) ++Spin_Value;
+        if (LOWORD(wparam) == SB_LINEDOWN) --Spin_Value;
+        Set_Dlg_Item_Text(dialog, Id_Spin_Value, Number(Spin_Value).c_str());
+        return 1;
+    case WM_COMMAND: {
+        int id = static_cast<int>(LOWORD(wparam));
+        unsigned code = HIWORD(wparam);
+        Log("settings command " + Number(id) + " code " + Number(code));
+        if (id == Id_Name && code == EN_UPDATE)
+            Set_Dlg_Item_Text(dialog, Id_Last,
+                              ("typed " + Get_Dlg_Item_String(dialog, Id_Name)).c_str());
+        if (id == Id_Single && code == LBN_SELCHANGE)
+            Set_Dlg_Item_Text(
+                dialog, Id_Last,
+                ("chose " + List_Get_Text(dialog, Id_Single, List_Get_Cur_Sel(dialog, Id_Single)))
+                    .c_str());
+        if (id == Id_Single && code == LBN_DBLCLK)
+            Log("double-clicked " +
+                List_Get_Text(dialog, Id_Single, List_Get_Cur_Sel(dialog, Id_Single)));
+        if (id == Id_Colour && code == CBN_SELCHANGE)
+            Log("colour data " +
+                Number(List_Get_Item_Data(dialog, Id_Colour, List_Get_Cur_Sel(dialog, Id_Colour))));
+        if (id == static_cast<int>(Command_Reset_List))
+            List_Set_Sel(dialog, Id_Multiple, false, -1);
+        if (id == Id_Browse) {
+            File_Chooser_Request request;
+            request.owner = dialog;
+            request.title = "Pick a name";
+            request.initial = "*.wld";
+            request.filters = {{"world (*.wld)", "*.wld"}};
+            request.default_extension = "wld";
+            request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+            if (auto path = Choose_File(request))
+                Set_Dlg_Item_Text(dialog, Id_Name,
+                                  std::filesystem::path(*path).filename().string().c_str());
+        }
+        if (id == IDOK) {
+            Program_Record().settings = Settings_State(dialog);
+            End_Dialog(dialog, IDOK);
+        }
+        if (id == IDCANCEL) End_Dialog(dialog, IDCANCEL);
+        return 1;
+    }
+    default: return 0;
     }
 }
 
@@ -177,79 +193,85 @@ INT_PTR Status_Proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_I
 
 void On_Command(HWND window, unsigned id) {
     switch (id) {
-        case Command_Open: {
-            File_Chooser_Request request;
-            request.owner = window;
-            request.title = "Choose World";
-            request.initial = "MISSION\\TEST.WLD";
-            request.filters = {{"do2 file (*.wld)", "*.wld"}};
-            request.default_extension = "wld";
-            request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-            auto path = Choose_File(request);
-            std::string name = path ? std::filesystem::path(*path).filename().string() : "nothing";
-            Message_Box(window, ("Chosen: " + name).c_str(), "Tiny Program", MB_OK);
-            break;
+    case Command_Open: {
+        File_Chooser_Request request;
+        request.owner = window;
+        request.title = "Choose World";
+        request.initial = "MISSION\\TEST.WLD";
+        request.filters = {{"do2 file (*.wld)", "*.wld"}};
+        request.default_extension = "wld";
+        request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+        auto path = Choose_File(request);
+        std::string name = path ? std::filesystem::path(*path).filename().string() : "nothing";
+        Message_Box(window, ("Chosen: " + name).c_str(), "Tiny Program", MB_OK);
+        break;
+    }
+    case Command_Exit: Post_Quit_Message(3); break;
+    case Command_Settings:
+        Program_Record().settings_result =
+            Dialog_Box_Param(Dialog_Settings, window, Settings_Proc, 0);
+        Log("settings ended " + Number(Program_Record().settings_result));
+        break;
+    case Command_Tool:
+        if (!Tool_Dialog) {
+            Tool_Dialog = Create_Dialog_Param(Dialog_Tool, window, Tool_Proc, 0);
+            Show_Window(Tool_Dialog, SW_SHOW);
         }
-        case Command_Exit: Post_Quit_Message(3); break;
-        case Command_Settings:
-            Program_Record().settings_result = Dialog_Box_Param(Dialog_Settings, window, Settings_Proc, 0);
-            Log("settings ended " + Number(Program_Record().settings_result));
-            break;
-        case Command_Tool:
-            if (!Tool_Dialog) {
-                Tool_Dialog = Create_Dialog_Param(Dialog_Tool, window, Tool_Proc, 0);
-                Show_Window(Tool_Dialog, SW_SHOW);
-            }
-            break;
-        case Command_Toggle: {
-            int previous = Check_Menu_Item(Get_Menu(window), Command_Toggle, MF_BYCOMMAND);
-            if (previous == static_cast<int>(MF_UNCHECKED)) Check_Menu_Item(Get_Menu(window), Command_Toggle, MF_CHECKED);
-            Log("check mark " + Number(Get_Menu_State(Get_Menu(window), Command_Toggle) & MF_CHECKED ? 1 : 0));
-            break;
-        }
-        case Command_Swap: Set_Menu(window, Load_Menu(Menu_Alternate)); break;
-        case Command_Back: Set_Menu(window, Load_Menu(Menu_Main)); break;
-        case Command_Popup: {
-            HWND popup = Create_Dialog_Param(Dialog_Status, nullptr, Status_Proc, 0);
-            Set_Dlg_Item_Text(popup, Id_Status_Text, "One Moment, Working");
-            Update_Window(popup);
-            Show_Window(popup, SW_SHOW);
-            Destroy_Window(popup);
-            break;
-        }
-        case Command_Ask: {
-            int answer = Message_Box(nullptr, "Save changes?", "Tiny Program", MB_YESNOCANCEL | MB_ICONQUESTION);
-            Log(std::string("asked ") + Message_Box_Answer_Name(answer));
-            break;
-        }
-        default: Log("unknown command " + Number(id)); break;
+        break;
+    case Command_Toggle: {
+        int previous = Check_Menu_Item(Get_Menu(window), Command_Toggle, MF_BYCOMMAND);
+        if (previous == static_cast<int>(MF_UNCHECKED))
+            Check_Menu_Item(Get_Menu(window), Command_Toggle, MF_CHECKED);
+        Log("check mark " +
+            Number(Get_Menu_State(Get_Menu(window), Command_Toggle) & MF_CHECKED ? 1 : 0));
+        break;
+    }
+    case Command_Swap: Set_Menu(window, Load_Menu(Menu_Alternate)); break;
+    case Command_Back: Set_Menu(window, Load_Menu(Menu_Main)); break;
+    case Command_Popup: {
+        HWND popup = Create_Dialog_Param(Dialog_Status, nullptr, Status_Proc, 0);
+        Set_Dlg_Item_Text(popup, Id_Status_Text, "One Moment, Working");
+        Update_Window(popup);
+        Show_Window(popup, SW_SHOW);
+        Destroy_Window(popup);
+        break;
+    }
+    case Command_Ask: {
+        int answer =
+            Message_Box(nullptr, "Save changes?", "Tiny Program", MB_YESNOCANCEL | MB_ICONQUESTION);
+        Log(std::string("asked ") + Message_Box_Answer_Name(answer));
+        break;
+    }
+    default: Log("unknown command " + Number(id)); break;
     }
 }
 
 LRESULT Main_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_CREATE: Log("created"); return 0;
-        case WM_COMMAND: On_Command(window, static_cast<unsigned>(wparam)); return 0;
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            Log(std::string(message == WM_KEYDOWN ? "key down " : "key up ") + Virtual_Key_Name(static_cast<int>(wparam)) +
-                " lparam " + Number(static_cast<std::uint32_t>(lparam)) + " held " + Number(Is_Key_Down(static_cast<uint8_t>(wparam))));
-            return 0;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            Log(std::string(Message_Name(message)) + " " + Number(GET_X_LPARAM(lparam)) + "," + Number(GET_Y_LPARAM(lparam)) +
-                " flags " + Number(static_cast<long long>(wparam)));
-            return 0;
-        case WM_ACTIVATEAPP: Log("activate " + Number(static_cast<long long>(wparam))); return 0;
-        case WM_CLOSE:
-        case WM_DESTROY:
-            Log(Message_Name(message));
-            Post_Quit_Message(0);
-            return 0;
-        default: return Def_Window_Proc(window, message, wparam, lparam);
+    case WM_CREATE: Log("created"); return 0;
+    case WM_COMMAND: On_Command(window, static_cast<unsigned>(wparam)); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        Log(std::string(message == WM_KEYDOWN ? "key down " : "key up ") +
+            Virtual_Key_Name(static_cast<int>(wparam)) + " lparam " +
+            Number(static_cast<std::uint32_t>(lparam)) + " held " +
+            Number(Is_Key_Down(static_cast<uint8_t>(wparam))));
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        Log(std::string(Message_Name(message)) + " " + Number(GET_X_LPARAM(lparam)) + "," +
+            Number(GET_Y_LPARAM(lparam)) + " flags " + Number(static_cast<long long>(wparam)));
+        return 0;
+    case WM_ACTIVATEAPP: Log("activate " + Number(static_cast<long long>(wparam))); return 0;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        Log(Message_Name(message));
+        Post_Quit_Message(0);
+        return 0;
+    default: return Def_Window_Proc(window, message, wparam, lparam);
     }
 }
 
@@ -267,7 +289,8 @@ HWND Create_Main_Window() {
     Tool_Dialog = nullptr;
     Register_Resources();
     Register_Window_Class("TinyWin", Main_Proc);
-    return Create_Window("TinyWin", "Tiny Program", Frame_Width, Frame_Height, Load_Menu(Menu_Main));
+    return Create_Window("TinyWin", "Tiny Program", Frame_Width, Frame_Height,
+                         Load_Menu(Menu_Main));
 }
 
 void Draw_Frame(std::vector<std::uint16_t>& pixels, int frame) {

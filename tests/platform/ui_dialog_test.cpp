@@ -19,7 +19,7 @@ constexpr int Test_Dialog = 900;
 
 // Records what the procedure received; a few ids act.
 std::vector<std::string> Seen;
-int Echo_Edit_Id = 0;    // on EN_UPDATE the procedure writes this edit's text again
+int Echo_Edit_Id = 0;  // on EN_UPDATE the procedure writes this edit's text again
 bool Ignore_Cancel = false;
 
 INT_PTR Recording_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -30,7 +30,9 @@ INT_PTR Recording_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
     if (message != WM_COMMAND) return 0;
     unsigned id = LOWORD(wparam), code = HIWORD(wparam);
     Seen.push_back("command " + std::to_string(id) + " " + std::to_string(code) +
-                   (lparam == reinterpret_cast<LPARAM>(Get_Dlg_Item(dialog, static_cast<int>(id))) ? " from control" : ""));
+                   (lparam == reinterpret_cast<LPARAM>(Get_Dlg_Item(dialog, static_cast<int>(id)))
+                        ? " from control"
+                        : ""));
     if (static_cast<int>(id) == Echo_Edit_Id && code == EN_UPDATE)
         Set_Dlg_Item_Text(dialog, Echo_Edit_Id, Get_Dlg_Item_String(dialog, Echo_Edit_Id).c_str());
     if (id == IDOK) End_Dialog(dialog, 11);
@@ -72,7 +74,8 @@ protected:
     }
     std::vector<std::string> Lines(int id) {
         std::vector<std::string> lines;
-        for (int i = 0; i < List_Get_Count(dialog, id); ++i) lines.push_back(List_Get_Text(dialog, id, i));
+        for (int i = 0; i < List_Get_Count(dialog, id); ++i)
+            lines.push_back(List_Get_Text(dialog, id, i));
         return lines;
     }
 
@@ -81,7 +84,8 @@ protected:
 };
 
 TEST_F(Dialog_Model, SortedListsPlaceLinesIgnoringCaseAfterEqualOnes) {
-    for (const char* text : {"pear", "Apple", "fig", "apple", "FIG"}) List_Add_String(dialog, 11, text);
+    for (const char* text : {"pear", "Apple", "fig", "apple", "FIG"})
+        List_Add_String(dialog, 11, text);
     EXPECT_EQ(Lines(11), (std::vector<std::string>{"Apple", "apple", "fig", "FIG", "pear"}));
     for (const char* text : {"pear", "Apple"}) List_Add_String(dialog, 10, text);
     EXPECT_EQ(Lines(10), (std::vector<std::string>{"pear", "Apple"}));  // unsorted keeps the order
@@ -111,7 +115,8 @@ TEST_F(Dialog_Model, SelectionItemDataAndFindFollowWindows) {
     EXPECT_EQ(List_Find_String_Exact(dialog, 13, -1, "gree"), LB_ERR);
     EXPECT_EQ(List_Set_Cur_Sel(dialog, 13, 2), 2);
     EXPECT_EQ(Get_Dlg_Item_String(dialog, 13), "blue");
-    EXPECT_EQ(List_Set_Cur_Sel(dialog, 13, -1), LB_ERR);  // clears, and answers LB_ERR as Windows does
+    EXPECT_EQ(List_Set_Cur_Sel(dialog, 13, -1),
+              LB_ERR);  // clears, and answers LB_ERR as Windows does
     EXPECT_EQ(List_Get_Cur_Sel(dialog, 13), LB_ERR);
     EXPECT_EQ(Get_Dlg_Item_String(dialog, 13), "");
     // A drop-down list's text can only be one of its lines.
@@ -148,7 +153,8 @@ TEST_F(Dialog_Model, ProgramTextChangesNotifyOnceEvenWhenTheProcedureWritesBack)
     Echo_Edit_Id = 14;
     Seen.clear();
     Set_Dlg_Item_Text(dialog, 14, "new");
-    EXPECT_EQ(Seen, (std::vector<std::string>{"command 14 1024 from control", "command 14 768 from control"}));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"command 14 1024 from control",
+                                              "command 14 768 from control"}));
     Seen.clear();
     Check_Dlg_Button(dialog, 24, BST_CHECKED);
     List_Add_String(dialog, 10, "x");
@@ -175,14 +181,16 @@ TEST_F(Dialog_Model, UserActionsChangeControlsAndPostNotifications) {
     EXPECT_EQ(Is_Dlg_Button_Checked(dialog, 21), BST_UNCHECKED);
     EXPECT_EQ(Is_Dlg_Button_Checked(dialog, 23), BST_CHECKED);
     EXPECT_EQ(Is_Dlg_Button_Checked(dialog, 24), BST_CHECKED);
-    EXPECT_EQ(Seen, (std::vector<std::string>{"command 21 0 from control", "command 23 0 from control",
-                                              "command 20 0 from control", "command 24 0 from control",
-                                              "command 10 1 from control", "command 10 2 from control"}));
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"command 21 0 from control", "command 23 0 from control",
+                                        "command 20 0 from control", "command 24 0 from control",
+                                        "command 10 1 from control", "command 10 2 from control"}));
     EXPECT_TRUE(User_Enter(dialog));  // the default button
     EXPECT_TRUE(User_Escape(dialog));
     Seen.clear();
     Drain();
-    EXPECT_EQ(Seen, (std::vector<std::string>{"command 27 0 from control", "command 2 0 from control"}));
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"command 27 0 from control", "command 2 0 from control"}));
 }
 
 TEST_F(Dialog_Model, TheCloseBoxGivesCancelWhenTheProcedureLeavesWmClose) {
@@ -222,8 +230,12 @@ TEST_F(Dialog_Model, UnansweredModalDialogsTakeEscapeThenEnd) {
     Ignore_Cancel = true;
     EXPECT_EQ(Dialog_Box_Param(Test_Dialog, nullptr, Recording_Proc, 2), IDCANCEL);
     std::string text = ui->Transcript_Text();
-    EXPECT_NE(text.find("dialog 900 unanswered: escape (default)\nend dialog 900 -> 22\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("dialog 900 stayed open: ended with 2\nend dialog 900 -> 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("dialog 900 unanswered: escape (default)\nend dialog 900 -> 22\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("dialog 900 stayed open: ended with 2\nend dialog 900 -> 2\n"),
+              std::string::npos)
+        << text;
 }
 
 INT_PTR Ends_At_Once(HWND dialog, UINT message, WPARAM, LPARAM) {
@@ -242,7 +254,8 @@ INT_PTR Destroys_Itself(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 TEST_F(Dialog_Model, ModalDialogsEndingEarlyOrDestroyedInsideTheirProcedure) {
     Destroy_Window(dialog);
     EXPECT_EQ(Dialog_Box_Param(Test_Dialog, nullptr, Ends_At_Once, 0), 7);
-    EXPECT_NE(ui->Transcript_Text().find("dialog 900 \"Test\" modal owner none\n"), std::string::npos);  // never shown, still reported
+    EXPECT_NE(ui->Transcript_Text().find("dialog 900 \"Test\" modal owner none\n"),
+              std::string::npos);  // never shown, still reported
     EXPECT_NE(ui->Transcript_Text().find("end dialog 900 -> 7\n"), std::string::npos);
     Register_Dialog_Template({Test_Dialog + 1, "Ok", {{K::Push_Button, IDOK, "OK"}}});
     std::string error;

@@ -23,11 +23,14 @@ protected:
     void SetUp() override {
         Reset_Ui_State();
         Clear_Keyboard();
-        Register_Menu_Template({700,
-                                {{"&File", 0, MF_POPUP,
-                                  {{"&Open", 1},
-                                   {"", 0, MF_SEPARATOR},
-                                   {"&More", 0, MF_POPUP, {{"&Deep", 2, MF_CHECKED}, {"&Off", 3, MF_GRAYED}}}}}}});
+        Register_Menu_Template(
+            {700,
+             {{"&File",
+               0,
+               MF_POPUP,
+               {{"&Open", 1},
+                {"", 0, MF_SEPARATOR},
+                {"&More", 0, MF_POPUP, {{"&Deep", 2, MF_CHECKED}, {"&Off", 3, MF_GRAYED}}}}}}});
         Register_Menu_Template({701, {{"&Other", 0, MF_POPUP, {{"&Back", 4}}}}});
         ASSERT_TRUE(Register_Window_Class("MenuTest", Quiet_Proc));
         window = Create_Window("MenuTest", "Menus", 640, 480, Load_Menu(700));
@@ -77,9 +80,13 @@ TEST_F(Menu_And_Input, GrayedItemsCannotBeChosenAndBarsSwapWhole) {
 }
 
 TEST(Menu_Text, MnemonicMarksAreDropped) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"E&xit", "Exit"}, {"A&&B", "A&B"}, {"&", ""}, {"Save &As..", "Save As.."}, {"Plain", "Plain"}};
-    for (const auto& [text, shown] : cases) EXPECT_EQ(Menu_Text_Without_Mnemonic(text), shown) << text;
+    const std::pair<const char*, const char*> cases[] = {{"E&xit", "Exit"},
+                                                         {"A&&B", "A&B"},
+                                                         {"&", ""},
+                                                         {"Save &As..", "Save As.."},
+                                                         {"Plain", "Plain"}};
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(Menu_Text_Without_Mnemonic(text), shown) << text;
 }
 
 TEST_F(Menu_And_Input, KeysPackWin32ParametersAndTheKeyState) {
@@ -116,7 +123,8 @@ TEST_F(Menu_And_Input, MouseWordsCarryButtonsModifiersAndSignedCoordinates) {
     EXPECT_EQ(messages[3].wParam, MK_LBUTTON | MK_RBUTTON | MK_CONTROL);
     EXPECT_EQ(GET_X_LPARAM(messages[3].lParam), -3);
     EXPECT_EQ(GET_Y_LPARAM(messages[3].lParam), 500);
-    EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(messages[3].lParam)), 0xFFFDu);  // the unsigned view the editor reads
+    EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(messages[3].lParam)),
+              0xFFFDu);  // the unsigned view the editor reads
     EXPECT_EQ(messages[4].wParam, MK_RBUTTON | MK_CONTROL);
     EXPECT_TRUE(Is_Key_Down(VK_RBUTTON));
 }

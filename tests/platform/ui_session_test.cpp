@@ -46,15 +46,17 @@ TEST(Session_Script, BadLinesAreRefusedWithTheirLineNumber) {
 TEST(Session_Script, StepsReadAsWritten) {
     std::vector<Session_Step> steps;
     std::string error;
-    ASSERT_TRUE(Parse_Session_Script("# comment\r\nkey F8  # press\nspin 4 down 2\ntext 7 \"a \\\"b\\\"\\n\"\nbox yes\n"
-                                     "select 9 \"x y\"\nmouse up right -5 7\nquit\n",
-                                     steps, error))
+    ASSERT_TRUE(Parse_Session_Script(
+        "# comment\r\nkey F8  # press\nspin 4 down 2\ntext 7 \"a \\\"b\\\"\\n\"\nbox yes\n"
+        "select 9 \"x y\"\nmouse up right -5 7\nquit\n",
+        steps, error))
         << error;
     std::vector<std::string> shown;
     for (const auto& step : steps) shown.push_back(Describe_Step(step));
-    EXPECT_EQ(shown, (std::vector<std::string>{"key down F8", "key up F8", "spin 4 down", "spin 4 down",
-                                               "text 7 \"a \"b\"\n\"", "box IDYES", "select 9 \"x y\"",
-                                               "mouse up right -5 7", "quit 0"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"key down F8", "key up F8", "spin 4 down", "spin 4 down",
+                                        "text 7 \"a \"b\"\n\"", "box IDYES", "select 9 \"x y\"",
+                                        "mouse up right -5 7", "quit 0"}));
     EXPECT_EQ(steps[0].line, 2);
 }
 
@@ -97,7 +99,9 @@ TEST(Session_Script, BatchBuildsEchoTheTranscriptToStandardError) {
     testing::internal::CaptureStderr();
     Message_Box(nullptr, "Build Successful!", "Codewright Message", MB_OK);
     std::string echoed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(echoed, "box \"Codewright Message\" \"Build Successful!\" MB_OK owner none -> IDOK (unanswered, default)\n");
+    EXPECT_EQ(echoed,
+              "box \"Codewright Message\" \"Build Successful!\" MB_OK owner none -> IDOK "
+              "(unanswered, default)\n");
 }
 
 TEST(Session_Script, TheEnvironmentNamesTheScriptAndTheTranscript) {
@@ -108,17 +112,21 @@ TEST(Session_Script, TheEnvironmentNamesTheScriptAndTheTranscript) {
     setenv("LS_TEST_TRANSCRIPT", transcript.c_str(), 1);
     auto previous = Install_Ui_Backend(nullptr);
     bool installed = false;
-    EXPECT_TRUE(Install_Headless_Session_From_Environment("LS_TEST_SESSION", "LS_TEST_TRANSCRIPT", false, installed));
+    EXPECT_TRUE(Install_Headless_Session_From_Environment("LS_TEST_SESSION", "LS_TEST_TRANSCRIPT",
+                                                          false, installed));
     EXPECT_TRUE(installed);
     EXPECT_TRUE(Clock_Is_Virtual());
     EXPECT_EQ(Message_Box(nullptr, "Save?", "Q", MB_YESNO), IDNO);
     setenv("LS_TEST_SESSION", (dir.path() / "missing.txt").c_str(), 1);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(Install_Headless_Session_From_Environment("LS_TEST_SESSION", nullptr, false, installed));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the session script"), std::string::npos);
+    EXPECT_FALSE(
+        Install_Headless_Session_From_Environment("LS_TEST_SESSION", nullptr, false, installed));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the session script"),
+              std::string::npos);
     unsetenv("LS_TEST_SESSION");
     unsetenv("LS_TEST_TRANSCRIPT");
-    EXPECT_TRUE(Install_Headless_Session_From_Environment("LS_TEST_SESSION", nullptr, false, installed));
+    EXPECT_TRUE(
+        Install_Headless_Session_From_Environment("LS_TEST_SESSION", nullptr, false, installed));
     EXPECT_FALSE(installed);  // no script, no batch: the caller chooses
     Install_Ui_Backend(std::move(previous));
     Use_Real_Clock();
@@ -126,12 +134,14 @@ TEST(Session_Script, TheEnvironmentNamesTheScriptAndTheTranscript) {
 }
 
 TEST(File_Chooser, StartFolderNameAndDefaultExtension) {
-    EXPECT_EQ(Chooser_Start("OBJECTS\\TEST.x"), (std::pair<std::string, std::string>{"OBJECTS/", "TEST.x"}));
+    EXPECT_EQ(Chooser_Start("OBJECTS\\TEST.x"),
+              (std::pair<std::string, std::string>{"OBJECTS/", "TEST.x"}));
     EXPECT_EQ(Chooser_Start("*.prj"), (std::pair<std::string, std::string>{"", ""}));
     EXPECT_EQ(Chooser_Start(".\\*.prj"), (std::pair<std::string, std::string>{"./", ""}));
     const std::pair<const char*, const char*> cases[] = {
         {"/a/TEST", "/a/TEST.wld"}, {"/a/TEST.MSN", "/a/TEST.MSN"}, {"/a.b/TEST", "/a.b/TEST.wld"}};
-    for (const auto& [path, result] : cases) EXPECT_EQ(Chooser_Apply_Default_Extension(path, "wld"), result);
+    for (const auto& [path, result] : cases)
+        EXPECT_EQ(Chooser_Apply_Default_Extension(path, "wld"), result);
     EXPECT_EQ(Chooser_Apply_Default_Extension("/a/x", "*"), "/a/x");
     EXPECT_TRUE(Chooser_Pattern_Matches("*.tga;*.bmp", "ROCK.BMP"));
     EXPECT_TRUE(Chooser_Pattern_Matches("*.*", "anything"));
@@ -164,9 +174,12 @@ TEST(File_Chooser, MustExistFlagsAndTheWorkingDirectory) {
     ui->Answer_Next_Chooser(dir.path().string() + "/TERRAIN/old.mrm");
     EXPECT_TRUE(Choose_File(request).has_value());
     EXPECT_EQ(std::filesystem::path(Get_Current_Directory()), dir.path() / "TERRAIN");
-    EXPECT_NE(ui->Transcript_Text().find("  refused \"TERRAIN/nofolder/new.MRM\": Path does not exist.\n"), std::string::npos)
+    EXPECT_NE(ui->Transcript_Text().find(
+                  "  refused \"TERRAIN/nofolder/new.MRM\": Path does not exist.\n"),
+              std::string::npos)
         << ui->Transcript_Text();
-    EXPECT_NE(ui->Transcript_Text().find("  refused \"new.mrm\": File not found.\n  -> cancelled (unanswered, default)\n"),
+    EXPECT_NE(ui->Transcript_Text().find(
+                  "  refused \"new.mrm\": File not found.\n  -> cancelled (unanswered, default)\n"),
               std::string::npos);
     Set_Current_Directory(previous);
 }

@@ -83,7 +83,8 @@ TEST(Animation_File, TextHeaderChecksIgnoreCaseAndRefuseOtherFormats) {
     struct Case {
         const char* Header;
         int Sets;
-    } cases[] = {{"XOF 0302TXT 0032", 2}, {"xof 0302bin 0032", 0}, {"xof 0303txt 0032", 0}, {"xof", 0}};
+    } cases[] = {
+        {"XOF 0302TXT 0032", 2}, {"xof 0302bin 0032", 0}, {"xof 0303txt 0032", 0}, {"xof", 0}};
     for (const Case& c : cases) {
         std::string text = std::string(c.Header) + std::string(Two_Sets).substr(16);
         Lists lists;
@@ -102,7 +103,9 @@ TEST(Animation_File, DamagedTextEndsQuietly) {
         EXPECT_LE(sets, 2);
     }
     // A count far beyond the keys that follow reads the keys there are.
-    std::string text = "xof 0302txt 0032\nAnimationSet { Animation { {A} AnimationKey { 0; 999999999; 0;4;1,0,0,0;;; } } }";
+    std::string text =
+        "xof 0302txt 0032\nAnimationSet { Animation { {A} AnimationKey { 0; 999999999; "
+        "0;4;1,0,0,0;;; } } }";
     Lists lists;
     ASSERT_EQ(Read_Animation_Text(text.data(), text.size(), lists.Sets), 1);
     EXPECT_EQ(lists.Sets[0]->Track->Rotation_Count, 1);
@@ -132,7 +135,7 @@ std::vector<uint8_t> Binary_Fixture() {
     out.Write_Int(2);
     out.Write_Int(4), out.Write_Float(1), out.Write_Float(2), out.Write_Float(3);
     out.Write_Int(14), out.Write_Float(4), out.Write_Float(5), out.Write_Float(6);
-    out.Write_Int(TOKEN_CLOSE_BLOCK);  // closes the animation
+    out.Write_Int(TOKEN_CLOSE_BLOCK);         // closes the animation
     out.Write_Int(ANIMATION_MARK_ANIMATION);  // another follows
     out.Write_String("Arms");
     out.Write_Int(0);
@@ -199,7 +202,8 @@ TEST(Animation_File, TheNameChoosesTheForm) {
     struct Case {
         const char* Name;
         int Sets;
-    } cases[] = {{"walk.XB", 1}, {"walk.axb", 1}, {"walk.x", 2}, {"binary_named.x", 0}, {"missing.xb", 0}};
+    } cases[] = {
+        {"walk.XB", 1}, {"walk.axb", 1}, {"walk.x", 2}, {"binary_named.x", 0}, {"missing.xb", 0}};
     for (const Case& c : cases) {
         Lists lists;
         EXPECT_EQ(Read_Animations(c.Name, lists.Sets), c.Sets) << c.Name;
@@ -242,12 +246,15 @@ TEST(Animation_File, WriteXFormatWithTheExtraClosingKey) {
     struct Case {
         const char* Name;
         const char* Animation;
-    } names[] = {{"walk", "anim-walk"}, {"mech-run-fast", "anim-run"}, {"_lead.x", "anim-x"}, {"", "anim-"}};
+    } names[] = {
+        {"walk", "anim-walk"}, {"mech-run-fast", "anim-run"}, {"_lead.x", "anim-x"}, {"", "anim-"}};
     for (const Case& c : names) {
         Animation_Track named(c.Name, 2, rotations, 0, nullptr, false, 0, 0, 0);
         std::string text = Written_X(named);
-        EXPECT_NE(text.find(std::string(" Animation ") + c.Animation + " {\n"), std::string::npos) << c.Name;
-        EXPECT_EQ(text.find("AnimationKey {\n  2;"), std::string::npos);  // no position keys, no block
+        EXPECT_NE(text.find(std::string(" Animation ") + c.Animation + " {\n"), std::string::npos)
+            << c.Name;
+        EXPECT_EQ(text.find("AnimationKey {\n  2;"),
+                  std::string::npos);  // no position keys, no block
     }
 }
 
@@ -297,13 +304,15 @@ struct Scanned_Animation {
 std::vector<std::vector<Scanned_Animation>> Scan_Sets(const std::string& text) {
     std::vector<std::vector<Scanned_Animation>> sets;
     std::regex word(R"(\b(AnimationSet|Animation|AnimationKey)\b[^{;]*\{\s*(?:(\d+);\s*(\d+);)?)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word);
+         it != std::sregex_iterator(); ++it) {
         std::string kind = (*it)[1];
         if (kind == "AnimationSet") {
             sets.emplace_back();
         } else if (kind == "Animation" && !sets.empty()) {
             sets.back().emplace_back();
-        } else if (kind == "AnimationKey" && !sets.empty() && !sets.back().empty() && (*it)[2].matched) {
+        } else if (kind == "AnimationKey" && !sets.empty() && !sets.back().empty() &&
+                   (*it)[2].matched) {
             int type = std::stoi((*it)[2]), count = std::stoi((*it)[3]);
             if (type == 0) sets.back().back().Rotations += count;
             if (type == 2) sets.back().back().Positions += count;
@@ -314,16 +323,20 @@ std::vector<std::vector<Scanned_Animation>> Scan_Sets(const std::string& text) {
 
 TEST(Animation_File, CorpusFilesReadTheirAnimationSetsWithTheRightKeyCounts) {
     fs::path dir = test_support::corpus_dir() / "x";
-    if (test_support::corpus_dir().empty() || !fs::is_directory(dir)) GTEST_SKIP() << "the shared corpus of .x files is absent";
+    if (test_support::corpus_dir().empty() || !fs::is_directory(dir))
+        GTEST_SKIP() << "the shared corpus of .x files is absent";
     int files_with_sets = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string ext = entry.path().extension().string();
         if (ext != ".x" && ext != ".X") continue;
         std::string original = Read_Whole(entry.path());
         size_t line_end = original.find('\n');
-        std::string text = "xof 0302txt 0032" + (line_end == std::string::npos ? std::string("\n") : original.substr(line_end));
+        std::string text =
+            "xof 0302txt 0032" +
+            (line_end == std::string::npos ? std::string("\n") : original.substr(line_end));
         // Templates declare names, not sets: leave them out of the scan.
-        std::string body = std::regex_replace(text, std::regex(R"(\btemplate\s+\w+\s*\{[^}]*\})"), "");
+        std::string body =
+            std::regex_replace(text, std::regex(R"(\btemplate\s+\w+\s*\{[^}]*\})"), "");
         std::vector<std::vector<Scanned_Animation>> expected = Scan_Sets(body);
         Lists lists;
         int sets = Read_Animation_Text(text.data(), text.size(), lists.Sets);
@@ -334,9 +347,11 @@ TEST(Animation_File, CorpusFilesReadTheirAnimationSetsWithTheRightKeyCounts) {
             ASSERT_EQ(tracks.size(), expected[s].size()) << entry.path() << " set " << s;
             for (size_t a = 0; a < tracks.size(); ++a) {
                 const Scanned_Animation& e = expected[s][a];
-                EXPECT_EQ(tracks[a]->Rotation_Count, e.Rotations) << entry.path() << " " << tracks[a]->Name;
+                EXPECT_EQ(tracks[a]->Rotation_Count, e.Rotations)
+                    << entry.path() << " " << tracks[a]->Name;
                 int positions = e.Positions == 1 && e.Rotations > 0 ? 2 : e.Positions;
-                EXPECT_EQ(tracks[a]->Position_Count, positions) << entry.path() << " " << tracks[a]->Name;
+                EXPECT_EQ(tracks[a]->Position_Count, positions)
+                    << entry.path() << " " << tracks[a]->Name;
                 EXPECT_NE(tracks[a]->Name[0], 0);
             }
         }

@@ -85,8 +85,7 @@ TEST(Animation_Player, SamplingWrapsOverTheFrameRange) {
         int Direction;
         double X;  // the sampled position
     } cases[] = {
-        {5, 5, false, 0, 5},
-        {15, 20, false, 0, 20},
+        {5, 5, false, 0, 5},         {15, 20, false, 0, 20},
         {0.5f, 20.5f, false, 0, 25},  // between the last key and the end record
         {1.5f, 1, true, +1, 1},       // 20.5 + 1.5 = 22 continues at 1
         {-2, 20, true, -1, 20},

@@ -19,7 +19,8 @@ void Expect_Near(const Vector_3D& actual, const Vector_3D& expected, double tole
 
 Bezier_Segment* Segment(const char* name, Vector_3D p0, Vector_3D p1, Vector_3D p2, Vector_3D p3) {
     auto* segment = new Bezier_Segment(name);
-    segment->Points[0] = p0, segment->Points[1] = p1, segment->Points[2] = p2, segment->Points[3] = p3;
+    segment->Points[0] = p0, segment->Points[1] = p1, segment->Points[2] = p2,
+    segment->Points[3] = p3;
     return segment;
 }
 
@@ -98,13 +99,12 @@ TEST(Curve_Segment, JitteredSetEndsOffsetsTheInnerPointsBySeededRandomNumbers) {
 
 TEST(Curve_Segment, SplitHalvesJoinWithContinuityAndMatchTheSource) {
     Bezier_Segment source("s");
-    source.Points[0] = {0, 0, 0}, source.Points[1] = {1, 3, 0}, source.Points[2] = {4, 3, 2}, source.Points[3] = {6, 0, 1};
+    source.Points[0] = {0, 0, 0}, source.Points[1] = {1, 3, 0}, source.Points[2] = {4, 3, 2},
+    source.Points[3] = {6, 0, 1};
     for (double t : {0.5, 0.3}) {
         Bezier_Segment left("l"), right("r");
-        if (t == 0.5)
-            Split_Segment_Half(source, left, right);
-        else
-            Split_Segment(source, t, left, right);
+        if (t == 0.5) Split_Segment_Half(source, left, right);
+        else Split_Segment(source, t, left, right);
         Expect_Near(left.Points[0], source.Points[0]);
         Expect_Near(right.Points[3], source.Points[3]);
         Expect_Near(left.Points[3], source.Evaluate(t));
@@ -123,7 +123,8 @@ TEST(Curve_Segment, SplitHalvesJoinWithContinuityAndMatchTheSource) {
     Split_Segment_Half(source, half_left, half_right);
     Split_Segment(source, 0.5, at_left, at_right);
     for (int i = 0; i < 4; ++i) Expect_Near(half_right.Points[i], at_right.Points[i]);
-    EXPECT_DOUBLE_EQ(Control_Polygon_Length(source), std::sqrt(10.0) + std::sqrt(13.0) + std::sqrt(14.0));
+    EXPECT_DOUBLE_EQ(Control_Polygon_Length(source),
+                     std::sqrt(10.0) + std::sqrt(13.0) + std::sqrt(14.0));
 }
 
 TEST(Curve_Segment, LinkRulesPerKind) {
@@ -134,7 +135,10 @@ TEST(Curve_Segment, LinkRulesPerKind) {
     } cases[] = {
         {CONTINUITY_POSITION, {3, 0, 0}, {10, 2, 0}, {11, 2, 0}},
         // handle length |(10,2,0)-(10,0,0)| = 2 along (1,-1,0)/sqrt 2, scaled by 0.9999999
-        {CONTINUITY_DIRECTION, {3, 0, 0}, {3 + 2 * 0.9999999 / std::sqrt(2.0), -2 * 0.9999999 / std::sqrt(2.0), 0}, {11, 2, 0}},
+        {CONTINUITY_DIRECTION,
+         {3, 0, 0},
+         {3 + 2 * 0.9999999 / std::sqrt(2.0), -2 * 0.9999999 / std::sqrt(2.0), 0},
+         {11, 2, 0}},
         {CONTINUITY_FIRST_DERIVATIVE, {3, 0, 0}, {4, -1, 0}, {11, 2, 0}},
         // B.P2 = A.P1 - 2 A.P2 + 2 B.P1 = (1,1,0) - (4,2,0) + (8,-2,0)
         {CONTINUITY_SECOND_DERIVATIVE, {3, 0, 0}, {4, -1, 0}, {5, -3, 0}},
@@ -223,7 +227,8 @@ TEST(Curve_Segment, ContinuityPropagatesAlongTheWholeChainBothWays) {
 
 TEST(Curve_Segment, WriteThenReadAndTranslateRestoresTheSegment) {
     Bezier_Segment source("Curve_1");
-    source.Points[0] = {1, 1, 1}, source.Points[1] = {1.5, 2, 1}, source.Points[2] = {1.75, 1, -0.5};
+    source.Points[0] = {1, 1, 1}, source.Points[1] = {1.5, 2, 1},
+    source.Points[2] = {1.75, 1, -0.5};
     source.Points[3] = {2, 1, 1};
     std::string text = Written(source);
     EXPECT_EQ(text,
@@ -245,8 +250,9 @@ TEST(Curve_Segment, WriteThenReadAndTranslateRestoresTheSegment) {
 }
 
 TEST(Curve_Segment, ReadAndCompileAppendsTheTokenFormThatReadTokensReads) {
-    std::string text = "{ Name: arc Control_Point: 1,2,3\n Control_Point: 4,5,6 Control_Point: 7,8,9 "
-                       "Control_Point: 1,1,1 Control_Point: 9,9,9 }";
+    std::string text =
+        "{ Name: arc Control_Point: 1,2,3\n Control_Point: 4,5,6 Control_Point: 7,8,9 "
+        "Control_Point: 1,1,1 Control_Point: 9,9,9 }";
     Text_File file(text.data(), text.size());
     Bezier_Segment compiled("x");
     Token_Stream out;
@@ -272,7 +278,8 @@ TEST(Curve_Segment, ReadAndCompileAppendsTheTokenFormThatReadTokensReads) {
 }
 
 TEST(Curve_Segment, ReadStopsAtAnEmptyBlockOrTheEndOfTheFile) {
-    for (std::string text : {std::string("}\nName: late"), std::string("{ Name: cut Control_Point: 1,2,3")}) {
+    for (std::string text :
+         {std::string("}\nName: late"), std::string("{ Name: cut Control_Point: 1,2,3")}) {
         Text_File file(text.data(), text.size());
         Bezier_Segment segment("keep");
         EXPECT_EQ(segment.Read(file), 0);

@@ -53,20 +53,20 @@ TEST_F(Device, WindowedSetUpMakesTheCallsInOrder) {
         "IDirect3DDevice3::SetCurrentViewport()",
         "IDirect3DViewport3::SetViewport2(44, 0, 0, 640, 480, -1, 0.75, 2, 1.5, 0, 1)",
         "IDirect3DDevice3::SetRenderTarget(0x0)",
-        "IDirect3DDevice3::SetRenderState(7, 1)",    // ZENABLE
-        "IDirect3DDevice3::SetRenderState(14, 1)",   // ZWRITEENABLE
-        "IDirect3DDevice3::SetRenderState(23, 4)",   // ZFUNC LESSEQUAL
-        "IDirect3DDevice3::SetRenderState(9, 2)",    // SHADEMODE GOURAUD
-        "IDirect3DDevice3::SetRenderState(4, 1)",    // TEXTUREPERSPECTIVE
-        "IDirect3DDevice3::SetRenderState(8, 3)",    // FILLMODE SOLID
-        "IDirect3DDevice3::SetRenderState(29, 0)",   // SPECULARENABLE
-        "IDirect3DDevice3::SetRenderState(2, 0)",    // ANTIALIAS
-        "IDirect3DDevice3::SetRenderState(22, 1)",   // CULLMODE NONE
-        "IDirect3DDevice3::SetRenderState(21, 2)",   // TEXTUREMAPBLEND MODULATE
-        "IDirect3DDevice3::SetRenderState(27, 1)",   // ALPHABLENDENABLE
-        "IDirect3DDevice3::SetRenderState(19, 5)",   // SRCBLEND SRCALPHA
-        "IDirect3DDevice3::SetRenderState(20, 6)",   // DESTBLEND INVSRCALPHA
-        "IDirect3DDevice3::SetRenderState(25, 5)",   // ALPHAFUNC GREATER
+        "IDirect3DDevice3::SetRenderState(7, 1)",            // ZENABLE
+        "IDirect3DDevice3::SetRenderState(14, 1)",           // ZWRITEENABLE
+        "IDirect3DDevice3::SetRenderState(23, 4)",           // ZFUNC LESSEQUAL
+        "IDirect3DDevice3::SetRenderState(9, 2)",            // SHADEMODE GOURAUD
+        "IDirect3DDevice3::SetRenderState(4, 1)",            // TEXTUREPERSPECTIVE
+        "IDirect3DDevice3::SetRenderState(8, 3)",            // FILLMODE SOLID
+        "IDirect3DDevice3::SetRenderState(29, 0)",           // SPECULARENABLE
+        "IDirect3DDevice3::SetRenderState(2, 0)",            // ANTIALIAS
+        "IDirect3DDevice3::SetRenderState(22, 1)",           // CULLMODE NONE
+        "IDirect3DDevice3::SetRenderState(21, 2)",           // TEXTUREMAPBLEND MODULATE
+        "IDirect3DDevice3::SetRenderState(27, 1)",           // ALPHABLENDENABLE
+        "IDirect3DDevice3::SetRenderState(19, 5)",           // SRCBLEND SRCALPHA
+        "IDirect3DDevice3::SetRenderState(20, 6)",           // DESTBLEND INVSRCALPHA
+        "IDirect3DDevice3::SetRenderState(25, 5)",           // ALPHAFUNC GREATER
         "IDirect3DDevice3::SetTextureStageState(0, 16, 2)",  // MAGFILTER LINEAR
         "IDirect3DDevice3::SetTextureStageState(0, 17, 2)",  // MINFILTER LINEAR
         "IDirect3DDevice3::SetTextureStageState(0, 18, 2)",  // MIPFILTER POINT
@@ -88,7 +88,7 @@ TEST_F(Device, WindowedSetUpMakesTheCallsInOrder) {
     EXPECT_EQ(D3D_Viewport, device->Viewport);
     EXPECT_EQ(Direct_Draw, device->DirectDraw4);
     ASSERT_EQ(Texture_Formats, device->Texture_Format_List);
-    EXPECT_EQ(Texture_Formats[0].dwGBitMask, 0x07E0u);     // 5-6-5 first (greatest key)
+    EXPECT_EQ(Texture_Formats[0].dwGBitMask, 0x07E0u);         // 5-6-5 first (greatest key)
     EXPECT_EQ(Texture_Formats[1].dwRGBAlphaBitMask, 0x8000u);  // then 1-5-5-5
     EXPECT_EQ(Texture_Formats[2].dwRGBAlphaBitMask, 0xF000u);  // 4-4-4-4 stays last
     EXPECT_EQ(Texture_Formats[3].dwFlags, 0u);
@@ -108,7 +108,8 @@ TEST_F(Device, TableFogProfileTurnsOnDeviceFog) {
     EXPECT_TRUE(device->Supports_Table_Fog());
     EXPECT_EQ(Vertex_Fog_Flag, 0);
     EXPECT_EQ(W_Fog_Flag, 1);
-    const std::vector<std::string> states = Dx_Recorded_Calls_Of("IDirect3DDevice3::SetRenderState");
+    const std::vector<std::string> states =
+        Dx_Recorded_Calls_Of("IDirect3DDevice3::SetRenderState");
     const std::vector<std::string> fog = {"IDirect3DDevice3::SetRenderState(28, 1)",
                                           "IDirect3DDevice3::SetRenderState(35, 3)"};
     ASSERT_GE(states.size(), 11u);
@@ -121,7 +122,8 @@ struct Failure_Case {
     HRESULT result;
 };
 
-class Device_Failure : public test_support::Device_Test, public ::testing::WithParamInterface<Failure_Case> {};
+class Device_Failure : public test_support::Device_Test,
+                       public ::testing::WithParamInterface<Failure_Case> {};
 
 TEST_P(Device_Failure, AFailedStepEndsTheSetUpAsAFailure) {
     const Failure_Case c = GetParam();
@@ -156,8 +158,10 @@ TEST_F(Device, AClipperThatCannotTakeTheWindowIsLoggedAndTheSetUpGoesOn) {
     ASSERT_NE(Make_Device(), nullptr);
     const std::string log = Error_Log();
     EXPECT_EQ(log.rfind("File: render\\D3DClass\n Line: ", 0), 0u) << log;
-    EXPECT_NE(log.find("\n Error: DirectDraw received a pointer that was an invalid DIRECTDRAW object.\n\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(
+            "\n Error: DirectDraw received a pointer that was an invalid DIRECTDRAW object.\n\n"),
+        std::string::npos)
         << log;
 }
 
@@ -166,7 +170,8 @@ TEST_F(Device, AMissingZBufferLeavesZTestAndWritesOff) {
     Dx_Start_Recording();
     ASSERT_NE(Make_Device(), nullptr);
     EXPECT_EQ(device->Z_Buffer, nullptr);
-    const std::vector<std::string> states = Dx_Recorded_Calls_Of("IDirect3DDevice3::SetRenderState");
+    const std::vector<std::string> states =
+        Dx_Recorded_Calls_Of("IDirect3DDevice3::SetRenderState");
     EXPECT_EQ(states[0], "IDirect3DDevice3::SetRenderState(7, 0)");
     EXPECT_EQ(states[1], "IDirect3DDevice3::SetRenderState(14, 0)");
     EXPECT_TRUE(Dx_Recorded_Calls_Of("IDirectDrawSurface4::AddAttachedSurface").empty());
@@ -175,7 +180,8 @@ TEST_F(Device, AMissingZBufferLeavesZTestAndWritesOff) {
 TEST_F(Device, ClearPacksTheColourAndNeedsColourFill) {
     ASSERT_NE(Make_Device(), nullptr);
     EXPECT_EQ(device->Clear(255, 128, 8), 1);
-    EXPECT_EQ(reinterpret_cast<std::uint16_t*>(device->Render_Target->Pixels())[640 * 479 + 639], 0xFC01);
+    EXPECT_EQ(reinterpret_cast<std::uint16_t*>(device->Render_Target->Pixels())[640 * 479 + 639],
+              0xFC01);
     device->Colour_Fill_Flag = 0;  // as on a driver without DDCAPS_BLTCOLORFILL
     EXPECT_EQ(device->Clear(0, 0, 0), 0);
     EXPECT_EQ(reinterpret_cast<std::uint16_t*>(device->Render_Target->Pixels())[0], 0xFC01);

@@ -90,7 +90,8 @@ TEST_F(Geometry_Test, TheObjectCacheSharesResourcesAndReportsAMissingFileOnce) {
 }
 
 TEST(Geometry_Cache, AskingAnotherKindOfCacheForGeometryGivesNothing) {
-    Directory_Cache textures(nullptr, [](const char* name) -> Ref_Object* { return new Named_Object(name); });
+    Directory_Cache textures(
+        nullptr, [](const char* name) -> Ref_Object* { return new Named_Object(name); });
     EXPECT_EQ(Get_Geometry(&textures, "rock.tga"), nullptr);
     EXPECT_EQ(textures.Entry_Count(), 1);
     EXPECT_EQ(Get_Geometry(nullptr, "cube.x"), nullptr);

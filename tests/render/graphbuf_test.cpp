@@ -12,9 +12,13 @@ namespace {
 using Graphbuf = test_support::Device_Test;
 
 TEST(Pixel_Formats, MaskShiftAndLoss) {
-    struct Case { uint32_t mask; int shift, loss; };
-    for (const Case c : {Case{0xF800, 11, 3}, Case{0x07E0, 5, 2}, Case{0x001F, 0, 3}, Case{0x00FF0000, 16, 0},
-                         Case{0x0F00, 8, 4}, Case{0, 0, 8}, Case{0x8000, 15, 7}}) {
+    struct Case {
+        uint32_t mask;
+        int shift, loss;
+    };
+    for (const Case c :
+         {Case{0xF800, 11, 3}, Case{0x07E0, 5, 2}, Case{0x001F, 0, 3}, Case{0x00FF0000, 16, 0},
+          Case{0x0F00, 8, 4}, Case{0, 0, 8}, Case{0x8000, 15, 7}}) {
         int shift = -1, loss = -1;
         Mask_Shift(c.mask, shift, loss);
         EXPECT_EQ(shift, c.shift) << std::hex << c.mask;
@@ -22,7 +26,8 @@ TEST(Pixel_Formats, MaskShiftAndLoss) {
     }
     EXPECT_EQ(Pack_RGB(0xF800, 0x07E0, 0x001F, 255, 128, 8), 0xFC01u);
     EXPECT_EQ(Pack_Colour(0xF800, 0x07E0, 0x001F, 0x00FF8008), 0xFC01u);
-    EXPECT_EQ(Pack_RGB(0x0F00, 0x00F0, 0x000F, 0x1FF, 0xFF, 0x10), 0x0FF1u);  // channels cut to 8 bits
+    EXPECT_EQ(Pack_RGB(0x0F00, 0x00F0, 0x000F, 0x1FF, 0xFF, 0x10),
+              0x0FF1u);  // channels cut to 8 bits
 }
 
 TEST(Graphic_Buffer_Errors, ASizeBelowOnePixelIsRaised) {
@@ -87,7 +92,8 @@ TEST_F(Graphbuf, LockRestoresALostSurfaceAndLogsAFailedLock) {
     EXPECT_EQ(back->Lock()->Pixels, nullptr);
     const std::string log = Error_Log();
     EXPECT_EQ(log.rfind("File: render\\graphbuf\n Line: ", 0), 0u) << log;
-    EXPECT_NE(log.find(" Error: Access to this surface is being refused because the surface is already locked by another thread.\n\n"),
+    EXPECT_NE(log.find(" Error: Access to this surface is being refused because the surface is "
+                       "already locked by another thread.\n\n"),
               std::string::npos);
 }
 

@@ -82,14 +82,21 @@ template <typename Parser>
 Parsed Parse_Quietly(Parser parse, const std::string& bytes) {
     Parsed out;
     testing::internal::CaptureStdout();
-    out.Ok = parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", out.Header);
+    out.Ok =
+        parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "corpus", out.Header);
     out.Message = testing::internal::GetCapturedStdout();
     return out;
 }
 
-auto Targa_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Targa(d, n, "corpus", t); };
-auto Bmp_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Bmp(d, n, "corpus", t); };
-auto Ppm_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) { return Decode_Ppm(d, n, t); };
+auto Targa_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) {
+    return Decode_Targa(d, n, "corpus", t);
+};
+auto Bmp_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) {
+    return Decode_Bmp(d, n, "corpus", t);
+};
+auto Ppm_Decoder = [](const uint8_t* d, size_t n, const Pixel_Target& t) {
+    return Decode_Ppm(d, n, t);
+};
 
 TEST(Image_Corpus, TrueColourTargasMatchTheirReferencesAndOthersAreRefused) {
     const std::vector<fs::path> files = Files(Images() / "tga", ".tga");
@@ -97,7 +104,8 @@ TEST(Image_Corpus, TrueColourTargasMatchTheirReferencesAndOthersAreRefused) {
     int matched = 0;
     for (const fs::path& path : files) {
         const std::string name = path.stem().string();  // {w}x{h}_{mode}_{origin}_{compression}
-        const std::string mode = name.substr(name.find('_') + 1, name.find('_', name.find('_') + 1) - name.find('_') - 1);
+        const std::string mode = name.substr(
+            name.find('_') + 1, name.find('_', name.find('_') + 1) - name.find('_') - 1);
         const std::string bytes = Read(path);
         const auto [parsed, header, message] = Parse_Quietly(Parse_Targa_Header, bytes);
         if (mode != "rgb" && mode != "rgba") {
@@ -135,7 +143,8 @@ TEST(Image_Corpus, GoodBitmapsMatchTheirReferencesOrAreRefusedWithAMessage) {
             EXPECT_FALSE(message.empty()) << name;
             continue;
         }
-        const Decoded d = Decode_16(Bmp_Decoder, bytes, header.Width, header.Height, Dx_Format_565());
+        const Decoded d =
+            Decode_16(Bmp_Decoder, bytes, header.Width, header.Height, Dx_Format_565());
         ASSERT_TRUE(d.Ok) << name;
         decoded.push_back(name);
         Rgba_Image png;
@@ -157,7 +166,8 @@ TEST(Image_Corpus, QuestionableBitmapsDecodeOrAreRefusedWithAMessage) {
             EXPECT_FALSE(message.empty()) << path;
             continue;
         }
-        EXPECT_TRUE(Decode_16(Bmp_Decoder, bytes, header.Width, header.Height, Dx_Format_565()).Ok) << path;
+        EXPECT_TRUE(Decode_16(Bmp_Decoder, bytes, header.Width, header.Height, Dx_Format_565()).Ok)
+            << path;
     }
 }
 

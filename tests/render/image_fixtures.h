@@ -20,8 +20,9 @@ inline void Put_32(std::string& s, size_t at, uint32_t v) {
 }
 
 // An 18-byte Targa header (no ID field unless id is given) followed by data.
-inline std::string Targa(uint8_t type, int width, int height, uint8_t depth, const std::string& data,
-                         uint8_t descriptor = 0, const std::string& id = "") {
+inline std::string Targa(uint8_t type, int width, int height, uint8_t depth,
+                         const std::string& data, uint8_t descriptor = 0,
+                         const std::string& id = "") {
     std::string s(18, '\0');
     s[0] = static_cast<char>(id.size());
     s[2] = static_cast<char>(type);
@@ -33,8 +34,8 @@ inline std::string Targa(uint8_t type, int width, int height, uint8_t depth, con
 }
 
 // A 24-bit bitmap: the 14 + 40 header bytes, gap bytes, then rows (bottom first) as given.
-inline std::string Bmp(int width, int height, const std::string& rows, uint32_t gap = 0, uint16_t bits = 24,
-                       uint32_t compression = 0) {
+inline std::string Bmp(int width, int height, const std::string& rows, uint32_t gap = 0,
+                       uint16_t bits = 24, uint32_t compression = 0) {
     std::string s(54 + gap, '\0');
     s[0] = 'B';
     s[1] = 'M';
@@ -49,7 +50,9 @@ inline std::string Bmp(int width, int height, const std::string& rows, uint32_t 
     return s + rows;
 }
 
-inline std::string Bgr(uint8_t b, uint8_t g, uint8_t r) { return std::string{char(b), char(g), char(r)}; }
+inline std::string Bgr(uint8_t b, uint8_t g, uint8_t r) {
+    return std::string{char(b), char(g), char(r)};
+}
 
 // Decodes bytes with one of the memory decoders into a width x height buffer of 16-bit pixels
 // (filled with 0xDEAD first, so that unwritten pixels show).
@@ -59,7 +62,8 @@ struct Decoded {
 };
 
 template <typename Decoder>
-Decoded Decode_16(Decoder decode, const std::string& bytes, int width, int height, const DDPIXELFORMAT& format) {
+Decoded Decode_16(Decoder decode, const std::string& bytes, int width, int height,
+                  const DDPIXELFORMAT& format) {
     Decoded out;
     out.Pixels.assign(static_cast<size_t>(width) * height, 0xDEAD);
     Pixel_Target target{out.Pixels.data(), width, width, height, &format};

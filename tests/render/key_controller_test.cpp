@@ -108,7 +108,8 @@ TEST(Key_Controller, OppositeQuaternionSignsInterpolateWithoutASpin) {
     set->End_Time = 1;
     double s = std::sqrt(0.5);
     // 90 degrees about y, then the same rotation with every sign flipped.
-    set->Rotation_Keys = {{0, 0, 0, 0, 1}, {1, 0, static_cast<float>(-s), 0, static_cast<float>(-s)}};
+    set->Rotation_Keys = {{0, 0, 0, 0, 1},
+                          {1, 0, static_cast<float>(-s), 0, static_cast<float>(-s)}};
     auto* list = new Key_Set_List;
     list->Sets.push_back(set);
     Matrix_4x3 target;
@@ -118,7 +119,8 @@ TEST(Key_Controller, OppositeQuaternionSignsInterpolateWithoutASpin) {
     Matrix_4x3 expected;
     expected.Set_Axis_Angle(M_PI / 4, {0, 1, 0});
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::fabs(target.m[r][c]), std::fabs(expected.m[r][c]), 1e-5);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(std::fabs(target.m[r][c]), std::fabs(expected.m[r][c]), 1e-5);
     EXPECT_NEAR(target.m[0][0], std::cos(M_PI / 4), 1e-5);
     controller->Release();
     list->Release();
@@ -229,7 +231,8 @@ TEST(Key_Controller, ANormalUsedOnceKeepsThePlaneLength) {
     mesh.Normals = {{0, 0, 0}, {0, 0, 0}};
     auto* polygon = new Polygon;
     polygon->Allocate_Corners(3);
-    polygon->Corners[0] = {0, 0, 0}, polygon->Corners[1] = {1, 1, 0}, polygon->Corners[2] = {2, 1, 0};
+    polygon->Corners[0] = {0, 0, 0}, polygon->Corners[1] = {1, 1, 0},
+    polygon->Corners[2] = {2, 1, 0};
     mesh.Append_Polygon(polygon);
     Rebuild_Morph_Normals(mesh);
     EXPECT_FLOAT_EQ(mesh.Normals[0].y, 0.9999999f);  // one corner: the plane normal itself

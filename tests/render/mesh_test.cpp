@@ -11,7 +11,8 @@ Polygon* Add_Face(Mesh& mesh, std::initializer_list<int> vertices, Material* mat
     auto* polygon = new Polygon;
     polygon->Allocate_Corners(static_cast<int>(vertices.size()));
     int k = 0;
-    for (int v : vertices) polygon->Corners[k++] = {static_cast<uint16_t>(v), 0, static_cast<uint16_t>(v)};
+    for (int v : vertices)
+        polygon->Corners[k++] = {static_cast<uint16_t>(v), 0, static_cast<uint16_t>(v)};
     if (material) {
         material->Add_Ref();
         polygon->Surface = material;

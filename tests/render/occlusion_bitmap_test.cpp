@@ -43,14 +43,17 @@ TEST(Occlusion_Bitmap, ATriangleCoversItsInside) {
 }
 
 TEST(Occlusion_Bitmap, SquaresAndWordBoundariesInBothWindings) {
-    for (const auto& square : {Polygon({{30, 5}, {70, 5}, {70, 15}, {30, 15}}), Polygon({{30, 5}, {30, 15}, {70, 15}, {70, 5}})}) {
+    for (const auto& square : {Polygon({{30, 5}, {70, 5}, {70, 15}, {30, 15}}),
+                               Polygon({{30, 5}, {30, 15}, {70, 15}, {70, 5}})}) {
         auto bitmap = std::make_unique<Occlusion_Bitmap>();
         bitmap->Fill_Polygon(square);
         // Rows 5..14, columns 30..70 inclusive: spans cross the words at 32 and 64.
         EXPECT_EQ(Covered_Count(*bitmap), 10 * 41);
-        EXPECT_TRUE(bitmap->Is_Covered(30, 5) && bitmap->Is_Covered(70, 14) && bitmap->Is_Covered(31, 9) &&
-                    bitmap->Is_Covered(32, 9) && bitmap->Is_Covered(63, 9) && bitmap->Is_Covered(64, 9));
-        EXPECT_FALSE(bitmap->Is_Covered(29, 9) || bitmap->Is_Covered(71, 9) || bitmap->Is_Covered(40, 15));
+        EXPECT_TRUE(bitmap->Is_Covered(30, 5) && bitmap->Is_Covered(70, 14) &&
+                    bitmap->Is_Covered(31, 9) && bitmap->Is_Covered(32, 9) &&
+                    bitmap->Is_Covered(63, 9) && bitmap->Is_Covered(64, 9));
+        EXPECT_FALSE(bitmap->Is_Covered(29, 9) || bitmap->Is_Covered(71, 9) ||
+                     bitmap->Is_Covered(40, 15));
         EXPECT_EQ(bitmap->Rows[9][1], 0xFFFFFFFFu);
     }
 }
@@ -76,8 +79,10 @@ TEST(Occlusion_Bitmap, TheWrittenFileIsAnUprightOneBitBitmap) {
     ASSERT_TRUE(bitmap->Write(path.c_str()));
     const std::string file = dir.read("occ.bmp");
     ASSERT_EQ(file.size(), 9664u);
-    auto u32 = [&](size_t at) { return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 |
-                                       uint32_t(uint8_t(file[at + 2])) << 16 | uint32_t(uint8_t(file[at + 3])) << 24; };
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 |
+               uint32_t(uint8_t(file[at + 2])) << 16 | uint32_t(uint8_t(file[at + 3])) << 24;
+    };
     EXPECT_EQ(file.substr(0, 2), "BM");
     EXPECT_EQ(u32(2), 9664u);
     EXPECT_EQ(u32(10), 62u);
@@ -92,7 +97,9 @@ TEST(Occlusion_Bitmap, TheWrittenFileIsAnUprightOneBitBitmap) {
     EXPECT_EQ(u32(58), 0x00FFFFFFu);
     EXPECT_EQ(file.substr(9662), std::string(2, '\0'));
     // Pixel (x, y) is in file row 239 - y, byte x / 8, bit 7 - x % 8.
-    auto pixel = [&](int x, int y) { return (uint8_t(file[62 + (239 - y) * 40 + x / 8]) >> (7 - x % 8)) & 1; };
+    auto pixel = [&](int x, int y) {
+        return (uint8_t(file[62 + (239 - y) * 40 + x / 8]) >> (7 - x % 8)) & 1;
+    };
     EXPECT_EQ(pixel(50, 20), 1);
     EXPECT_EQ(pixel(10, 10), 1);
     EXPECT_EQ(pixel(100, 100), 0);

@@ -12,7 +12,8 @@ Mesh* Make_Triangle_Mesh() {
     mesh->Texture_Coords[0] = {{0, 0}, {0.5f, 0}, {0, 0.25f}};
     auto* polygon = new Polygon;
     polygon->Allocate_Corners(3);
-    for (int k = 0; k < 3; ++k) polygon->Corners[k] = {static_cast<uint16_t>(k), 0, static_cast<uint16_t>(k)};
+    for (int k = 0; k < 3; ++k)
+        polygon->Corners[k] = {static_cast<uint16_t>(k), 0, static_cast<uint16_t>(k)};
     polygon->Surface = new Material;
     mesh->Append_Polygon(polygon);
     mesh->Compute_Polygon_Plane(polygon);
@@ -71,7 +72,8 @@ TEST(Scene_Object, DamageFactorFollowsFlagBitsTwoToFour) {
     Scene_Object object("o", 0);
     const float expected[4] = {0.5f, 1.0f, 2.0f, 4.0f};
     for (uint32_t index = 0; index < 4; ++index) {
-        object.Flags = (object.Flags & ~SCENE_DAMAGE_FACTOR_MASK) | (index << SCENE_DAMAGE_FACTOR_SHIFT);
+        object.Flags =
+            (object.Flags & ~SCENE_DAMAGE_FACTOR_MASK) | (index << SCENE_DAMAGE_FACTOR_SHIFT);
         EXPECT_EQ(object.Get_Damage_Factor(), expected[index]) << index;
     }
 }
@@ -182,7 +184,8 @@ TEST(Scene_Object, MaterialLayersRefuseDuplicatesAndTheEighth) {
     EXPECT_EQ(object.Layer_Count(), 1);
     duplicate->Release();
 
-    for (uint32_t handle = 6; handle < 12; ++handle) object.Add_Material_Layer(Layer(handle), false);
+    for (uint32_t handle = 6; handle < 12; ++handle)
+        object.Add_Material_Layer(Layer(handle), false);
     EXPECT_EQ(object.Layer_Count(), 7);
     Material* eighth = Layer(20);
     object.Add_Material_Layer(eighth, false);

@@ -49,7 +49,8 @@ protected:
             sizes.emplace_back(s->Width(), s->Height());
         return sizes;
     }
-    static std::string Solid_Targa(int width, int height, const std::string& pixel, uint8_t depth = 24) {
+    static std::string Solid_Targa(int width, int height, const std::string& pixel,
+                                   uint8_t depth = 24) {
         std::string data;
         for (int i = 0; i < width * height; ++i) data += pixel;
         return Targa(2, width, height, depth, data);
@@ -117,7 +118,8 @@ TEST_F(Texture_Test, ARunAcrossARowEndKeepsTheSizeAndShowsBlack) {
     Write("bad.tga", Targa(10, 2, 2, 24, run + run));
     testing::internal::CaptureStdout();
     Texture* t = new Texture("bad.tga", 0, 0, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error decoding file \"" + dir->path().string() + "/bad.tga\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error decoding file \"" + dir->path().string() + "/bad.tga\"\n");
     EXPECT_EQ(t->Image.Width, 2);
     EXPECT_EQ(t->Image.Height, 2);
     EXPECT_EQ(Pixels_Of(t->Surface), std::vector<uint16_t>(4, 0));
@@ -125,7 +127,10 @@ TEST_F(Texture_Test, ARunAcrossARowEndKeepsTheSizeAndShowsBlack) {
 }
 
 TEST_F(Texture_Test, MipLevelsAreCutToThreeAndToTheSmallerSide) {
-    struct Case { int width, height, wanted; std::vector<std::pair<DWORD, DWORD>> levels; };
+    struct Case {
+        int width, height, wanted;
+        std::vector<std::pair<DWORD, DWORD>> levels;
+    };
     const Case cases[] = {
         {256, 64, 3, {{128, 32}, {64, 16}, {32, 8}}},
         {256, 4, 3, {{128, 2}, {64, 1}}},
@@ -135,7 +140,8 @@ TEST_F(Texture_Test, MipLevelsAreCutToThreeAndToTheSmallerSide) {
     for (const Case& c : cases) {
         Write("mip.tga", Solid_Targa(c.width, c.height, Bgr(255, 255, 255)));
         Texture* t = new Texture("mip.tga", 0, 0, c.wanted);
-        EXPECT_EQ(t->Mip_Levels, static_cast<int32_t>(c.levels.size())) << c.width << "x" << c.height;
+        EXPECT_EQ(t->Mip_Levels, static_cast<int32_t>(c.levels.size()))
+            << c.width << "x" << c.height;
         EXPECT_EQ(Level_Sizes(*t), c.levels) << c.width << "x" << c.height;
         // A white image stays white on every level, interior and edges alike.
         for (IDirectDrawSurface4* s = t->Surface->Next_Level(); s; s = s->Next_Level())
@@ -158,7 +164,8 @@ TEST(Mip_Filter, ATwoByTwoLevelWeighsItsPixelsOneTwoTwoFour) {
     const uint32_t masks[4] = {0xF800, 0x07E0, 0x001F, 0};
     const uint16_t source[4] = {0 << 11, 9 << 11, 18 << 11, 27 << 11};
     uint16_t dest = 0xFFFF;
-    Reduce_Mip_Level(reinterpret_cast<const uint8_t*>(source), 2, 2, 4, reinterpret_cast<uint8_t*>(&dest), 2, 2, masks);
+    Reduce_Mip_Level(reinterpret_cast<const uint8_t*>(source), 2, 2, 4,
+                     reinterpret_cast<uint8_t*>(&dest), 2, 2, masks);
     // Channel values are scaled to 8 bits (<< 3) before weighing: (0 + 2*72 + 2*144 + 4*216) / 9 = 144.
     EXPECT_EQ(dest, 18 << 11);
 }
@@ -169,9 +176,10 @@ TEST(Mip_Filter, InteriorPixelsWeighTheirNeighbourhoodOneTwoOne) {
     uint16_t source[16] = {};
     source[1 * 4 + 1] = 16;  // centre of the first 3 x 3 window, weight 4 of 16
     uint16_t dest[4] = {};
-    Reduce_Mip_Level(reinterpret_cast<const uint8_t*>(source), 4, 4, 8, reinterpret_cast<uint8_t*>(dest), 4, 2, masks);
-    EXPECT_EQ(dest[0], 4);   // 16*8*4/16 >> 3
-    EXPECT_EQ(dest[1], 0);   // last column: columns 2 and 3 only
+    Reduce_Mip_Level(reinterpret_cast<const uint8_t*>(source), 4, 4, 8,
+                     reinterpret_cast<uint8_t*>(dest), 4, 2, masks);
+    EXPECT_EQ(dest[0], 4);  // 16*8*4/16 >> 3
+    EXPECT_EQ(dest[1], 0);  // last column: columns 2 and 3 only
     EXPECT_EQ(dest[2], 0);
     EXPECT_EQ(dest[3], 0);
 }

@@ -13,9 +13,13 @@
 namespace {
 
 TEST(Video_Texture_Cache_Size, SurfaceBytesCountEveryReducedLevel) {
-    struct Case { DWORD width, height, bits, mip_count; int32_t bytes; };
-    for (const Case c : {Case{256, 256, 16, 4, 174080}, Case{256, 256, 16, 0, 131072}, Case{256, 256, 16, 1, 131072},
-                         Case{64, 32, 32, 2, 8192 + 2048}, Case{3, 3, 15, 0, 18}}) {
+    struct Case {
+        DWORD width, height, bits, mip_count;
+        int32_t bytes;
+    };
+    for (const Case c :
+         {Case{256, 256, 16, 4, 174080}, Case{256, 256, 16, 0, 131072},
+          Case{256, 256, 16, 1, 131072}, Case{64, 32, 32, 2, 8192 + 2048}, Case{3, 3, 15, 0, 18}}) {
         DDSURFACEDESC2 desc{};
         desc.dwWidth = c.width;
         desc.dwHeight = c.height;

@@ -45,7 +45,8 @@ std::string Without_Templates(const std::string& text) {
 std::vector<std::string> Scanned_Frame_Names(const std::string& text) {
     std::vector<std::string> names;
     std::regex frame(R"(\bFrame\s+([A-Za-z0-9_\-]*)\s*\{)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), frame);
+         it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1]);
     return names;
 }
@@ -55,7 +56,8 @@ std::vector<Mesh_Size> Scanned_Mesh_Sizes(const std::string& text) {
     std::vector<Mesh_Size> sizes;
     std::regex mesh(R"(\bMesh\s+[^\s{]*\s*\{)");
     std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), mesh); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), mesh);
+         it != std::sregex_iterator(); ++it) {
         auto from = text.begin() + it->position() + it->length();
         auto numbers = std::sregex_iterator(from, text.end(), number);
         int vertices = std::stoi(numbers->str());
@@ -65,10 +67,12 @@ std::vector<Mesh_Size> Scanned_Mesh_Sizes(const std::string& text) {
     return sizes;
 }
 
-void Collect(const Model_Node* node, std::vector<std::string>& names, std::vector<Mesh_Size>& meshes) {
+void Collect(const Model_Node* node, std::vector<std::string>& names,
+             std::vector<Mesh_Size>& meshes) {
     for (; node; node = node->Next) {
         names.push_back(node->Name);
-        if (node->Geometry) meshes.push_back({node->Geometry->Vertex_Count(), node->Geometry->Polygon_Count});
+        if (node->Geometry)
+            meshes.push_back({node->Geometry->Vertex_Count(), node->Geometry->Polygon_Count});
         Collect(node->Child, names, meshes);
     }
 }
@@ -123,12 +127,14 @@ TEST(X_Corpus, WithTheHeaderRewrittenEachFileReadsItsFramesAndMeshes) {
         std::vector<std::string> names;
         std::vector<Mesh_Size> meshes;
         const Model_Node* top = tree;
-        if (!tree->Name[0] && !tree->Geometry && tree->Child && tree->Child->Next) top = tree->Child;  // made for siblings
+        if (!tree->Name[0] && !tree->Geometry && tree->Child && tree->Child->Next)
+            top = tree->Child;  // made for siblings
         Collect(top, names, meshes);
         EXPECT_EQ(names, Scanned_Frame_Names(body)) << name;
         EXPECT_EQ(meshes, Scanned_Mesh_Sizes(body)) << name;
         // Texture names here are absolute Windows paths: refused as outside the data directory.
-        for (const Headless_Box& box : ui->Boxes()) EXPECT_NE(box.text.find(":\\"), std::string::npos) << box.text;
+        for (const Headless_Box& box : ui->Boxes())
+            EXPECT_NE(box.text.find(":\\"), std::string::npos) << box.text;
         Free_Model_Tree(tree);
     }
 }

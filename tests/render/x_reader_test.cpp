@@ -126,7 +126,8 @@ TEST(X_Reader, FramesNestWithTheirMatrixMeshAndChildren) {
     // scale is not used.
     const double expected[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {5, 6, 7}};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(body->Matrix.m[i][j], expected[i][j], 1e-12) << i << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(body->Matrix.m[i][j], expected[i][j], 1e-12) << i << j;
     ASSERT_NE(body->Geometry, nullptr);
     EXPECT_STREQ(body->Geometry->Name, "Body");
     ASSERT_NE(body->Child, nullptr);
@@ -165,12 +166,14 @@ const char* const Two_Face_Mesh_Head =
 
 TEST(X_Reader, InlineMaterialsGoToTheFacesTheirIndicesName) {
     Read_Result r;
-    Read_Text(r, std::string(Two_Face_Mesh_Head) +
-                     " MeshMaterialList mtls {\n  2;\n  2;\n  1,\n  0;\n"
-                     "  Material Red {\n   1.0;0.0;0.0;1.0;;\n   12.5;\n   0.1;0.2;0.3;;\n   0;0;0;;\n  }\n"
-                     "  Material Green {\n   0.0;1.0;0.0;1.0;;\n   3.0;\n   0;0;0;;\n   0;0;0;;\n"
-                     "   TextureFilename Diffuse {\n    \"Grass.TGA\";\n   }\n  }\n"
-                     " }\n}\n");
+    Read_Text(
+        r,
+        std::string(Two_Face_Mesh_Head) +
+            " MeshMaterialList mtls {\n  2;\n  2;\n  1,\n  0;\n"
+            "  Material Red {\n   1.0;0.0;0.0;1.0;;\n   12.5;\n   0.1;0.2;0.3;;\n   0;0;0;;\n  }\n"
+            "  Material Green {\n   0.0;1.0;0.0;1.0;;\n   3.0;\n   0;0;0;;\n   0;0;0;;\n"
+            "   TextureFilename Diffuse {\n    \"Grass.TGA\";\n   }\n  }\n"
+            " }\n}\n");
     ASSERT_NE(r.Tree, nullptr);
     Polygon* first = r.Tree->Geometry->Polygons;
     Polygon* second = first->Next;
@@ -186,10 +189,11 @@ TEST(X_Reader, InlineMaterialsGoToTheFacesTheirIndicesName) {
 
 TEST(X_Reader, MaterialReferencesFindTopLevelMaterialsByExactName) {
     Read_Result r;
-    Read_Text(r, std::string("Material Stone {\n 0.5;0.5;0.5;1.0;;\n 7.0;\n 0;0;0;;\n 0;0;0;;\n}\n"
-                             "Material stone {\n 0.1;0.1;0.1;1.0;;\n 1.0;\n 0;0;0;;\n 0;0;0;;\n}\n") +
-                     Two_Face_Mesh_Head +
-                     " MeshMaterialList {\n  2;\n  2;\n  0,\n  1;\n  { stone }\n  {Unknown}\n }\n}\n");
+    Read_Text(r,
+              std::string("Material Stone {\n 0.5;0.5;0.5;1.0;;\n 7.0;\n 0;0;0;;\n 0;0;0;;\n}\n"
+                          "Material stone {\n 0.1;0.1;0.1;1.0;;\n 1.0;\n 0;0;0;;\n 0;0;0;;\n}\n") +
+                  Two_Face_Mesh_Head +
+                  " MeshMaterialList {\n  2;\n  2;\n  0,\n  1;\n  { stone }\n  {Unknown}\n }\n}\n");
     ASSERT_NE(r.Tree, nullptr);
     Polygon* first = r.Tree->Geometry->Polygons;
     EXPECT_EQ(first->Surface->Power, 1.0f);
@@ -198,9 +202,10 @@ TEST(X_Reader, MaterialReferencesFindTopLevelMaterialsByExactName) {
 
 TEST(X_Reader, OneFaceIndexGivesEveryFaceTheFirstMaterial) {
     Read_Result r;
-    Read_Text(r, std::string(Two_Face_Mesh_Head) +
-                     " MeshMaterialList {\n  1;\n  1;\n  0;;\n"
-                     "  Material {\n   0.2;0.2;0.2;1.0;;\n   9.0;\n   0;0;0;;\n   0;0;0;;\n  }\n }\n}\n");
+    Read_Text(
+        r, std::string(Two_Face_Mesh_Head) +
+               " MeshMaterialList {\n  1;\n  1;\n  0;;\n"
+               "  Material {\n   0.2;0.2;0.2;1.0;;\n   9.0;\n   0;0;0;;\n   0;0;0;;\n  }\n }\n}\n");
     ASSERT_NE(r.Tree, nullptr);
     Polygon* first = r.Tree->Geometry->Polygons;
     EXPECT_EQ(first->Surface, first->Next->Surface);
@@ -211,8 +216,9 @@ TEST(X_Reader, UnnamedMaterialsAreNumberedAcrossFiles) {
     const std::string unnamed = "Material {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n}\n";
     auto read_name = [&]() {
         Read_Result r;
-        Read_Text(r, unnamed + Two_Face_Mesh_Head + " MeshMaterialList {\n  1;\n  1;\n  0;;\n  Material {\n"
-                                                    "   1;1;1;1;;\n   1;\n   0;0;0;;\n   0;0;0;;\n  }\n }\n}\n");
+        Read_Text(r, unnamed + Two_Face_Mesh_Head +
+                         " MeshMaterialList {\n  1;\n  1;\n  0;;\n  Material {\n"
+                         "   1;1;1;1;;\n   1;\n   0;0;0;;\n   0;0;0;;\n  }\n }\n}\n");
         EXPECT_NE(r.Tree, nullptr);
         return std::string(r.Tree ? r.Tree->Geometry->Polygons->Surface->Name : "");
     };
@@ -245,8 +251,8 @@ TEST(X_Reader, TextureNamesAreCutOrRefusedWhenUnsafe) {
     };
     for (const Case& c : cases) {
         Read_Result r;
-        Read_Text(r, "Material M {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n TextureFilename {\n  \"" + c.Written +
-                         "\";\n }\n}\n" + Two_Face_Mesh_Head +
+        Read_Text(r, "Material M {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n TextureFilename {\n  \"" +
+                         c.Written + "\";\n }\n}\n" + Two_Face_Mesh_Head +
                          " MeshMaterialList {\n  1;\n  1;\n  0;;\n  { M }\n }\n}\n");
         ASSERT_NE(r.Tree, nullptr) << c.Written;
         EXPECT_EQ(r.Tree->Geometry->Polygons->Surface->Texture_File_Name, c.Stored);
@@ -260,7 +266,8 @@ TEST(X_Reader, TextureNamesAreCutOrRefusedWhenUnsafe) {
 }
 
 TEST(X_Reader, HeadersOtherThanTextVersion0302AreRefusedSilently) {
-    const char* headers[] = {"xof 0303txt 0032\n", "xof 0302bin 0032\n", "XOF 0302TXT 0032\n", "xof 03", ""};
+    const char* headers[] = {"xof 0303txt 0032\n", "xof 0302bin 0032\n", "XOF 0302TXT 0032\n",
+                             "xof 03", ""};
     for (const char* header : headers) {
         Read_Result r;
         Read_Text(r, std::string(header) + "Frame F {\n}\n", false);
@@ -291,10 +298,12 @@ TEST(X_Reader, FilesThatLieAboutTheirCountsAreRefused) {
         " MeshTextureCoords {\n  2;\n  0;0;, 1;1;;\n }\n}\n",
         // a face index beyond the material count
         "Mesh m {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 2;\n 3;0,1,2;, 3;0,2,1;;\n"
-        " MeshMaterialList {\n  1;\n  2;\n  0,\n  1;\n  Material {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n }\n }\n}\n",
+        " MeshMaterialList {\n  1;\n  2;\n  0,\n  1;\n  Material {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n "
+        "0;0;0;;\n }\n }\n}\n",
         // fewer materials than the count
         "Mesh m {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 2;\n 3;0,1,2;, 3;0,2,1;;\n"
-        " MeshMaterialList {\n  2;\n  2;\n  0,\n  1;\n  Material {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n }\n }\n}\n",
+        " MeshMaterialList {\n  2;\n  2;\n  0,\n  1;\n  Material {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n "
+        "0;0;0;;\n }\n }\n}\n",
         // skin weights naming a vertex that does not exist
         "Mesh m {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 1;\n 3;0,1,2;;\n"
         " SkinWeights {\n  \"Bone\";\n  2;\n  0,\n  7;\n  1.0,\n  1.0;\n }\n}\n",

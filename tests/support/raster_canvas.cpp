@@ -7,7 +7,8 @@
 namespace test_support {
 
 Raster_Canvas::Raster_Canvas(int width, int height, std::uint16_t fill, std::uint16_t z)
-    : Width(width), Height(height),
+    : Width(width),
+      Height(height),
       Colour(static_cast<std::size_t>(width) * height, fill),
       Depth(static_cast<std::size_t>(width) * height, z) {}
 
@@ -28,10 +29,12 @@ void Raster_Canvas::Draw(const Raster_State& state, const std::vector<Tl_Vertex>
     const Raster_Vertex_Layout layout = Raster_Layout_For_FVF(D3DFVF_TLVERTEX);
     const Raster_Target t = Target();
     if (indices.empty())
-        Raster_Draw_List(state, t, layout, vertices.data(), static_cast<std::uint32_t>(vertices.size()));
+        Raster_Draw_List(state, t, layout, vertices.data(),
+                         static_cast<std::uint32_t>(vertices.size()));
     else
-        Raster_Draw_Indexed(state, t, layout, vertices.data(), static_cast<std::uint32_t>(vertices.size()),
-                            indices.data(), static_cast<std::uint32_t>(indices.size()));
+        Raster_Draw_Indexed(state, t, layout, vertices.data(),
+                            static_cast<std::uint32_t>(vertices.size()), indices.data(),
+                            static_cast<std::uint32_t>(indices.size()));
 }
 
 std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
@@ -44,16 +47,19 @@ std::string Compare_With_Golden(const std::string& test_dir, const std::string& 
     }
     Rgb_Image golden;
     if (!Read_Png_Rgb(path, golden)) return "missing golden image " + path;
-    if (golden.width != canvas.Width || golden.height != canvas.Height) return "golden image size differs: " + path;
+    if (golden.width != canvas.Width || golden.height != canvas.Height)
+        return "golden image size differs: " + path;
     for (int y = 0; y < canvas.Height; ++y)
         for (int x = 0; x < canvas.Width; ++x) {
             std::uint8_t rgb[3];
             Widen_565(canvas.Colour[static_cast<std::size_t>(y) * canvas.Width + x], rgb);
-            const std::uint8_t* g = &golden.rgb[(static_cast<std::size_t>(y) * canvas.Width + x) * 3];
+            const std::uint8_t* g =
+                &golden.rgb[(static_cast<std::size_t>(y) * canvas.Width + x) * 3];
             if (rgb[0] != g[0] || rgb[1] != g[1] || rgb[2] != g[2])
                 return name + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                       std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) +
-                       ", golden " + std::to_string(g[0]) + "," + std::to_string(g[1]) + "," + std::to_string(g[2]);
+                       std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+                       std::to_string(rgb[2]) + ", golden " + std::to_string(g[0]) + "," +
+                       std::to_string(g[1]) + "," + std::to_string(g[2]);
         }
     return {};
 }

@@ -31,8 +31,12 @@ TEST_F(Patch_Test, Stores_Hundredths_In_The_Current_Rounding_Mode) {
 TEST_F(Patch_Test, Heights_Are_Clamped_Into_Sixteen_Bits) {
     Patch_Block block(1, 1, {1});
     Terrain_Patch* patch = block.At(0, 0);
-    struct Case { float height; int raw; };
-    for (Case c : {Case{700.0f, 65535}, Case{655.35f, 65534}, Case{-5.0f, 0}, Case{NAN, 0}, Case{0.5f, 50}}) {
+    struct Case {
+        float height;
+        int raw;
+    };
+    for (Case c : {Case{700.0f, 65535}, Case{655.35f, 65534}, Case{-5.0f, 0}, Case{NAN, 0},
+                   Case{0.5f, 50}}) {
         patch->Set_Height(16, 16, c.height, 0);
         EXPECT_EQ(patch->Raw_Height(1, 1), c.raw) << c.height;
     }
@@ -50,13 +54,19 @@ TEST_F(Patch_Test, Edge_Vertex_Echoes_To_The_Neighbour_And_Interior_Does_Not) {
 }
 
 TEST_F(Patch_Test, Edge_Vertices_Missing_On_A_Coarser_Neighbour_Are_Refused) {
-    struct Case { int fine, coarse; float z; bool accepted; };
-    for (Case c : {Case{4, 3, 2, false}, Case{4, 3, 4, true}, Case{3, 2, 4, false}, Case{3, 2, 8, true}}) {
+    struct Case {
+        int fine, coarse;
+        float z;
+        bool accepted;
+    };
+    for (Case c :
+         {Case{4, 3, 2, false}, Case{4, 3, 4, true}, Case{3, 2, 4, false}, Case{3, 2, 8, true}}) {
         Patch_Block block(2, 1, {c.fine, c.coarse});
         Terrain_Patch *west = block.At(0, 0), *east = block.At(1, 0);
         west->Set_Height(32, c.z, 40, 0);
         int row = int(c.z) / west->Cell_Size;
-        EXPECT_EQ(west->Raw_Height(west->Side - 1, row) == 4000, c.accepted) << c.fine << " z " << c.z;
+        EXPECT_EQ(west->Raw_Height(west->Side - 1, row) == 4000, c.accepted)
+            << c.fine << " z " << c.z;
         if (c.accepted) {
             EXPECT_EQ(east->Raw_Height(0, int(c.z) / east->Cell_Size), 4000);
         }
@@ -76,19 +86,25 @@ TEST_F(Patch_Test, Corner_Vertex_Reaches_All_Four_Patches) {
 // A corner edit reaches the diagonal patch only through a side neighbour that takes edits; a
 // side neighbour of another level looks the point up instead.
 TEST_F(Patch_Test, Corner_Edit_Reaches_The_Diagonal_Through_A_Side_Neighbour_That_Takes_Edits) {
-    struct Case { std::vector<int> levels; bool x_blocked, z_blocked, diagonal_reached; };
-    for (const Case& c : {Case{{2, 2, 2, 2}, false, false, true}, Case{{2, 2, 2, 2}, true, false, true},
-                          Case{{2, 2, 2, 2}, false, true, true}, Case{{2, 2, 2, 2}, true, true, false},
-                          Case{{2, 2, 2, 3}, false, false, true}, Case{{2, 3, 2, 2}, true, false, true}}) {
+    struct Case {
+        std::vector<int> levels;
+        bool x_blocked, z_blocked, diagonal_reached;
+    };
+    for (const Case& c :
+         {Case{{2, 2, 2, 2}, false, false, true}, Case{{2, 2, 2, 2}, true, false, true},
+          Case{{2, 2, 2, 2}, false, true, true}, Case{{2, 2, 2, 2}, true, true, false},
+          Case{{2, 2, 2, 3}, false, false, true}, Case{{2, 3, 2, 2}, true, false, true}}) {
         Patch_Block block(2, 2, c.levels);
-        Terrain_Patch *here = block.At(0, 0), *x_side = block.At(1, 0), *z_side = block.At(0, 1), *diagonal = block.At(1, 1);
+        Terrain_Patch *here = block.At(0, 0), *x_side = block.At(1, 0), *z_side = block.At(0, 1),
+                      *diagonal = block.At(1, 1);
         if (c.x_blocked) x_side->Static_Colliders = new Linked_List();
         if (c.z_blocked) z_side->Static_Colliders = new Linked_List();
         here->Set_Height(32, 32, 33, 0);
         EXPECT_EQ(here->Raw_Height(here->Side - 1, here->Side - 1), 3300);
         EXPECT_EQ(x_side->Raw_Height(0, x_side->Side - 1), c.x_blocked ? 1000 : 3300);
         EXPECT_EQ(z_side->Raw_Height(z_side->Side - 1, 0), c.z_blocked ? 1000 : 3300);
-        EXPECT_EQ(diagonal->Raw_Height(0, 0), c.diagonal_reached ? 3300 : 1000) << c.x_blocked << c.z_blocked;
+        EXPECT_EQ(diagonal->Raw_Height(0, 0), c.diagonal_reached ? 3300 : 1000)
+            << c.x_blocked << c.z_blocked;
     }
 }
 
@@ -117,16 +133,23 @@ TEST_F(Patch_Test, Points_Beyond_The_Patch_Reach_Its_Border_Vertices) {
 // Within a cell of the grid, and beyond it, a point reaches the vertex at or below it, kept
 // inside the grid, in both rounding modes.
 TEST_F(Patch_Test, Points_Near_And_Beyond_The_Border_Reach_The_Vertex_Below_Them) {
-    struct Case { float x, z; int column, row; };
+    struct Case {
+        float x, z;
+        int column, row;
+    };
     for (bool nearest : {false, true}) {
-        Rounding_Mode_Scope mode(nearest ? Rounding_Mode::Nearest_Even : Rounding_Mode::Toward_Minus_Infinity);
+        Rounding_Mode_Scope mode(nearest ? Rounding_Mode::Nearest_Even
+                                         : Rounding_Mode::Toward_Minus_Infinity);
         // Cells of 2 units: 5 and 9 units are ties that round to the even row.
-        for (Case c : {Case{33.5f, 5, 16, 2}, Case{-1.5f, 6, 0, 3}, Case{-0.25f, 31.9f, 0, nearest ? 16 : 15},
-                       Case{3.1f, 1e30f, nearest ? 2 : 1, 16}, Case{NAN, 9, 0, 4}, Case{1.0f, 7.0f, 0, nearest ? 4 : 3}}) {
+        for (Case c :
+             {Case{33.5f, 5, 16, 2}, Case{-1.5f, 6, 0, 3},
+              Case{-0.25f, 31.9f, 0, nearest ? 16 : 15}, Case{3.1f, 1e30f, nearest ? 2 : 1, 16},
+              Case{NAN, 9, 0, 4}, Case{1.0f, 7.0f, 0, nearest ? 4 : 3}}) {
             Patch_Block block(1, 1, {4});
             Terrain_Patch* patch = block.At(0, 0);
             patch->Set_Height(c.x, c.z, 44, 0);
-            EXPECT_EQ(patch->Raw_Height(c.column, c.row), 4400) << nearest << " " << c.x << ", " << c.z;
+            EXPECT_EQ(patch->Raw_Height(c.column, c.row), 4400)
+                << nearest << " " << c.x << ", " << c.z;
             int changed = 0;
             for (int v : Heights_Of(patch)) changed += v == 4400;
             EXPECT_EQ(changed, 1);
@@ -185,13 +208,17 @@ TEST_F(Patch_Test, Raising_Two_Levels_Raises_The_Neighbour_Once) {
 
 // Slopes given as raw height = a x column + b x row + c x column x row on a level-2 grid.
 TEST_F(Patch_Test, Raise_Then_Lower_Gives_Back_The_Heights) {
-    struct Slope { int a, b, c; };
-    for (Slope s : {Slope{100, 0, 0}, Slope{0, 250, 0}, Slope{120, 40, 0}, Slope{3, 7, 11}, Slope{1000, 0, 37}}) {
+    struct Slope {
+        int a, b, c;
+    };
+    for (Slope s : {Slope{100, 0, 0}, Slope{0, 250, 0}, Slope{120, 40, 0}, Slope{3, 7, 11},
+                    Slope{1000, 0, 37}}) {
         Patch_Block block(1, 1, {2});
         Terrain_Patch* patch = block.At(0, 0);
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 5; ++column)
-                patch->Set_Grid_Height(column, row, 500 + s.a * column + s.b * row + s.c * column * row);
+                patch->Set_Grid_Height(column, row,
+                                       500 + s.a * column + s.b * row + s.c * column * row);
         std::vector<int> before = Heights_Of(patch);
         patch->Raise_Level(0);
         patch->Raise_Level(0);
@@ -206,11 +233,13 @@ TEST_F(Patch_Test, Raising_A_Plane_Keeps_It_Plane) {
     Patch_Block block(1, 1, {2});
     Terrain_Patch* patch = block.At(0, 0);
     for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 5; ++column) patch->Set_Grid_Height(column, row, 1000 + 200 * column + 80 * row);
+        for (int column = 0; column < 5; ++column)
+            patch->Set_Grid_Height(column, row, 1000 + 200 * column + 80 * row);
     patch->Raise_Level(0);
     for (int row = 0; row < 9; ++row)
         for (int column = 0; column < 9; ++column)
-            EXPECT_EQ(patch->Raw_Height(column, row), 1000 + 100 * column + 40 * row) << column << "," << row;
+            EXPECT_EQ(patch->Raw_Height(column, row), 1000 + 100 * column + 40 * row)
+                << column << "," << row;
 }
 
 TEST_F(Patch_Test, Level_Changes_Carry_Surface_Types_And_Diagonals) {

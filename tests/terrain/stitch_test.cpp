@@ -25,13 +25,15 @@ void Expect_No_Cracks(Zone* zone, int c0, int r0, int c1, int r1) {
             if (Terrain_Patch* e = Patch_Neighbour(p, NEIGHBOUR_XMAX)) {
                 int step = std::max(p->Cell_Size, e->Cell_Size);
                 for (int z = 0; z <= 32; z += step)
-                    ASSERT_EQ(p->Raw_Height(p->Side - 1, z / p->Cell_Size), e->Raw_Height(0, z / e->Cell_Size))
+                    ASSERT_EQ(p->Raw_Height(p->Side - 1, z / p->Cell_Size),
+                              e->Raw_Height(0, z / e->Cell_Size))
                         << "x-max edge of patch " << column << "," << row << " at z offset " << z;
             }
             if (Terrain_Patch* s = Patch_Neighbour(p, NEIGHBOUR_ZMAX)) {
                 int step = std::max(p->Cell_Size, s->Cell_Size);
                 for (int x = 0; x <= 32; x += step)
-                    ASSERT_EQ(p->Raw_Height(x / p->Cell_Size, p->Side - 1), s->Raw_Height(x / s->Cell_Size, 0))
+                    ASSERT_EQ(p->Raw_Height(x / p->Cell_Size, p->Side - 1),
+                              s->Raw_Height(x / s->Cell_Size, 0))
                         << "z-max edge of patch " << column << "," << row << " at x offset " << x;
             }
         }
@@ -61,19 +63,22 @@ TEST_F(Stitch_Test, Codes_Of_A_Patch_With_Finer_Z_Min_And_X_Min_Neighbours) {
                           {STITCH_XMIN, 0, 0, 0},
                           {STITCH_XMIN, 0, 0, 0}};
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) EXPECT_EQ(Code(patch, column, row), expected[row][column]) << column << "," << row;
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(Code(patch, column, row), expected[row][column]) << column << "," << row;
     // The other bits of the cell's word stay.
     EXPECT_TRUE(patch->Attribute(1, 0) & ATTRIBUTE_DIAGONAL_FLIP);
     EXPECT_EQ(patch->Get_Surface_Type(40, 32), 6);
     patch->Raise_Level(0);  // now as fine as its neighbours
     patch->Compute_Stitch_Codes();
-    for (int i = 0; i < patch->Vertex_Count; ++i) EXPECT_EQ(patch->Attributes[i] & ATTRIBUTE_STITCH_MASK, 0);
+    for (int i = 0; i < patch->Vertex_Count; ++i)
+        EXPECT_EQ(patch->Attributes[i] & ATTRIBUTE_STITCH_MASK, 0);
 }
 
 TEST_F(Stitch_Test, Four_Equal_Corners_Wait_For_The_Edge_Pass) {
     for (int diagonal_level : {2, 3}) {
         Patch_Block block(2, 2, {2, 2, 2, diagonal_level});
-        Terrain_Patch *a = block.At(0, 0), *b = block.At(1, 0), *c = block.At(0, 1), *d = block.At(1, 1);
+        Terrain_Patch *a = block.At(0, 0), *b = block.At(1, 0), *c = block.At(0, 1),
+                      *d = block.At(1, 1);
         a->Set_Grid_Height(4, 4, 1000);
         b->Set_Grid_Height(0, 4, 1100);
         c->Set_Grid_Height(4, 0, 1300);
@@ -97,8 +102,10 @@ TEST_F(Stitch_Test, Coarser_Edge_Is_Bisected_And_The_Finer_Side_Interpolated) {
         Terrain_Patch *fine = fine_west ? west : east, *coarse = fine_west ? east : west;
         int fine_column = fine_west ? 16 : 0, coarse_column = fine_west ? 0 : 8;
         std::mt19937 random(7);
-        for (int row = 0; row <= 16; ++row) fine->Set_Grid_Height(fine_column, row, 1000 + int(random() % 3000));
-        for (int row = 0; row <= 8; ++row) coarse->Set_Grid_Height(coarse_column, row, 1000 + int(random() % 3000));
+        for (int row = 0; row <= 16; ++row)
+            fine->Set_Grid_Height(fine_column, row, 1000 + int(random() % 3000));
+        for (int row = 0; row <= 8; ++row)
+            coarse->Set_Grid_Height(coarse_column, row, 1000 + int(random() % 3000));
         west->Match_Coarser_Edges();
         for (int k = 1; k < 8; ++k) {
             int value = coarse->Raw_Height(coarse_column, k);
@@ -107,7 +114,8 @@ TEST_F(Stitch_Test, Coarser_Edge_Is_Bisected_And_The_Finer_Side_Interpolated) {
             EXPECT_EQ(value % multiple, 0) << k;
         }
         for (int k = 0; k < 8; ++k) {
-            int from = fine->Raw_Height(fine_column, 2 * k), to = fine->Raw_Height(fine_column, 2 * k + 2);
+            int from = fine->Raw_Height(fine_column, 2 * k),
+                to = fine->Raw_Height(fine_column, 2 * k + 2);
             EXPECT_EQ(fine->Raw_Height(fine_column, 2 * k + 1), from + (to - from) / 2) << k;
         }
     }
@@ -134,7 +142,8 @@ TEST_F(Stitch_Test, Edit_At_A_Corner_Of_Four_Levels_Leaves_No_Crack) {
     // Patches (10, 10), (11, 10), (10, 11), (11, 11) at levels 2, 3, 3, 4 around the corner
     // (352, 352); raising spreads so that no neighbours differ by more than one level.
     auto raise = [&](int column, int row, int times) {
-        for (int i = 0; i < times; ++i) terrain->Raise_Level_At(32.0f * column + 5, 32.0f * row + 5);
+        for (int i = 0; i < times; ++i)
+            terrain->Raise_Level_At(32.0f * column + 5, 32.0f * row + 5);
     };
     raise(10, 10, 1);
     raise(11, 10, 2);
@@ -149,10 +158,13 @@ TEST_F(Stitch_Test, Edit_At_A_Corner_Of_Four_Levels_Leaves_No_Crack) {
     Expect_No_Cracks(zone, 0, 0, 127, 127);
 
     std::mt19937 random(15);
-    struct Edit { float x, z, height; };
+    struct Edit {
+        float x, z, height;
+    };
     std::vector<Edit> edits = {{352, 352, 37.5f}, {352, 352, 0.3f}, {352, 352, 600.0f}};
     for (int i = 0; i < 40; ++i)
-        edits.push_back({float(320 + 2 * (random() % 33)), float(320 + 2 * (random() % 33)), float(random() % 40000) * 0.01f});
+        edits.push_back({float(320 + 2 * (random() % 33)), float(320 + 2 * (random() % 33)),
+                         float(random() % 40000) * 0.01f});
     for (const Edit& edit : edits) {
         terrain->Set_Height_At(edit.x, edit.z, edit.height);
         terrain->Refresh_Region(int(edit.x), int(edit.z), int(edit.x), int(edit.z));

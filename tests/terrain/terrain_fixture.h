@@ -39,15 +39,17 @@ public:
             for (int column = 0; column < columns; ++column) {
                 auto* patch = new Terrain_Patch(32 * column, 32 * row, false);
                 patch->Flatten(height);
-                for (int level = 0; level < levels[column + columns * row]; ++level) patch->Raise_Level(0);
+                for (int level = 0; level < levels[column + columns * row]; ++level)
+                    patch->Raise_Level(0);
                 Patches.push_back(patch);
             }
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column)
-                At(column, row)->Set_Neighbours(row > 0 ? At(column, row - 1) : nullptr,
-                                                row < rows - 1 ? At(column, row + 1) : nullptr,
-                                                column > 0 ? At(column - 1, row) : nullptr,
-                                                column < columns - 1 ? At(column + 1, row) : nullptr);
+                At(column, row)
+                    ->Set_Neighbours(row > 0 ? At(column, row - 1) : nullptr,
+                                     row < rows - 1 ? At(column, row + 1) : nullptr,
+                                     column > 0 ? At(column - 1, row) : nullptr,
+                                     column < columns - 1 ? At(column + 1, row) : nullptr);
     }
     ~Patch_Block() {
         for (Terrain_Patch* patch : Patches) patch->Release();

@@ -51,11 +51,15 @@ TEST_F(Terrain_World_Test, Height_Query_Inside_And_Outside) {
 TEST_F(Terrain_World_Test, Patch_Index_Of_Border_And_Outside_Points) {
     Ground_Terrain terrain;
     Zone* zone = terrain->Terrain_Zone;
-    struct Case { float x, z; int index; };
-    for (Case c : {Case{4100, 100, 16384}, Case{5000, 100, 16384}, Case{31.9f, 0, 0}, Case{32.0f, 0, 1},
-                   Case{-0.5f, 0, 16384}, Case{0, 0, 0}, Case{4095.9f, 4095.9f, 16383}, Case{4096, 0, 16384},
-                   Case{0, 32, 128}, Case{1e20f, 0, 16384}, Case{-1e20f, 5, 16384}, Case{NAN, 5, 16384},
-                   Case{INFINITY, 5, 16384}}) {
+    struct Case {
+        float x, z;
+        int index;
+    };
+    for (Case c :
+         {Case{4100, 100, 16384}, Case{5000, 100, 16384}, Case{31.9f, 0, 0}, Case{32.0f, 0, 1},
+          Case{-0.5f, 0, 16384}, Case{0, 0, 0}, Case{4095.9f, 4095.9f, 16383}, Case{4096, 0, 16384},
+          Case{0, 32, 128}, Case{1e20f, 0, 16384}, Case{-1e20f, 5, 16384}, Case{NAN, 5, 16384},
+          Case{INFINITY, 5, 16384}}) {
         EXPECT_EQ(zone->Patch_Index(c.x, c.z), c.index) << c.x << ", " << c.z;
     }
     EXPECT_EQ(Patch_Coordinate(4096), 128);
@@ -77,7 +81,9 @@ TEST_F(Terrain_World_Test, Per_Point_Edits_Skip_The_Sentinel) {
     EXPECT_NEAR(terrain->Vertex_Height_At(64, 0, 64), 30.0, 1e-5);
     for (int column : {1, 2})
         for (int row : {1, 2})
-            EXPECT_EQ(terrain->Terrain_Zone->Patch(column, row)->Raw_Height(column == 1 ? 2 : 0, row == 1 ? 2 : 0), 3000);
+            EXPECT_EQ(terrain->Terrain_Zone->Patch(column, row)
+                          ->Raw_Height(column == 1 ? 2 : 0, row == 1 ? 2 : 0),
+                      3000);
     terrain->Set_Surface_Type_At(70, 70, 4);
     EXPECT_EQ(terrain->Surface_Type_At(70, 70), 4);
     terrain->Replace_Surface_Type(4, 2);

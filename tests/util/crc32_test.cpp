@@ -24,14 +24,14 @@ TEST_P(CRC32_Known_Values, MatchesTheReference) {
 }
 
 // Values of the CRC-32/BZIP2 parameters (MSB first, init and final xor 0xFFFFFFFF).
-INSTANTIATE_TEST_SUITE_P(Cases, CRC32_Known_Values,
-    ::testing::Values(
-        Known_CRC{"Empty", "", 0x00000000u},
-        Known_CRC{"CheckString", "123456789", 0xFC891918u},
-        Known_CRC{"OneZeroByte", std::string(1, '\0'), 0xB1F7404Bu},
-        Known_CRC{"Letter", "a", 0x19939B6Bu},
-        Known_CRC{"Fox", "The quick brown fox jumps over the lazy dog", 0x459DEE61u},
-        Known_CRC{"LongZeros", std::string(100, '\0'), 0x53631199u}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CRC32_Known_Values,
+    ::testing::Values(Known_CRC{"Empty", "", 0x00000000u},
+                      Known_CRC{"CheckString", "123456789", 0xFC891918u},
+                      Known_CRC{"OneZeroByte", std::string(1, '\0'), 0xB1F7404Bu},
+                      Known_CRC{"Letter", "a", 0x19939B6Bu},
+                      Known_CRC{"Fox", "The quick brown fox jumps over the lazy dog", 0x459DEE61u},
+                      Known_CRC{"LongZeros", std::string(100, '\0'), 0x53631199u}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CRC32, TableEntriesFollowThePolynomial) {
@@ -51,7 +51,8 @@ struct Folding_Form {
 class CRC32_Folding : public ::testing::TestWithParam<Folding_Form> {
 protected:
     void SetUp() override {
-        if (!GetParam().available()) GTEST_SKIP() << "this processor lacks the " << GetParam().name << " instructions";
+        if (!GetParam().available())
+            GTEST_SKIP() << "this processor lacks the " << GetParam().name << " instructions";
     }
 };
 
@@ -66,8 +67,10 @@ TEST_P(CRC32_Folding, AgreesWithTheTableOnEveryLengthAndAlignment) {
             std::unique_ptr<uint8_t[]> exact(new uint8_t[length + 1]);
             std::memcpy(exact.get(), buffer.data() + offset, length);
             uint32_t expected = Compute_CRC32_Table(exact.get(), length);
-            ASSERT_EQ(compute(exact.get(), length), expected) << "length " << length << " offset " << offset;
-            ASSERT_EQ(compute(buffer.data() + offset, length), expected) << "length " << length << " offset " << offset;
+            ASSERT_EQ(compute(exact.get(), length), expected)
+                << "length " << length << " offset " << offset;
+            ASSERT_EQ(compute(buffer.data() + offset, length), expected)
+                << "length " << length << " offset " << offset;
         }
     }
 }
@@ -79,14 +82,17 @@ TEST_P(CRC32_Folding, AgreesOnLargeAndPatternedBuffers) {
         std::vector<uint8_t> random_bytes(length), ones(length, 0xFF), zeros(length, 0);
         for (auto& b : random_bytes) b = uint8_t(random());
         for (auto* bytes : {&random_bytes, &ones, &zeros})
-            EXPECT_EQ(compute(bytes->data(), length), Compute_CRC32_Table(bytes->data(), length)) << "length " << length;
+            EXPECT_EQ(compute(bytes->data(), length), Compute_CRC32_Table(bytes->data(), length))
+                << "length " << length;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CRC32_Folding,
-    ::testing::Values(Folding_Form{"PCLMULQDQ", CRC32_Has_Folding, Compute_CRC32_Folding},
-                      Folding_Form{"VPCLMULQDQ", CRC32_Has_Wide_Folding, Compute_CRC32_Wide_Folding}),
-    [](const auto& info) { return info.param.name; });
+                         ::testing::Values(Folding_Form{"PCLMULQDQ", CRC32_Has_Folding,
+                                                        Compute_CRC32_Folding},
+                                           Folding_Form{"VPCLMULQDQ", CRC32_Has_Wide_Folding,
+                                                        Compute_CRC32_Wide_Folding}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CRC32, EverySingleBitChangeChangesTheCRC) {
     std::vector<uint8_t> bytes(256);

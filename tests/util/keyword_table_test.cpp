@@ -13,8 +13,17 @@
 namespace {
 
 const Keyword Test_Keywords[] = {
-    {"}", 1}, {"{", 2}, {"Mission_Name:", 25}, {"World_Status", 28}, {"Fog_Min:", 29}, {"Fog_Max:", 30},
-    {"Script_File", 161}, {"Path", 203}, {"ScriptFile:", 161}, {"path", 999}, {nullptr, 0},
+    {"}", 1},
+    {"{", 2},
+    {"Mission_Name:", 25},
+    {"World_Status", 28},
+    {"Fog_Min:", 29},
+    {"Fog_Max:", 30},
+    {"Script_File", 161},
+    {"Path", 203},
+    {"ScriptFile:", 161},
+    {"path", 999},
+    {nullptr, 0},
 };
 // A table that lists the line end, as a line-oriented file kind would.
 const Keyword Line_Keywords[] = {{"}", 1}, {"{", 2}, {"\n", 40}, {"Vertex", 205}, {nullptr, 0}};
@@ -46,7 +55,8 @@ struct Tokenizer_Case {
 TEST(KeywordTable, TokenizerCases) {
     const Tokenizer_Case cases[] = {
         {"keyword then brace", "World_Status {", "TTT", "28 2 0"},
-        {"brace attached to keyword is one unknown word", "World_Status{ Fog_Min: 1", "TVT", "29 [1] 0"},
+        {"brace attached to keyword is one unknown word", "World_Status{ Fog_Min: 1", "TVT",
+         "29 [1] 0"},
         {"case is ignored", "fOG_mIN: 3", "TV", "29 [3]"},
         {"end right after a keyword", "Fog_Min:", "TT", "29 0"},
         {"unknown words are skipped", "hello there Fog_Max: x", "TT", "30 0"},
@@ -70,15 +80,19 @@ TEST(KeywordTable, TokenizerCases) {
         {"first entry of a text wins", "PATH path", "TT", "203 203"},
         {"second spelling of a token", "scriptfile:", "T", "161"},
         {"line ends are white space in other tables", "\n\n Fog_Max:", "T", "30"},
-        {"word of 128 characters is skipped whole", std::string(128, 'a') + "Fog_Min: Fog_Max:", "T", "30"},
-        {"bytes above 127 pass quoted, but start no word value", "Mission_Name: \"\xE9t\xE9\" \xC3\xA9 a\xC3\xA9", "TVVTV", "25 [\xE9t\xE9] [] 0 []"},
+        {"word of 128 characters is skipped whole",
+         std::string(128, 'a') + "Fog_Min: Fog_Max:", "T", "30"},
+        {"bytes above 127 pass quoted, but start no word value",
+         "Mission_Name: \"\xE9t\xE9\" \xC3\xA9 a\xC3\xA9", "TVVTV", "25 [\xE9t\xE9] [] 0 []"},
         {"empty file", "", "TV", "0 []"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Run_Script(Test_Keywords, c.input, c.script), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Run_Script(Test_Keywords, c.input, c.script), c.expected) << c.name;
 }
 
 TEST(KeywordTable, LineEndIsATokenWhereListed) {
-    EXPECT_EQ(Run_Script(Line_Keywords, "Vertex 1 2\r\nVertex\n", "TVVTTTT"), "205 [1] [2] 40 205 40 0");
+    EXPECT_EQ(Run_Script(Line_Keywords, "Vertex 1 2\r\nVertex\n", "TVVTTTT"),
+              "205 [1] [2] 40 205 40 0");
 }
 
 TEST(KeywordTable, ModelTableNumbersTheOpeningBraceZero) {
@@ -106,7 +120,8 @@ TEST(KeywordTable, FindKeywordAndKeywordText) {
     EXPECT_EQ(entry->Token, 203) << "the first of two texts equal but for case";
     EXPECT_EQ(table.Find_Keyword("Fog_Min", &entry), 0);
     EXPECT_EQ(table.Find_Keyword("", &entry), 0);
-    EXPECT_STREQ(table.Keyword_Text(161), "Script_File") << "the first entry of a token listed twice";
+    EXPECT_STREQ(table.Keyword_Text(161), "Script_File")
+        << "the first entry of a token listed twice";
     EXPECT_STREQ(table.Keyword_Text(2), "{");
     EXPECT_EQ(table.Keyword_Text(12345), nullptr);
 }

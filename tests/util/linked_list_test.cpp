@@ -10,7 +10,8 @@ int items[6] = {0, 1, 2, 3, 4, 5};
 
 std::vector<int> Walk(Linked_List& list) {
     std::vector<int> seen;
-    for (void** slot = list.First(); slot; slot = list.Next()) seen.push_back(*static_cast<int*>(*slot));
+    for (void** slot = list.First(); slot; slot = list.Next())
+        seen.push_back(*static_cast<int*>(*slot));
     return seen;
 }
 
@@ -91,12 +92,12 @@ TEST_P(Linked_List_Walk_Removal, ContinuesWithTheFollower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Linked_List_Walk_Removal,
-    ::testing::Values(
-        Walk_Removal_Case{"Head", 1, {1, 2, 3, 4}, {2, 3, 4}},
-        Walk_Removal_Case{"Middle", 2, {1, 2, 3, 4}, {1, 3, 4}},
-        Walk_Removal_Case{"Tail", 4, {1, 2, 3, 4}, {1, 2, 3}},
-        Walk_Removal_Case{"Absent", 0, {1, 2, 3, 4}, {1, 2, 3, 4}}),
-    [](const auto& info) { return info.param.name; });
+                         ::testing::Values(Walk_Removal_Case{"Head", 1, {1, 2, 3, 4}, {2, 3, 4}},
+                                           Walk_Removal_Case{"Middle", 2, {1, 2, 3, 4}, {1, 3, 4}},
+                                           Walk_Removal_Case{"Tail", 4, {1, 2, 3, 4}, {1, 2, 3}},
+                                           Walk_Removal_Case{
+                                               "Absent", 0, {1, 2, 3, 4}, {1, 2, 3, 4}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Linked_List, RemoveAnswersTheNodeBefore) {
     Linked_List list;

@@ -21,7 +21,8 @@ void Expect_Near(const Vector_3D& a, const Vector_3D& b, double eps = EPS) {
 
 void Expect_Near(const Matrix_4x3& a, const Matrix_4x3& b, double eps = EPS) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], eps) << "m[" << r << "][" << c << "]";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(a.m[r][c], b.m[r][c], eps) << "m[" << r << "][" << c << "]";
 }
 
 Vector_3D Apply(const Matrix_4x3& m, const Vector_3D& p) {
@@ -71,14 +72,14 @@ TEST_P(Matrix_4x3_Euler, TurnsPoints) {
     Expect_Near(Apply(Euler(e.a, e.b, e.c), e.in), e.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Matrix_4x3_Euler,
-    ::testing::Values(
-        Euler_Case{"YawXToZ", PI / 2, 0, 0, {1, 0, 0}, {0, 0, 1}},
-        Euler_Case{"YawZToMinusX", PI / 2, 0, 0, {0, 0, 1}, {-1, 0, 0}},
-        Euler_Case{"PitchYToMinusZ", 0, PI / 2, 0, {0, 1, 0}, {0, 0, -1}},
-        Euler_Case{"RollXToY", 0, 0, PI / 2, {1, 0, 0}, {0, 1, 0}},
-        // Yaw first, then pitch, then roll: x -> z (yaw) -> y (pitch) -> -x (roll).
-        Euler_Case{"Order", PI / 2, PI / 2, PI / 2, {1, 0, 0}, {-1, 0, 0}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Matrix_4x3_Euler,
+    ::testing::Values(Euler_Case{"YawXToZ", PI / 2, 0, 0, {1, 0, 0}, {0, 0, 1}},
+                      Euler_Case{"YawZToMinusX", PI / 2, 0, 0, {0, 0, 1}, {-1, 0, 0}},
+                      Euler_Case{"PitchYToMinusZ", 0, PI / 2, 0, {0, 1, 0}, {0, 0, -1}},
+                      Euler_Case{"RollXToY", 0, 0, PI / 2, {1, 0, 0}, {0, 1, 0}},
+                      // Yaw first, then pitch, then roll: x -> z (yaw) -> y (pitch) -> -x (roll).
+                      Euler_Case{"Order", PI / 2, PI / 2, PI / 2, {1, 0, 0}, {-1, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Matrix_4x3, EulerIsTheProductOfTheAxisRotations) {
@@ -131,12 +132,14 @@ TEST(Matrix_4x3, SetFrameBuildsAnOrthonormalBasis) {
     Expect_Near(m, expected);
 
     m.Set_Frame({0, 0, 0}, {1, 1, 0}, {0, 0.5, 0.2});
-    Vector_3D rows[3] = {{m.m[0][0], m.m[0][1], m.m[0][2]}, {m.m[1][0], m.m[1][1], m.m[1][2]},
+    Vector_3D rows[3] = {{m.m[0][0], m.m[0][1], m.m[0][2]},
+                         {m.m[1][0], m.m[1][1], m.m[1][2]},
                          {m.m[2][0], m.m[2][1], m.m[2][2]}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(rows[i].Length(), 1, EPS);
         for (int j = i + 1; j < 3; ++j)
-            EXPECT_NEAR(rows[i].x * rows[j].x + rows[i].y * rows[j].y + rows[i].z * rows[j].z, 0, EPS);
+            EXPECT_NEAR(rows[i].x * rows[j].x + rows[i].y * rows[j].y + rows[i].z * rows[j].z, 0,
+                        EPS);
     }
     EXPECT_NEAR(rows[2].x, std::sqrt(0.5), EPS) << "row 2 is the direction";
 }
@@ -150,7 +153,11 @@ TEST(Matrix_4x3, AxisAngleMatchesEuler) {
 
 TEST(Matrix_4x3, VertexTransformsTouchOnlyTheirBytes) {
     Matrix_4x3 m = Euler(PI / 2, 0, 0, {1, 2, 3});
-    struct Vertex { float x, y, z; uint32_t w, colour, specular; float u, v; };
+    struct Vertex {
+        float x, y, z;
+        uint32_t w, colour, specular;
+        float u, v;
+    };
     static_assert(sizeof(Vertex) == 32);
     Vertex src[2] = {{1, 0, 0, 7, 0xFF112233, 0x44, 0.5f, 0.25f}, {0, 0, 1, 8, 1, 2, 3, 4}};
     Vertex dst[2];
@@ -192,7 +199,8 @@ TEST(Quaternion, ToMatrixRenormalises) {
 
 TEST(Quaternion, MatrixRoundTrip) {
     // One matrix per branch of the conversion: positive trace, then each largest diagonal.
-    const Matrix_4x3 cases[] = {Euler(0.3, 0.2, 0.1), Euler(PI, 0, 0.1), Euler(0.1, PI, 0), Euler(PI, 0.05, PI)};
+    const Matrix_4x3 cases[] = {Euler(0.3, 0.2, 0.1), Euler(PI, 0, 0.1), Euler(0.1, PI, 0),
+                                Euler(PI, 0.05, PI)};
     for (const Matrix_4x3& m : cases) {
         Quaternion q;
         m.To_Quaternion(q);
@@ -235,15 +243,18 @@ const double H = std::sqrt(0.5);
 const double CLOSE = std::acos(0.999995);
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Cases, Quaternion_Slerp,
-    ::testing::Values(
-        Slerp_Case{"EqualStaysPut", {H, 0, H, 0}, {H, 0, H, 0}, 0.37, {H, 0, H, 0}},
-        Slerp_Case{"HalfwayAboutY", {1, 0, 0, 0}, {0, 0, 1, 0}, 0.5, {H, 0, H, 0}},
-        Slerp_Case{"StartAndEnd", {1, 0, 0, 0}, {0, 0, 1, 0}, 1.0, {0, 0, 1, 0}},
-        Slerp_Case{"CloseBlendsLinearly", {1, 0, 0, 0}, {0.999995, 0, std::sin(CLOSE), 0}, 0.5,
-                   {(1 + 0.999995) / 2, 0, std::sin(CLOSE) / 2, 0}},
-        // q and -q: the nearly-opposite path through the perpendicular (-y, x, w, z).
-        Slerp_Case{"Opposite", {1, 0, 0, 0}, {-1, 0, 0, 0}, 1.0, {0, 0, 0, 1}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Quaternion_Slerp,
+    ::testing::Values(Slerp_Case{"EqualStaysPut", {H, 0, H, 0}, {H, 0, H, 0}, 0.37, {H, 0, H, 0}},
+                      Slerp_Case{"HalfwayAboutY", {1, 0, 0, 0}, {0, 0, 1, 0}, 0.5, {H, 0, H, 0}},
+                      Slerp_Case{"StartAndEnd", {1, 0, 0, 0}, {0, 0, 1, 0}, 1.0, {0, 0, 1, 0}},
+                      Slerp_Case{"CloseBlendsLinearly",
+                                 {1, 0, 0, 0},
+                                 {0.999995, 0, std::sin(CLOSE), 0},
+                                 0.5,
+                                 {(1 + 0.999995) / 2, 0, std::sin(CLOSE) / 2, 0}},
+                      // q and -q: the nearly-opposite path through the perpendicular (-y, x, w, z).
+                      Slerp_Case{"Opposite", {1, 0, 0, 0}, {-1, 0, 0, 0}, 1.0, {0, 0, 0, 1}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Quaternion, ShortBlendIsScaledToLength099999) {

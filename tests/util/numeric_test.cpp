@@ -19,12 +19,10 @@ struct Remainder_Case {
 
 TEST(Numeric, RemainderAndWrap) {
     const Remainder_Case cases[] = {
-        {-1.0, 360.0, -1.0, 359.0},
-        {190.0, 360.0, -170.0, 190.0},
-        {180.0, 360.0, 180.0, 180.0},    // tie: n = 0 (even)
-        {540.0, 360.0, -180.0, 180.0},   // tie: n = 2 (even)
-        {720.0, 360.0, 0.0, 0.0},
-        {-725.0, 360.0, -5.0, 355.0},
+        {-1.0, 360.0, -1.0, 359.0},    {190.0, 360.0, -170.0, 190.0},
+        {180.0, 360.0, 180.0, 180.0},   // tie: n = 0 (even)
+        {540.0, 360.0, -180.0, 180.0},  // tie: n = 2 (even)
+        {720.0, 360.0, 0.0, 0.0},      {-725.0, 360.0, -5.0, 355.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IEEE_Remainder(c.a, c.b), c.remainder) << c.a;
@@ -44,7 +42,8 @@ TEST(Numeric, InWrappedRange) {
         {350, 10, 10, true}, {350, 10, 11, false}, {20, 20, 20, true},    {20, 20, 21, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(In_Wrapped_Range(c.start, c.end, c.x) >= 0, c.inside) << c.start << " " << c.end << " " << c.x;
+        EXPECT_EQ(In_Wrapped_Range(c.start, c.end, c.x) >= 0, c.inside)
+            << c.start << " " << c.end << " " << c.x;
 }
 
 TEST(Numeric, IntegerLog2) {
@@ -68,9 +67,9 @@ TEST(Numeric, ClipRect) {
         {{-5, -5, 5, 5}, 1, {0, 0, 5, 5}},
         {{700, 10, 800, 20}, -1, {700, 10, 800, 20}},
         {{1, 1, 2, 2}, 0, {1, 1, 2, 2}},
-        {{0, 0, 639, 479}, 0, {0, 0, 639, 479}},     // bounds are inclusive
+        {{0, 0, 639, 479}, 0, {0, 0, 639, 479}},  // bounds are inclusive
         {{-10, -10, 700, 500}, 1, {0, 0, 639, 479}},
-        {{-20, 5, -1, 9}, -1, {-20, 5, -1, 9}},      // both left of the screen
+        {{-20, 5, -1, 9}, -1, {-20, 5, -1, 9}},  // both left of the screen
         {{600, 400, 640, 480}, 1, {600, 400, 639, 479}},
     };
     for (const auto& c : cases) {

@@ -116,13 +116,13 @@ TEST_P(Named_Object_Rename, ReusesTheBufferOnlyWhenTheTextFits) {
     object->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Named_Object_Rename,
-    ::testing::Values(
-        Rename_Case{"SameLength", "tank.stf", "jeep.stf", "jeep.stf", true},
-        Rename_Case{"Shorter", "tank.stf", "a.x", "a.x", true},
-        Rename_Case{"Longer", "a.x", "tank.stf", "tank.stf", false},
-        Rename_Case{"Null", "tank.stf", nullptr, "tank.stf", true},
-        Rename_Case{"Empty", "tank.stf", "", "", true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Named_Object_Rename,
+    ::testing::Values(Rename_Case{"SameLength", "tank.stf", "jeep.stf", "jeep.stf", true},
+                      Rename_Case{"Shorter", "tank.stf", "a.x", "a.x", true},
+                      Rename_Case{"Longer", "a.x", "tank.stf", "tank.stf", false},
+                      Rename_Case{"Null", "tank.stf", nullptr, "tank.stf", true},
+                      Rename_Case{"Empty", "tank.stf", "", "", true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Named_Object, NameIsACopy) {

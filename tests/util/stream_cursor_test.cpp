@@ -9,8 +9,8 @@
 
 TEST(Stream_Cursor, ReadsLittleEndianValuesAtAnyAddress) {
     // A leading byte puts every later value at an odd address.
-    const uint8_t bytes[] = {0xEE, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00,
-                             0x00, 0x00, 0x00, 0x00, 0xF0, 0xBF, 0xFE, 0xFF, 0xFF, 0xFF, 0x34, 0x12};
+    const uint8_t bytes[] = {0xEE, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00,
+                             0x00, 0x00, 0x00, 0xF0, 0xBF, 0xFE, 0xFF, 0xFF, 0xFF, 0x34, 0x12};
     Stream_Cursor cursor(bytes, sizeof bytes);
     EXPECT_EQ(Read_Byte(cursor), 0xEE);
     EXPECT_EQ(Read_Int(cursor), 0x12345678);
@@ -56,21 +56,24 @@ TEST_P(Stream_Cursor_Short_Read, FailsWithoutOverrun) {
     EXPECT_EQ(Read_Byte(cursor), 0) << "a failed cursor reads nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Stream_Cursor_Short_Read,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Stream_Cursor_Short_Read,
     ::testing::Values(
         Short_Read_Case{"Int", 3, [](Stream_Cursor& c) { return Read_Int(c) == 0; }},
         Short_Read_Case{"Uint16", 1, [](Stream_Cursor& c) { return Read_Uint16(c) == 0; }},
         Short_Read_Case{"Byte", 0, [](Stream_Cursor& c) { return Read_Byte(c) == 0; }},
         Short_Read_Case{"Float", 2, [](Stream_Cursor& c) { return Read_Float(c) == 0.0f; }},
         Short_Read_Case{"Double", 7, [](Stream_Cursor& c) { return Read_Double(c) == 0.0; }},
-        Short_Read_Case{"StringWithoutNul", 5, [](Stream_Cursor& c) { return *Read_String(c) == 0; }},
+        Short_Read_Case{"StringWithoutNul", 5,
+                        [](Stream_Cursor& c) { return *Read_String(c) == 0; }},
         Short_Read_Case{"StringAtEnd", 0, [](Stream_Cursor& c) { return *Read_String(c) == 0; }},
         Short_Read_Case{"Skip", 4, [](Stream_Cursor& c) { return !c.Skip(5); }},
         Short_Read_Case{"Take", 4, [](Stream_Cursor& c) { return c.Take(5).Failed; }},
-        Short_Read_Case{"Bytes", 4, [](Stream_Cursor& c) {
-            uint8_t out[5] = {};
-            return !c.Read_Bytes(out, 5) && out[0] == 0;
-        }}),
+        Short_Read_Case{"Bytes", 4,
+                        [](Stream_Cursor& c) {
+                            uint8_t out[5] = {};
+                            return !c.Read_Bytes(out, 5) && out[0] == 0;
+                        }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Stream_Cursor, TakeHandsOutABoundedPart) {

@@ -112,10 +112,11 @@ TEST_P(Token_Stream_Bad_Length, IsRefusedWithoutOverrun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Token_Stream_Bad_Length,
-    ::testing::Values(Bad_Length_Case{"Zero", 0}, Bad_Length_Case{"Three", 3},
-                      Bad_Length_Case{"OneTooLong", 13}, Bad_Length_Case{"Huge", 0xFFFFFFF0u},
-                      Bad_Length_Case{"Negative", 0x80000000u}),
-    [](const auto& info) { return info.param.name; });
+                         ::testing::Values(Bad_Length_Case{"Zero", 0}, Bad_Length_Case{"Three", 3},
+                                           Bad_Length_Case{"OneTooLong", 13},
+                                           Bad_Length_Case{"Huge", 0xFFFFFFF0u},
+                                           Bad_Length_Case{"Negative", 0x80000000u}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Token_Stream, TruncatedHeadersAreRefused) {
     std::vector<uint8_t> good = Open_Brace_Section();

@@ -13,15 +13,15 @@
 // The object file of one module: the 100-byte header and the image that follows it
 // (header.Word[OFW_IMAGE_SIZE] bytes). Valid until the next compiler_reset.
 struct Object_Image {
-  Object_File_Header header;
-  const uint8_t* bytes;       // the image, or null when it could not be laid out
-  const Object_File* file;    // the same content record by record
-  const uint8_t* file_bytes;  // the object file as written: the header's bytes, then the image
+    Object_File_Header header;
+    const uint8_t* bytes;       // the image, or null when it could not be laid out
+    const Object_File* file;    // the same content record by record
+    const uint8_t* file_bytes;  // the object file as written: the header's bytes, then the image
 };
 
 struct Compile_Result {
-  Object_Image* image;
-  Message_List* messages;     // null when the compile produced no message
+    Object_Image* image;
+    Message_List* messages;  // null when the compile produced no message
 };
 
 // The open listing of the file being compiled, or null.

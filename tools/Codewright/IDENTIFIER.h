@@ -14,8 +14,8 @@ constexpr int MODULE_STRING_MAX_LENGTH = 254;
 // Names of a scope are few and short: compared in line they mostly differ at the first
 // character, which is cheaper than a call of strcmp for each.
 inline bool same_name(const char* a, const char* b) {
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
 }
 
 // Variables.

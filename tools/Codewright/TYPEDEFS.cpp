@@ -52,128 +52,125 @@ bool compiler_fatal_seen = false;
 namespace {
 
 struct Typedefs_State {
-  Struct_Type* types = nullptr;  // newest first
-  int32_t next_id = BASE_USER_TYPE;
-  Message_List* messages = nullptr;
-  const char* file_name = nullptr;
+    Struct_Type* types = nullptr;  // newest first
+    int32_t next_id = BASE_USER_TYPE;
+    Message_List* messages = nullptr;
+    const char* file_name = nullptr;
 };
 
 Typedefs_State state;
 
 const Compiler_Message_Row* find_message_row(int32_t code) {
-  for (const Compiler_Message_Row* row = Compiler_Message_Table; row->code != 0; ++row)
-    if (row->code == code) return row;
-  return nullptr;
+    for (const Compiler_Message_Row* row = Compiler_Message_Table; row->code != 0; ++row)
+        if (row->code == code) return row;
+    return nullptr;
 }
 
 }  // namespace
 
 Struct_Type* new_struct_type(const char* name) {
-  auto* type = compiler_new<Struct_Type>();
-  type->name = compiler_strdup(name);
-  type->id = state.next_id++;
-  type->next = state.types;
-  state.types = type;
-  return type;
+    auto* type = compiler_new<Struct_Type>();
+    type->name = compiler_strdup(name);
+    type->id = state.next_id++;
+    type->next = state.types;
+    state.types = type;
+    return type;
 }
 
 void add_member(Struct_Type* type, const Identifier_Record* declarator) {
-  auto* member = compiler_new<Identifier_Record>();
-  *member = *declarator;
-  member->next = nullptr;
-  member->offset = type->member_count + 1;
-  member->member_offset = type->size;
-  type->size = static_cast<uint16_t>(type->size + type_sizeof(member->type));
-  type->member_count++;
-  append_identifier(&type->members, member);
+    auto* member = compiler_new<Identifier_Record>();
+    *member = *declarator;
+    member->next = nullptr;
+    member->offset = type->member_count + 1;
+    member->member_offset = type->size;
+    type->size = static_cast<uint16_t>(type->size + type_sizeof(member->type));
+    type->member_count++;
+    append_identifier(&type->members, member);
 }
 
 Struct_Type* find_struct_type(const char* name) {
-  for (Struct_Type* type = state.types; type; type = type->next)
-    if (same_name(type->name, name)) return type;
-  return nullptr;
+    for (Struct_Type* type = state.types; type; type = type->next)
+        if (same_name(type->name, name)) return type;
+    return nullptr;
 }
 
 Struct_Type* find_struct_type(int32_t id) {
-  for (Struct_Type* type = state.types; type; type = type->next)
-    if (type->id == id) return type;
-  return nullptr;
+    for (Struct_Type* type = state.types; type; type = type->next)
+        if (type->id == id) return type;
+    return nullptr;
 }
 
 Identifier_Record* find_member(const Struct_Type* type, const char* name) {
-  for (Identifier_Record* member = type->members.first; member; member = member->next)
-    if (same_name(member->name, name)) return member;
-  return nullptr;
+    for (Identifier_Record* member = type->members.first; member; member = member->next)
+        if (same_name(member->name, name)) return member;
+    return nullptr;
 }
 
 Struct_Type* struct_types() { return state.types; }
 
 uint16_t type_sizeof(int32_t type) {
-  switch (type) {
+    switch (type) {
     case QMTYPE_INT:
     case QMTYPE_FLOAT:
     case QMTYPE_STRING:
-    case QMTYPE_C_FUNCTION:
-      return 4;
-    case QMTYPE_VECTOR:
-      return 12;
-    default:
-      break;
-  }
-  if (type >= int32_t(BASE_USER_TYPE))
-    if (const Struct_Type* found = find_struct_type(type)) return found->size;
-  compiler_message(compiler_line, 9, "TYPEDEFS", "type_sizeof()");
-  return 0;
+    case QMTYPE_C_FUNCTION: return 4;
+    case QMTYPE_VECTOR: return 12;
+    default: break;
+    }
+    if (type >= int32_t(BASE_USER_TYPE))
+        if (const Struct_Type* found = find_struct_type(type)) return found->size;
+    compiler_message(compiler_line, 9, "TYPEDEFS", "type_sizeof()");
+    return 0;
 }
 
 int32_t type_num_members(int32_t type) {
-  if (type == int32_t(QMTYPE_VECTOR)) return 3;
-  if (type >= 0 && type < int32_t(BASE_USER_TYPE)) return 0;
-  if (const Struct_Type* found = find_struct_type(type)) return found->member_count;
-  compiler_message(compiler_line, 9, "TYPEDEFS", "type_num_members()");
-  return 0;
+    if (type == int32_t(QMTYPE_VECTOR)) return 3;
+    if (type >= 0 && type < int32_t(BASE_USER_TYPE)) return 0;
+    if (const Struct_Type* found = find_struct_type(type)) return found->member_count;
+    compiler_message(compiler_line, 9, "TYPEDEFS", "type_num_members()");
+    return 0;
 }
 
 void reset_struct_types() {
-  state.types = nullptr;
-  state.next_id = BASE_USER_TYPE;
+    state.types = nullptr;
+    state.next_id = BASE_USER_TYPE;
 }
 
 Message_List* compiler_message_v(int32_t line, int32_t code, std::va_list arguments) {
-  char text[COMPILER_MESSAGE_TEXT_SIZE];
-  const Compiler_Message_Row* row = find_message_row(code);
-  int32_t severity = SEVERITY_FATAL;
-  if (row) {
-    severity = row->severity;
-    std::vsnprintf(text, sizeof text, row->format, arguments);
-  } else {
-    std::snprintf(text, sizeof text, "Unknown compiler error %d", code);
-  }
-  return record_message(severity, line, code, text);
+    char text[COMPILER_MESSAGE_TEXT_SIZE];
+    const Compiler_Message_Row* row = find_message_row(code);
+    int32_t severity = SEVERITY_FATAL;
+    if (row) {
+        severity = row->severity;
+        std::vsnprintf(text, sizeof text, row->format, arguments);
+    } else {
+        std::snprintf(text, sizeof text, "Unknown compiler error %d", code);
+    }
+    return record_message(severity, line, code, text);
 }
 
 Message_List* compiler_message(int32_t line, int32_t code, ...) {
-  std::va_list arguments;
-  va_start(arguments, code);
-  Message_List* list = compiler_message_v(line, code, arguments);
-  va_end(arguments);
-  return list;
+    std::va_list arguments;
+    va_start(arguments, code);
+    Message_List* list = compiler_message_v(line, code, arguments);
+    va_end(arguments);
+    return list;
 }
 
 Message_List* record_message(int32_t severity, int32_t line, int32_t code, const char* text) {
-  if (!state.messages) state.messages = compiler_new<Message_List>();
-  auto* message = compiler_new<Compiler_Message>();
-  message->code = code;
-  message->severity = severity;
-  message->text = compiler_strdup(text);
-  message->line = line;
-  message->file_name = compiler_strdup(state.file_name ? state.file_name : "");
-  Message_List* list = state.messages;
-  list->count++;
-  if (severity > list->highest_severity) list->highest_severity = severity;
-  append_to_list(*list, message);
-  if (severity >= SEVERITY_FATAL) compiler_fatal_seen = true;
-  return list;
+    if (!state.messages) state.messages = compiler_new<Message_List>();
+    auto* message = compiler_new<Compiler_Message>();
+    message->code = code;
+    message->severity = severity;
+    message->text = compiler_strdup(text);
+    message->line = line;
+    message->file_name = compiler_strdup(state.file_name ? state.file_name : "");
+    Message_List* list = state.messages;
+    list->count++;
+    if (severity > list->highest_severity) list->highest_severity = severity;
+    append_to_list(*list, message);
+    if (severity >= SEVERITY_FATAL) compiler_fatal_seen = true;
+    return list;
 }
 
 Message_List* compiler_messages() { return state.messages; }
@@ -183,6 +180,6 @@ void set_message_file_name(const char* file_name) { state.file_name = file_name;
 const char* message_file_name() { return state.file_name; }
 
 void reset_messages() {
-  state.messages = nullptr;
-  compiler_fatal_seen = false;
+    state.messages = nullptr;
+    compiler_fatal_seen = false;
 }

@@ -17,9 +17,9 @@ constexpr int32_t SEVERITY_FATAL = 3;
 constexpr int COMPILER_MESSAGE_TEXT_SIZE = 1024;
 
 struct Compiler_Message_Row {
-  int32_t code;
-  int32_t severity;
-  const char* format;
+    int32_t code;
+    int32_t severity;
+    const char* format;
 };
 
 // Rows {code, severity, format}, ended by a row with code 0.

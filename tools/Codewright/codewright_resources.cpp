@@ -8,7 +8,9 @@ namespace {
 const Menu_Template Main_Menu = {
     IDR_MAIN_MENU,
     {
-        {"&File", 0, MF_POPUP,
+        {"&File",
+         0,
+         MF_POPUP,
          {
              {"&New Project", ID_FILE_NEW_PROJECT},
              {"&Open Project", ID_FILE_OPEN_PROJECT},
@@ -16,14 +18,18 @@ const Menu_Template Main_Menu = {
              {"Save Project &As..", ID_FILE_SAVE_PROJECT_AS},
              {"E&xit", ID_FILE_EXIT},
          }},
-        {"&Project", 0, MF_POPUP,
+        {"&Project",
+         0,
+         MF_POPUP,
          {
              {"&Files", ID_PROJECT_FILES},
              {"&Directories", ID_PROJECT_DIRECTORIES},
              {"Defined &Values", ID_PROJECT_DEFINED_VALUES},
              {"&Settings", ID_PROJECT_SETTINGS},
          }},
-        {"&Build", 0, MF_POPUP,
+        {"&Build",
+         0,
+         MF_POPUP,
          {
              {"&Build Project", ID_BUILD_PROJECT},
              {"&Compilation Errors", ID_BUILD_COMPILATION_ERRORS},
@@ -72,6 +78,4 @@ const Dialog_Template Dialogs[] = {
 
 }  // namespace
 
-void Register_Codewright_Resources() {
-    Register_Ui_Resources({&Main_Menu, 1}, Dialogs);
-}
+void Register_Codewright_Resources() { Register_Ui_Resources({&Main_Menu, 1}, Dialogs); }

@@ -32,7 +32,8 @@ constexpr int IDC_SOURCE_PATH = 1033;
 constexpr int IDC_TARGET_PATH = 1034;
 constexpr int IDC_BROWSE_SOURCE = 1035;
 constexpr int IDC_BROWSE_TARGET = 1036;
-constexpr int IDC_ENTRY = 1036;  // the entry of dialog 114 (the same id as dialog 112's second Browse)
+constexpr int IDC_ENTRY =
+    1036;  // the entry of dialog 114 (the same id as dialog 112's second Browse)
 constexpr int IDC_DEFINE = 1037;
 
 // Registers the menu and the dialog templates (again harmlessly).

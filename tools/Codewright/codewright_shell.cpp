@@ -45,12 +45,15 @@ void Replace_Project(const std::string& path, bool load) {
 
 bool Needs_Project(unsigned command) {
     switch (command) {
-        case ID_PROJECT_FILES: case ID_FILE_SAVE_PROJECT: case ID_PROJECT_DIRECTORIES:
-        case ID_PROJECT_SETTINGS: case ID_BUILD_PROJECT: case ID_BUILD_COMPILATION_ERRORS:
-        case ID_BUILD_LINK_ERRORS: case ID_PROJECT_DEFINED_VALUES:
-            return true;
-        default:
-            return false;
+    case ID_PROJECT_FILES:
+    case ID_FILE_SAVE_PROJECT:
+    case ID_PROJECT_DIRECTORIES:
+    case ID_PROJECT_SETTINGS:
+    case ID_BUILD_PROJECT:
+    case ID_BUILD_COMPILATION_ERRORS:
+    case ID_BUILD_LINK_ERRORS:
+    case ID_PROJECT_DEFINED_VALUES: return true;
+    default: return false;
     }
 }
 
@@ -60,33 +63,29 @@ void Run_Command(HWND window, unsigned command) {
         return;
     }
     switch (command) {
-        case ID_FILE_NEW_PROJECT:
-            if (auto path = Choose_New_Project(window)) Replace_Project(*path, false);
-            break;
-        case ID_FILE_OPEN_PROJECT:
-            if (auto path = Choose_Load_Project(window)) Replace_Project(*path, true);
-            break;
-        case ID_FILE_SAVE_PROJECT:
+    case ID_FILE_NEW_PROJECT:
+        if (auto path = Choose_New_Project(window)) Replace_Project(*path, false);
+        break;
+    case ID_FILE_OPEN_PROJECT:
+        if (auto path = Choose_Load_Project(window)) Replace_Project(*path, true);
+        break;
+    case ID_FILE_SAVE_PROJECT: Current_Project->Save(); break;
+    case ID_FILE_SAVE_PROJECT_AS:
+        if (auto path = Choose_New_Project(window); path && Current_Project) {
+            Current_Project->Set_Project_Path(path->c_str());
             Current_Project->Save();
-            break;
-        case ID_FILE_SAVE_PROJECT_AS:
-            if (auto path = Choose_New_Project(window); path && Current_Project) {
-                Current_Project->Set_Project_Path(path->c_str());
-                Current_Project->Save();
-                Set_Main_Title(path->c_str());
-            }
-            break;
-        case ID_FILE_EXIT:
-            Post_Quit_Message(0);
-            break;
-        case ID_PROJECT_FILES: Current_Project->Show_Files(); break;
-        case ID_PROJECT_DIRECTORIES: Current_Project->Show_Include_Dirs(); break;
-        case ID_PROJECT_DEFINED_VALUES: Current_Project->Show_Defines(); break;
-        case ID_PROJECT_SETTINGS: Current_Project->Show_Settings(); break;
-        case ID_BUILD_PROJECT: Current_Project->Build(); break;
-        case ID_BUILD_COMPILATION_ERRORS: Current_Project->Show_Compile_Errors(); break;
-        case ID_BUILD_LINK_ERRORS: Current_Project->Show_Link_Errors(); break;
-        default: break;
+            Set_Main_Title(path->c_str());
+        }
+        break;
+    case ID_FILE_EXIT: Post_Quit_Message(0); break;
+    case ID_PROJECT_FILES: Current_Project->Show_Files(); break;
+    case ID_PROJECT_DIRECTORIES: Current_Project->Show_Include_Dirs(); break;
+    case ID_PROJECT_DEFINED_VALUES: Current_Project->Show_Defines(); break;
+    case ID_PROJECT_SETTINGS: Current_Project->Show_Settings(); break;
+    case ID_BUILD_PROJECT: Current_Project->Build(); break;
+    case ID_BUILD_COMPILATION_ERRORS: Current_Project->Show_Compile_Errors(); break;
+    case ID_BUILD_LINK_ERRORS: Current_Project->Show_Link_Errors(); break;
+    default: break;
     }
 }
 
@@ -97,21 +96,25 @@ std::optional<std::string> Get_Command_Line_Project(const char* text) {
     return std::string(text);
 }
 
-bool Register_Main_Window_Class() { return Register_Window_Class(MAIN_WINDOW_CLASS, Main_Window_Proc); }
+bool Register_Main_Window_Class() {
+    return Register_Window_Class(MAIN_WINDOW_CLASS, Main_Window_Proc);
+}
 
 LRESULT Main_Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_DESTROY:
-            Post_Quit_Message(0);
-            return 0;
-        case WM_COMMAND:
-            Run_Command(window, LOWORD(wparam));
-            return 0;
-        case WM_CREATE: case WM_SIZE: case WM_ACTIVATEAPP: case WM_KEYDOWN: case WM_KEYUP:
-        case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-            return 0;
-        default:
-            return Def_Window_Proc(window, message, wparam, lparam);
+    case WM_DESTROY: Post_Quit_Message(0); return 0;
+    case WM_COMMAND: Run_Command(window, LOWORD(wparam)); return 0;
+    case WM_CREATE:
+    case WM_SIZE:
+    case WM_ACTIVATEAPP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return 0;
+    default: return Def_Window_Proc(window, message, wparam, lparam);
     }
 }
 
@@ -140,8 +143,8 @@ int Codewright_Run(const char* command_line) {
         Message_Box(nullptr, "Unable Register Window Class(es)", "Error", MB_OKCANCEL);
         return 1;
     }
-    Main_Window_Handle =
-        Create_Window(MAIN_WINDOW_CLASS, "DO2 Script Compiler", CLIENT_WIDTH, CLIENT_HEIGHT, Load_Menu(IDR_MAIN_MENU));
+    Main_Window_Handle = Create_Window(MAIN_WINDOW_CLASS, "DO2 Script Compiler", CLIENT_WIDTH,
+                                       CLIENT_HEIGHT, Load_Menu(IDR_MAIN_MENU));
     Start_Directory = Get_Current_Directory();
     std::optional<std::string> project = Get_Command_Line_Project(command_line);
     Batch_Mode = project.has_value();

@@ -32,10 +32,10 @@ void compiler_heap_open_reserve();
 // The room left in the chunk that blocks are cut from. Small blocks are cut here inline, which
 // is most of the compiler's allocations; anything else takes compiler_heap_refill.
 struct Compiler_Heap_Cursor {
-  unsigned char* next = nullptr;
-  unsigned char* limit = nullptr;
-  unsigned char* newest = nullptr;  // the newest block while compiler_free can take it back
-  unsigned generation = 0;           // heaps created so far
+    unsigned char* next = nullptr;
+    unsigned char* limit = nullptr;
+    unsigned char* newest = nullptr;  // the newest block while compiler_free can take it back
+    unsigned generation = 0;          // heaps created so far
 };
 extern Compiler_Heap_Cursor compiler_heap_cursor;
 
@@ -48,28 +48,30 @@ void* compiler_heap_refill(std::size_t bytes);
 // A block whose bytes the caller writes before anything reads them: the same block
 // compiler_alloc hands out, without the zero fill.
 inline void* compiler_alloc_unfilled(std::size_t bytes) {
-  Compiler_Heap_Cursor& cursor = compiler_heap_cursor;
-  // The room is a multiple of the alignment; zero bytes (wrapping) take the slow path.
-  if (bytes - 1 < std::size_t(cursor.limit - cursor.next)) {
-    unsigned char* block = cursor.next;
-    cursor.next = block + ((bytes + COMPILER_BLOCK_ALIGNMENT - 1) & ~(COMPILER_BLOCK_ALIGNMENT - 1));
-    cursor.newest = block;
-    return block;
-  }
-  return compiler_heap_refill(bytes);
+    Compiler_Heap_Cursor& cursor = compiler_heap_cursor;
+    // The room is a multiple of the alignment; zero bytes (wrapping) take the slow path.
+    if (bytes - 1 < std::size_t(cursor.limit - cursor.next)) {
+        unsigned char* block = cursor.next;
+        cursor.next =
+            block + ((bytes + COMPILER_BLOCK_ALIGNMENT - 1) & ~(COMPILER_BLOCK_ALIGNMENT - 1));
+        cursor.newest = block;
+        return block;
+    }
+    return compiler_heap_refill(bytes);
 }
 
 // A zero-filled block. In line, so that a block of known size is zeroed by a few stores.
 inline void* compiler_alloc(std::size_t bytes) {
-  void* block = compiler_alloc_unfilled(bytes);
-  std::memset(block, 0, bytes);
-  return block;
+    void* block = compiler_alloc_unfilled(bytes);
+    std::memset(block, 0, bytes);
+    return block;
 }
 
 // A zero-filled record of a plain type on the compiler heap (padding included, as every
 // block of the heap).
 template <class T>
 T* compiler_new() {
-  static_assert(alignof(T) <= COMPILER_BLOCK_ALIGNMENT, "compiler heap blocks are 8-byte aligned");
-  return new (compiler_alloc(sizeof(T))) T{};
+    static_assert(alignof(T) <= COMPILER_BLOCK_ALIGNMENT,
+                  "compiler heap blocks are 8-byte aligned");
+    return new (compiler_alloc(sizeof(T))) T{};
 }

@@ -9,10 +9,13 @@
 
 namespace {
 
-Control_Template Label(const char* text) { return {Control_Kind::Static_Text, IDC_STATIC, text, 0}; }
+Control_Template Label(const char* text) {
+    return {Control_Kind::Static_Text, IDC_STATIC, text, 0};
+}
 
 void Add_Column_Labels(Dialog_Template& dialog) {
-    for (const char* text : {"Address", "Scope", "Name", "Value"}) dialog.controls.push_back(Label(text));
+    for (const char* text : {"Address", "Scope", "Name", "Value"})
+        dialog.controls.push_back(Label(text));
 }
 
 float Float_At(const uint8_t* p) {
@@ -52,8 +55,8 @@ std::string Variable_Line(const Script_Memory* memory, uint32_t address, const c
     } else if (type == QMTYPE_FLOAT && value) {
         Format_Append(line, "%3.3f", double(Float_At(value)));
     } else if (type == QMTYPE_VECTOR && value) {
-        Format_Append(line, "<%3.3f,%3.3f,%3.3f>", double(Float_At(value)), double(Float_At(value + 4)),
-                      double(Float_At(value + 8)));
+        Format_Append(line, "<%3.3f,%3.3f,%3.3f>", double(Float_At(value)),
+                      double(Float_At(value + 4)), double(Float_At(value + 8)));
     } else if (type != QMTYPE_INT && type != QMTYPE_FLOAT && type != QMTYPE_VECTOR) {
         line += "<struct>";
     }

@@ -27,9 +27,9 @@ void free_include_dirs();
 extern uint64_t define_first_characters[4];
 Define_Entry* find_define_entry(const char* name);
 inline Define_Entry* find_define(const char* name) {
-  const uint8_t first = uint8_t(name[0]);
-  if (!((define_first_characters[first >> 6] >> (first & 63)) & 1)) return nullptr;
-  return find_define_entry(name);
+    const uint8_t first = uint8_t(name[0]);
+    if (!((define_first_characters[first >> 6] >> (first & 63)) & 1)) return nullptr;
+    return find_define_entry(name);
 }
 void define_symbol(const char* name);
 void free_defines();

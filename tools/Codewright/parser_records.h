@@ -14,10 +14,10 @@
 #include "Codewright/compiler_records.h"
 
 struct Parser_Pool {
-  char* next = nullptr;  // free space of the current chunk
-  char* end = nullptr;
-  std::size_t chunk = 0;  // index of the current chunk
-  std::vector<std::unique_ptr<char[]>> chunks;
+    char* next = nullptr;  // free space of the current chunk
+    char* end = nullptr;
+    std::size_t chunk = 0;  // index of the current chunk
+    std::vector<std::unique_ptr<char[]>> chunks;
 };
 
 extern Parser_Pool Operand_Pool;
@@ -27,11 +27,11 @@ extern Parser_Pool Record_Pool;
 void* parser_pool_grow(Parser_Pool& pool, std::size_t bytes);
 
 inline void* parser_pool_alloc(Parser_Pool& pool, std::size_t bytes) {
-  bytes = (bytes + 7) & ~std::size_t(7);
-  if (std::size_t(pool.end - pool.next) < bytes) return parser_pool_grow(pool, bytes);
-  void* record = pool.next;
-  pool.next += bytes;
-  return record;
+    bytes = (bytes + 7) & ~std::size_t(7);
+    if (std::size_t(pool.end - pool.next) < bytes) return parser_pool_grow(pool, bytes);
+    void* record = pool.next;
+    pool.next += bytes;
+    return record;
 }
 
 // Room for one operand record; the caller constructs the operand in it.
@@ -40,7 +40,7 @@ inline void* operand_record() { return parser_pool_alloc(Operand_Pool, sizeof(Ex
 // A case clause, case list or declarator holding `value`, lasting the parse.
 template <class T>
 T* new_parser_record(const T& value) {
-  return new (parser_pool_alloc(Record_Pool, sizeof(T))) T(value);
+    return new (parser_pool_alloc(Record_Pool, sizeof(T))) T(value);
 }
 
 // Every operand record is free again: a new body starts.

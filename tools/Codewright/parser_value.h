@@ -10,24 +10,24 @@
 #include "Codewright/compiler_records.h"
 
 struct Declarator {
-  char* name;
-  int32_t type;                    // return type id
-  Identifier_Record* parameters;   // the pending parameter list, or null
+    char* name;
+    int32_t type;                   // return type id
+    Identifier_Record* parameters;  // the pending parameter list, or null
 };
 
 union Parser_Value {
-  char* name;              // IDENTIFIER, STRING_LITERAL
-  int32_t code;            // ASSIGN_OP operator code
-  uint32_t position;       // keyword tokens: module << 16 | line
-  Expr_Operand* operand;   // CONSTANT, INC, DEC and every expression
-  Code_Block* block;       // statements
-  Case_Clause* clause;
-  Case_List* cases;
-  Declarator* declarator;
-  Argument_List* arguments;
-  int32_t type;            // type specifiers and declarator lists
-  char unary;              // '-', '~' or '!'
-  uint32_t state_key;      // state number << 16 | override byte
+    char* name;             // IDENTIFIER, STRING_LITERAL
+    int32_t code;           // ASSIGN_OP operator code
+    uint32_t position;      // keyword tokens: module << 16 | line
+    Expr_Operand* operand;  // CONSTANT, INC, DEC and every expression
+    Code_Block* block;      // statements
+    Case_Clause* clause;
+    Case_List* cases;
+    Declarator* declarator;
+    Argument_List* arguments;
+    int32_t type;        // type specifiers and declarator lists
+    char unary;          // '-', '~' or '!'
+    uint32_t state_key;  // state number << 16 | override byte
 };
 
 static_assert(sizeof(Parser_Value) == 8, "a parser value is one word");

@@ -24,8 +24,9 @@ const char* Severity_Word(int32_t severity) {
 }
 
 std::string Error_Line(const Compiler_Message& message) {
-    std::string line = Format_String("%s(%d) : %s: %s\n", message.file_name ? message.file_name : "", message.line,
-                                     Severity_Word(message.severity), message.text ? message.text : "");
+    std::string line =
+        Format_String("%s(%d) : %s: %s\n", message.file_name ? message.file_name : "", message.line,
+                      Severity_Word(message.severity), message.text ? message.text : "");
     return line.substr(0, line.find('\n'));
 }
 
@@ -63,8 +64,9 @@ INT_PTR Open_Error_List(const Script_Project& project, HWND dialog, const char* 
 INT_PTR Compilation_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     Script_Project* project = Current_Project;
     if (!project) return 0;
-    if (message == WM_INITDIALOG) return Open_Error_List(*project, dialog, "Compilation Errors",
-                                                         &Script_Project::Fill_Compile_Error_List);
+    if (message == WM_INITDIALOG)
+        return Open_Error_List(*project, dialog, "Compilation Errors",
+                               &Script_Project::Fill_Compile_Error_List);
     if (message != WM_COMMAND) return 0;
     unsigned id = LOWORD(wparam);
     if (id == IDOK || id == IDCANCEL) {
@@ -72,7 +74,8 @@ INT_PTR Compilation_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPAR
     } else if (id == IDC_LIST && HIWORD(wparam) == LBN_DBLCLK) {
         int selected = List_Get_Cur_Sel(dialog, IDC_LIST);
         if (selected != LB_ERR) {
-            auto* chosen = reinterpret_cast<const Compiler_Message*>(List_Get_Item_Data(dialog, IDC_LIST, selected));
+            auto* chosen = reinterpret_cast<const Compiler_Message*>(
+                List_Get_Item_Data(dialog, IDC_LIST, selected));
             if (chosen) project->Open_In_Msdev(chosen->file_name, chosen->line, 1);
         }
     }
@@ -83,7 +86,8 @@ INT_PTR Link_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     Script_Project* project = Current_Project;
     if (!project) return 0;
     if (message == WM_INITDIALOG)
-        return Open_Error_List(*project, dialog, "Link Errors", &Script_Project::Fill_Link_Error_List);
+        return Open_Error_List(*project, dialog, "Link Errors",
+                               &Script_Project::Fill_Link_Error_List);
     if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL))
         End_Dialog(dialog, LOWORD(wparam));
     return 0;
@@ -110,7 +114,8 @@ void Script_Project::Add_Link_Error(const char* name) {
 std::vector<std::string> Script_Project::Compile_Error_Lines() const {
     std::vector<std::string> lines;
     for (const Message_List* list : Compile_Errors)
-        for (const Compiler_Message* m = list ? list->first : nullptr; m; m = m->next) lines.push_back(Error_Line(*m));
+        for (const Compiler_Message* m = list ? list->first : nullptr; m; m = m->next)
+            lines.push_back(Error_Line(*m));
     return lines;
 }
 
@@ -174,7 +179,8 @@ int Script_Project::Compile_Modules() {
         if (!target_entered) {
             error = Format_String("Cannot enter the object directory \"%s\"", Get_Target_Path());
         } else if (!write_object_file(module.Object_Name.c_str(), module.Result, &error)) {
-            error = Format_String("Cannot write object file \"%s\": %s", module.Object_Name.c_str(), error.c_str());
+            error = Format_String("Cannot write object file \"%s\": %s", module.Object_Name.c_str(),
+                                  error.c_str());
         }
         if (!error.empty()) {
             Add_Compile_Errors(Build_Message(source_path, error));

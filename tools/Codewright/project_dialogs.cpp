@@ -33,13 +33,16 @@ std::optional<std::string> Selected_Line(HWND dialog) {
     return List_Get_Text(dialog, IDC_LIST, selected);
 }
 
-void Enter_Source_Directory(Script_Project& project) { project.Change_Dir(project.Get_Source_Path()); }
+void Enter_Source_Directory(Script_Project& project) {
+    project.Change_Dir(project.Get_Source_Path());
+}
 
 using List_Filler = void (Script_Project::*)(HWND, int) const;
 using List_Editor = void (Script_Project::*)(const char*);
 
 // The commands the list dialogs share: Delete Selected and closing. True when handled.
-bool Common_List_Command(Script_Project& project, HWND dialog, unsigned id, List_Editor remove, List_Filler fill) {
+bool Common_List_Command(Script_Project& project, HWND dialog, unsigned id, List_Editor remove,
+                         List_Filler fill) {
     if (id == IDC_DELETE_SELECTED) {
         if (auto line = Selected_Line(dialog)) {
             (project.*remove)(line->c_str());
@@ -66,20 +69,20 @@ INT_PTR Project_Files_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                             &Script_Project::Fill_Module_List))
         return 0;
     switch (LOWORD(wparam)) {
-        case IDC_ADD_FILE:
-            Enter_Source_Directory(*project);
-            if (auto path = Choose_C_File(dialog)) {
-                project->Add_Source(path->c_str());
-                project->Fill_Module_List(dialog, IDC_LIST);
+    case IDC_ADD_FILE:
+        Enter_Source_Directory(*project);
+        if (auto path = Choose_C_File(dialog)) {
+            project->Add_Source(path->c_str());
+            project->Fill_Module_List(dialog, IDC_LIST);
+        }
+        break;
+    case IDC_LIST:
+        if (HIWORD(wparam) == LBN_DBLCLK)
+            if (auto line = Selected_Line(dialog)) {
+                Enter_Source_Directory(*project);
+                project->Open_In_Msdev(line->c_str(), 0, 0);
             }
-            break;
-        case IDC_LIST:
-            if (HIWORD(wparam) == LBN_DBLCLK)
-                if (auto line = Selected_Line(dialog)) {
-                    Enter_Source_Directory(*project);
-                    project->Open_In_Msdev(line->c_str(), 0, 0);
-                }
-            break;
+        break;
     }
     return 0;
 }
@@ -100,7 +103,8 @@ INT_PTR Text_List_Dialog(const Text_List_Form& form, HWND dialog, UINT message, 
         (project->*form.fill)(dialog, IDC_LIST);
         return 1;
     }
-    if (message != WM_COMMAND || Common_List_Command(*project, dialog, LOWORD(wparam), form.remove, form.fill))
+    if (message != WM_COMMAND ||
+        Common_List_Command(*project, dialog, LOWORD(wparam), form.remove, form.fill))
         return 0;
     if (LOWORD(wparam) == IDC_DEFINE) {
         std::string entry = Entry_Text(dialog, IDC_ENTRY);
@@ -113,7 +117,8 @@ INT_PTR Text_List_Dialog(const Text_List_Form& form, HWND dialog, UINT message, 
 }
 
 const Text_List_Form Include_Form = {"Include Directories", &Script_Project::Fill_Include_List,
-                                     &Script_Project::Add_Include_Dir, &Script_Project::Remove_Include_Dir};
+                                     &Script_Project::Add_Include_Dir,
+                                     &Script_Project::Remove_Include_Dir};
 const Text_List_Form Define_Form = {"Defined Symbols", &Script_Project::Fill_Define_List,
                                     &Script_Project::Add_Define, &Script_Project::Remove_Define};
 
@@ -129,7 +134,8 @@ INT_PTR Project_Settings_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM
     Script_Project* project = Current_Project;
     if (!project) return 0;
     if (message == WM_INITDIALOG) {
-        Check_Dlg_Button(dialog, IDC_DEBUG_INFO, project->Get_Debug() == 1 ? BST_CHECKED : BST_UNCHECKED);
+        Check_Dlg_Button(dialog, IDC_DEBUG_INFO,
+                         project->Get_Debug() == 1 ? BST_CHECKED : BST_UNCHECKED);
         const char* source = project->Get_Source_Path();
         const char* target = project->Get_Target_Path();
         Set_Dlg_Item_Text(dialog, IDC_SOURCE_PATH, source ? source : "");
@@ -150,15 +156,29 @@ INT_PTR Project_Settings_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM
 
 }  // namespace
 
-void Script_Project::Fill_Module_List(HWND dialog, int list_id) const { Fill_List(dialog, list_id, Module_Names()); }
-void Script_Project::Fill_Include_List(HWND dialog, int list_id) const { Fill_List(dialog, list_id, Include_Dirs); }
-void Script_Project::Fill_Define_List(HWND dialog, int list_id) const { Fill_List(dialog, list_id, Defines); }
+void Script_Project::Fill_Module_List(HWND dialog, int list_id) const {
+    Fill_List(dialog, list_id, Module_Names());
+}
+void Script_Project::Fill_Include_List(HWND dialog, int list_id) const {
+    Fill_List(dialog, list_id, Include_Dirs);
+}
+void Script_Project::Fill_Define_List(HWND dialog, int list_id) const {
+    Fill_List(dialog, list_id, Defines);
+}
 
-void Script_Project::Fill_Link_Error_List(HWND dialog, int list_id) const { Fill_List(dialog, list_id, Link_Errors); }
+void Script_Project::Fill_Link_Error_List(HWND dialog, int list_id) const {
+    Fill_List(dialog, list_id, Link_Errors);
+}
 
-void Script_Project::Show_Files() { Dialog_Box_Param(IDD_PROJECT_FILES, Window, Project_Files_Dialog, 0); }
+void Script_Project::Show_Files() {
+    Dialog_Box_Param(IDD_PROJECT_FILES, Window, Project_Files_Dialog, 0);
+}
 void Script_Project::Show_Include_Dirs() {
     Dialog_Box_Param(IDD_PROJECT_DEFINES, Window, Include_Directories_Dialog, 0);
 }
-void Script_Project::Show_Defines() { Dialog_Box_Param(IDD_PROJECT_DEFINES, Window, Defined_Symbols_Dialog, 0); }
-void Script_Project::Show_Settings() { Dialog_Box_Param(IDD_PROJECT_SETTINGS, Window, Project_Settings_Dialog, 0); }
+void Script_Project::Show_Defines() {
+    Dialog_Box_Param(IDD_PROJECT_DEFINES, Window, Defined_Symbols_Dialog, 0);
+}
+void Script_Project::Show_Settings() {
+    Dialog_Box_Param(IDD_PROJECT_SETTINGS, Window, Project_Settings_Dialog, 0);
+}

@@ -72,8 +72,10 @@ std::string Script_Project::Project_File_Text() const {
     Write_Block(out, DEFINESS, "%s\n%s\n", Defines);
     Format_Append(out, "%s\n%s\n", Text_Of(SETTINGS), Text_Of(OPEN_BRACE));
     if (Debug) Format_Append(out, "\t%s\n", Text_Of(DEBUG));
-    if (const char* source = Get_Source_Path()) Format_Append(out, "\t%s\t\"%s\"\n", Text_Of(SOURCE_PATH), source);
-    if (const char* target = Get_Target_Path()) Format_Append(out, "\t%s\t\"%s\"\n", Text_Of(TARGET_PATH), target);
+    if (const char* source = Get_Source_Path())
+        Format_Append(out, "\t%s\t\"%s\"\n", Text_Of(SOURCE_PATH), source);
+    if (const char* target = Get_Target_Path())
+        Format_Append(out, "\t%s\t\"%s\"\n", Text_Of(TARGET_PATH), target);
     Format_Append(out, "%s        \n\n", Text_Of(CLOSE_BRACE));
     return out;
 }
@@ -102,7 +104,8 @@ int Script_Project::Save() {
     }
     std::string text = Project_File_Text();
     if (!Write_File_Safely(name, text.data(), text.size())) {
-        std::string message = Format_String("Project \"%s\" could not be saved; the file on disk is unchanged.", name);
+        std::string message = Format_String(
+            "Project \"%s\" could not be saved; the file on disk is unchanged.", name);
         Message_Box(nullptr, message.c_str(), "Codewright Error", MB_OK);
         return 0;
     }
@@ -128,7 +131,8 @@ void Script_Project::Read_Project_File(Text_File& file) {
             Read_Values(file, [this](const char* value) { Add_Define(value); });
         } else if (token == SETTINGS) {
             Debug = 0;
-            for (Keyword_Token setting; (setting = keywords.Next_Token(file)) != 0 && setting != CLOSE_BRACE;) {
+            for (Keyword_Token setting;
+                 (setting = keywords.Next_Token(file)) != 0 && setting != CLOSE_BRACE;) {
                 if (setting == SOURCE_PATH) Set_Source_Path(Read_Setting(file).c_str());
                 else if (setting == TARGET_PATH) Set_Target_Path(Read_Setting(file).c_str());
                 else if (setting == DEBUG) Debug = 1;

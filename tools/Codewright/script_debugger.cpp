@@ -22,8 +22,9 @@ void Fill_Variables(Script_Debugger& debugger, HWND dialog) {
     Script_Data* p = debugger.Program;
     if (!p || !p->Tables) return;
     auto add = [&](uint32_t address, const char* scope, uint32_t name, uint16_t type) {
-        int line = List_Add_String(dialog, ID_DEBUG_VARIABLE_LIST,
-                                   Variable_Line(p->Memory, address, scope, name, type, debugger.Hexadecimal));
+        int line = List_Add_String(
+            dialog, ID_DEBUG_VARIABLE_LIST,
+            Variable_Line(p->Memory, address, scope, name, type, debugger.Hexadecimal));
         List_Set_Item_Data(dialog, ID_DEBUG_VARIABLE_LIST, line, LPARAM(name));
     };
     for (const Variable_Record& v : p->Tables->Globals) add(v.Offset, "Local", v.Name, v.Type);
@@ -36,7 +37,8 @@ void Fill_Variables(Script_Debugger& debugger, HWND dialog) {
 void Fill_Source(Script_Debugger& debugger, HWND dialog) {
     for (int32_t i = 0; i < debugger.Line_Count; ++i) {
         bool current = i + 1 == debugger.Current_Line;
-        List_Add_String(dialog, ID_DEBUG_SOURCE_LIST, std::string(current ? ">>\t" : "\t") + debugger.Lines[i]);
+        List_Add_String(dialog, ID_DEBUG_SOURCE_LIST,
+                        std::string(current ? ">>\t" : "\t") + debugger.Lines[i]);
         if (debugger.Breakpoints[i]) List_Set_Sel(dialog, ID_DEBUG_SOURCE_LIST, true, i);
     }
     // The caret index counts list lines from 0: it marks the line after the current one.
@@ -89,7 +91,8 @@ INT_PTR Script_Debugger_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 }
 
 void Follow_Line(Script_Data& program, const uint8_t* position) {
-    if (auto* debugger = dynamic_cast<Script_Debugger*>(program.Debugger)) debugger->On_Line(position);
+    if (auto* debugger = dynamic_cast<Script_Debugger*>(program.Debugger))
+        debugger->On_Line(position);
 }
 
 void Follow_Operands() {
@@ -158,7 +161,8 @@ void Open_Script_Debugger(Script& script) {
         if (data->Debugger) data->Debugger->Release();
         data->Debugger = debugger;
     }
-    if (const uint8_t* position = data->Last_Line ? data->Memory->Resolve(data->Last_Line, 4) : nullptr)
+    if (const uint8_t* position =
+            data->Last_Line ? data->Memory->Resolve(data->Last_Line, 4) : nullptr)
         debugger->Set_Position(Get_U32(position));
     debugger->Set_Script_Data(data);
     Line_Hook = Follow_Line;

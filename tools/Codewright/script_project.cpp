@@ -55,7 +55,8 @@ Script_Project::Script_Project(const char* project_file_path, HWND window, HINST
 
 Script_Project::~Script_Project() {
     if (Modified) {
-        std::string question = Format_String("Project \"%s\", has changed, Save?", Name ? Name : "");
+        std::string question =
+            Format_String("Project \"%s\", has changed, Save?", Name ? Name : "");
         if (Message_Box(nullptr, question.c_str(), "Codewright Warning", MB_YESNO) == IDYES) Save();
     }
     if (Current_Script_Manager() == this) Set_Current_Script_Manager(nullptr);

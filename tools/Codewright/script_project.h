@@ -18,8 +18,8 @@ struct Message_List;
 struct Compiler_Message;
 
 struct Module_Record {
-    std::string Source_Name;          // file name and extension, no directory
-    std::string Object_Name;          // the same name with the extension "o"
+    std::string Source_Name;           // file name and extension, no directory
+    std::string Object_Name;           // the same name with the extension "o"
     Compile_Result* Result = nullptr;  // of the last compile (compiler heap), or null
 };
 

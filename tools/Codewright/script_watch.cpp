@@ -50,7 +50,8 @@ void Add_Watch(std::vector<ScriptWatch::Watched<Record>>& list, const Record* re
     for (const auto& w : list)
         if (w.record == record || Watch_Address(*w.record) == Watch_Address(*record)) return;
     list.push_back({record, memory});
-    if (window) List_Add_String(window, ID_DEBUG_VARIABLE_LIST, Watch_Line(list.back(), hexadecimal));
+    if (window)
+        List_Add_String(window, ID_DEBUG_VARIABLE_LIST, Watch_Line(list.back(), hexadecimal));
 }
 
 }  // namespace
@@ -86,8 +87,10 @@ void ScriptWatch::Refresh() {
     if (!Window) return;
     List_Reset_Content(Window, ID_DEBUG_VARIABLE_LIST);
     List_Set_Tab_Stops(Window, ID_DEBUG_VARIABLE_LIST, {56, 112, 225});
-    for (const auto& w : Variables) List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
-    for (const auto& w : Imports) List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
+    for (const auto& w : Variables)
+        List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
+    for (const auto& w : Imports)
+        List_Add_String(Window, ID_DEBUG_VARIABLE_LIST, Watch_Line(w, Hexadecimal));
 }
 
 void ScriptWatch::Refresh_If_Open() {

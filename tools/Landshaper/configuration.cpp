@@ -78,11 +78,13 @@ bool Read_Directory(Text_File& file, std::string& directory) {
 
 }  // namespace
 
-Configuration::Configuration(const char* file_name) { File_Name = Copy_Text(file_name ? file_name : ""); }
+Configuration::Configuration(const char* file_name) {
+    File_Name = Copy_Text(file_name ? file_name : "");
+}
 
 Configuration::~Configuration() {
-    for (char* text : {File_Name, Objects_Directory, Terrains_Directory, Audio_Directory, Textures_Directory,
-                       Missions_Directory, Ascii_Directory, Script_Directory})
+    for (char* text : {File_Name, Objects_Directory, Terrains_Directory, Audio_Directory,
+                       Textures_Directory, Missions_Directory, Ascii_Directory, Script_Directory})
         delete[] text;
 }
 

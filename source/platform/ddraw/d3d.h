@@ -27,7 +27,8 @@ public:
                          void* outer);
     HRESULT CreateViewport(IDirect3DViewport3** out, void* outer);
     // One format: 16-bit Z.
-    HRESULT EnumZBufferFormats(const GUID& device, LPD3DENUMPIXELFORMATSCALLBACK callback, void* context);
+    HRESULT EnumZBufferFormats(const GUID& device, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                               void* context);
     HRESULT EvictManagedTextures();
 
 private:
@@ -95,8 +96,8 @@ public:
     HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, void* context);
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
                           DWORD flags);
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
-                                 WORD* indices, DWORD index_count, DWORD flags);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
+                                 DWORD vertex_count, WORD* indices, DWORD index_count, DWORD flags);
 
     // Facade: the viewport rectangle clipped to the render target, as the rasteriser's target.
     bool Target_For(const IDirect3DViewport3* viewport, Raster_Target& out) const;
@@ -105,8 +106,8 @@ private:
     friend class IDirect3D3;
     explicit IDirect3DDevice3(IDirectDrawSurface4* target);
     ~IDirect3DDevice3() override;
-    HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count, WORD* indices,
-                 DWORD index_count);
+    HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
+                 WORD* indices, DWORD index_count);
     void Build_State(Raster_State& state);
 
     IDirectDrawSurface4* Target;
@@ -121,5 +122,5 @@ private:
 // A hardware-like device on the target with one viewport over the whole target, made current:
 // what tools and tests that draw without the engine's device set-up need. D3D_OK, or the first
 // failing result (nothing is then kept).
-HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target, IDirect3DDevice3** device,
-                                       IDirect3DViewport3** viewport);
+HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target,
+                                       IDirect3DDevice3** device, IDirect3DViewport3** viewport);

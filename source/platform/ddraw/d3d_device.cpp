@@ -106,7 +106,8 @@ HRESULT IDirect3DDevice3::SetCurrentViewport(IDirect3DViewport3* viewport) {
 
 HRESULT IDirect3DDevice3::SetRenderTarget(IDirectDrawSurface4* target, DWORD flags) {
     if (auto fault = Dx_Enter("IDirect3DDevice3::SetRenderTarget", Dx_Hex{flags})) return *fault;
-    if (!target || !(target->Caps().dwCaps & DDSCAPS_3DDEVICE) || !target->Pixels()) return DDERR_INVALIDPARAMS;
+    if (!target || !(target->Caps().dwCaps & DDSCAPS_3DDEVICE) || !target->Pixels())
+        return DDERR_INVALIDPARAMS;
     target->AddRef();
     Dx_Release(Target);
     Target = target;
@@ -148,8 +149,12 @@ HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
         break;
     case D3DRENDERSTATE_TEXTUREADDRESSU: stage0[D3DTSS_ADDRESSU] = value; break;
     case D3DRENDERSTATE_TEXTUREADDRESSV: stage0[D3DTSS_ADDRESSV] = value; break;
-    case D3DRENDERSTATE_TEXTUREMAG: stage0[D3DTSS_MAGFILTER] = value == D3DFILTER_NEAREST ? D3DTFG_POINT : D3DTFG_LINEAR; break;
-    case D3DRENDERSTATE_TEXTUREMIN: stage0[D3DTSS_MINFILTER] = value == D3DFILTER_NEAREST ? D3DTFN_POINT : D3DTFN_LINEAR; break;
+    case D3DRENDERSTATE_TEXTUREMAG:
+        stage0[D3DTSS_MAGFILTER] = value == D3DFILTER_NEAREST ? D3DTFG_POINT : D3DTFG_LINEAR;
+        break;
+    case D3DRENDERSTATE_TEXTUREMIN:
+        stage0[D3DTSS_MINFILTER] = value == D3DFILTER_NEAREST ? D3DTFN_POINT : D3DTFN_LINEAR;
+        break;
     default: break;
     }
     return D3D_OK;
@@ -176,22 +181,29 @@ HRESULT IDirect3DDevice3::GetTexture(DWORD stage, D3DTEXTUREHANDLE* handle) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
-    if (auto fault = Dx_Enter("IDirect3DDevice3::SetTextureStageState", stage, state, value)) return *fault;
+HRESULT IDirect3DDevice3::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                               DWORD value) {
+    if (auto fault = Dx_Enter("IDirect3DDevice3::SetTextureStageState", stage, state, value))
+        return *fault;
     if (stage >= 8 || state == 0 || state >= D3D_STAGE_STATE_COUNT) return DDERR_INVALIDPARAMS;
     Stage_States[stage][state] = value;
-    if (state == D3DTSS_ADDRESS) Stage_States[stage][D3DTSS_ADDRESSU] = Stage_States[stage][D3DTSS_ADDRESSV] = value;
+    if (state == D3DTSS_ADDRESS)
+        Stage_States[stage][D3DTSS_ADDRESSU] = Stage_States[stage][D3DTSS_ADDRESSV] = value;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) {
-    if (auto fault = Dx_Enter("IDirect3DDevice3::GetTextureStageState", stage, state)) return *fault;
-    if (!value || stage >= 8 || state == 0 || state >= D3D_STAGE_STATE_COUNT) return DDERR_INVALIDPARAMS;
+HRESULT IDirect3DDevice3::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                               DWORD* value) {
+    if (auto fault = Dx_Enter("IDirect3DDevice3::GetTextureStageState", stage, state))
+        return *fault;
+    if (!value || stage >= 8 || state == 0 || state >= D3D_STAGE_STATE_COUNT)
+        return DDERR_INVALIDPARAMS;
     *value = Stage_States[stage][state];
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) {
+HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                             void* context) {
     if (auto fault = Dx_Enter("IDirect3DDevice3::EnumTextureFormats")) return *fault;
     if (!callback) return DDERR_INVALIDPARAMS;
     for (DDPIXELFORMAT f : {Dx_Format_565(), Dx_Format_1555(), Dx_Format_4444()})
@@ -212,8 +224,10 @@ bool IDirect3DDevice3::Target_For(const IDirect3DViewport3* viewport, Raster_Tar
         const D3DVIEWPORT2& v = viewport->Data();
         out.clip_x0 = static_cast<int>(std::min<DWORD>(v.dwX, static_cast<DWORD>(w)));
         out.clip_y0 = static_cast<int>(std::min<DWORD>(v.dwY, static_cast<DWORD>(h)));
-        out.clip_x1 = static_cast<int>(std::min<std::uint64_t>(std::uint64_t{v.dwX} + v.dwWidth, static_cast<std::uint64_t>(w)));
-        out.clip_y1 = static_cast<int>(std::min<std::uint64_t>(std::uint64_t{v.dwY} + v.dwHeight, static_cast<std::uint64_t>(h)));
+        out.clip_x1 = static_cast<int>(std::min<std::uint64_t>(std::uint64_t{v.dwX} + v.dwWidth,
+                                                               static_cast<std::uint64_t>(w)));
+        out.clip_y1 = static_cast<int>(std::min<std::uint64_t>(std::uint64_t{v.dwY} + v.dwHeight,
+                                                               static_cast<std::uint64_t>(h)));
     }
     return true;
 }
@@ -252,8 +266,8 @@ void IDirect3DDevice3::Build_State(Raster_State& r) {
     r.tex_coord_index = static_cast<int>(t[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
 }
 
-HRESULT IDirect3DDevice3::Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count, WORD* indices,
-                               DWORD index_count) {
+HRESULT IDirect3DDevice3::Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
+                               WORD* indices, DWORD index_count) {
     if (type != D3DPT_TRIANGLELIST || !vertices) return DDERR_INVALIDPARAMS;
     const Raster_Vertex_Layout layout = Raster_Layout_For_FVF(fvf);
     if (layout.stride == 0) return DDERR_INVALIDPARAMS;
@@ -261,7 +275,8 @@ HRESULT IDirect3DDevice3::Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
     if (Dx_Is_Recording()) {
         Dx_Draw_Record record{type, fvf, {}, {}, Textures[0]};
         const auto* bytes = static_cast<const std::uint8_t*>(vertices);
-        record.vertices.assign(bytes, bytes + static_cast<std::size_t>(vertex_count) * layout.stride);
+        record.vertices.assign(bytes,
+                               bytes + static_cast<std::size_t>(vertex_count) * layout.stride);
         if (indices) record.indices.assign(indices, indices + index_count);
         Dx_Record_Draw(std::move(record));
     }
@@ -269,30 +284,33 @@ HRESULT IDirect3DDevice3::Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
     if (!Target_For(Current, target)) return DDERR_INVALIDOBJECT;
     Raster_State state;
     Build_State(state);
-    if (indices) Raster_Draw_Indexed(state, target, layout, vertices, vertex_count, indices, index_count);
+    if (indices)
+        Raster_Draw_Indexed(state, target, layout, vertices, vertex_count, indices, index_count);
     else Raster_Draw_List(state, target, layout, vertices, vertex_count);
     Target->Touch();
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
-                                        DWORD flags) {
-    if (auto fault = Dx_Enter("IDirect3DDevice3::DrawPrimitive", type, Dx_Hex{fvf}, vertex_count, Dx_Hex{flags}))
+HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
+                                        DWORD vertex_count, DWORD flags) {
+    if (auto fault = Dx_Enter("IDirect3DDevice3::DrawPrimitive", type, Dx_Hex{fvf}, vertex_count,
+                              Dx_Hex{flags}))
         return *fault;
     return Draw(type, fvf, vertices, vertex_count, nullptr, 0);
 }
 
-HRESULT IDirect3DDevice3::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertex_count,
-                                               WORD* indices, DWORD index_count, DWORD flags) {
-    if (auto fault = Dx_Enter("IDirect3DDevice3::DrawIndexedPrimitive", type, Dx_Hex{fvf}, vertex_count,
-                              index_count, Dx_Hex{flags}))
+HRESULT IDirect3DDevice3::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
+                                               DWORD vertex_count, WORD* indices, DWORD index_count,
+                                               DWORD flags) {
+    if (auto fault = Dx_Enter("IDirect3DDevice3::DrawIndexedPrimitive", type, Dx_Hex{fvf},
+                              vertex_count, index_count, Dx_Hex{flags}))
         return *fault;
     if (!indices) return DDERR_INVALIDPARAMS;
     return Draw(type, fvf, vertices, vertex_count, indices, index_count);
 }
 
-HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target, IDirect3DDevice3** device,
-                                       IDirect3DViewport3** viewport) {
+HRESULT Dx_Create_Device_With_Viewport(IDirect3D3* d3d, IDirectDrawSurface4* target,
+                                       IDirect3DDevice3** device, IDirect3DViewport3** viewport) {
     if (!d3d || !target || !device || !viewport) return DDERR_INVALIDPARAMS;
     *device = nullptr;
     *viewport = nullptr;

@@ -27,8 +27,12 @@ constexpr DWORD MAX_SIZE = 4096;
 }  // namespace
 
 DDPIXELFORMAT Dx_Format_565() { return Rgb_Format(DDPF_RGB, 0xF800, 0x07E0, 0x001F, 0); }
-DDPIXELFORMAT Dx_Format_1555() { return Rgb_Format(DDPF_RGB | DDPF_ALPHAPIXELS, 0x7C00, 0x03E0, 0x001F, 0x8000); }
-DDPIXELFORMAT Dx_Format_4444() { return Rgb_Format(DDPF_RGB | DDPF_ALPHAPIXELS, 0x0F00, 0x00F0, 0x000F, 0xF000); }
+DDPIXELFORMAT Dx_Format_1555() {
+    return Rgb_Format(DDPF_RGB | DDPF_ALPHAPIXELS, 0x7C00, 0x03E0, 0x001F, 0x8000);
+}
+DDPIXELFORMAT Dx_Format_4444() {
+    return Rgb_Format(DDPF_RGB | DDPF_ALPHAPIXELS, 0x0F00, 0x00F0, 0x000F, 0xF000);
+}
 DDPIXELFORMAT Dx_Format_Z16() {
     DDPIXELFORMAT f{};
     f.dwSize = sizeof f;
@@ -55,10 +59,10 @@ HRESULT DirectDrawEnumerate(LPDDENUMCALLBACKA callback, void* context) {
 }
 
 HRESULT IDirectDraw::QueryInterface(const IID& iid, void** out) {
-    if (auto fault = Dx_Enter("IDirectDraw::QueryInterface",
-                              iid == IID_IDirectDraw4 ? "IID_IDirectDraw4"
-                              : iid == IID_IDirect3D3 ? "IID_IDirect3D3"
-                                                      : "other"))
+    if (auto fault =
+            Dx_Enter("IDirectDraw::QueryInterface", iid == IID_IDirectDraw4 ? "IID_IDirectDraw4"
+                                                    : iid == IID_IDirect3D3 ? "IID_IDirect3D3"
+                                                                            : "other"))
         return *fault;
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
@@ -78,7 +82,8 @@ HRESULT IDirectDraw::QueryInterface(const IID& iid, void** out) {
 HRESULT IDirectDraw4::SetCooperativeLevel(HWND window, DWORD flags) {
     if (auto fault = Dx_Enter("IDirectDraw4::SetCooperativeLevel", Dx_Hex{flags})) return *fault;
     const bool normal = flags & DDSCL_NORMAL;
-    const bool exclusive = (flags & (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE)) == (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
+    const bool exclusive =
+        (flags & (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE)) == (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
     if (normal == exclusive) return DDERR_INVALIDPARAMS;
     if (exclusive && !window) return DDERR_NOHWND;
     Window = window;
@@ -86,8 +91,10 @@ HRESULT IDirectDraw4::SetCooperativeLevel(HWND window, DWORD flags) {
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags) {
-    if (auto fault = Dx_Enter("IDirectDraw4::SetDisplayMode", width, height, bits, refresh, Dx_Hex{flags}))
+HRESULT IDirectDraw4::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh,
+                                     DWORD flags) {
+    if (auto fault =
+            Dx_Enter("IDirectDraw4::SetDisplayMode", width, height, bits, refresh, Dx_Hex{flags}))
         return *fault;
     if (!Cooperative) return DDERR_NOCOOPERATIVELEVELSET;
     // The stand-in display shows 16-bit 5-6-5 pixels only.
@@ -126,7 +133,8 @@ HRESULT IDirectDraw4::CreateClipper(DWORD flags, IDirectDrawClipper** out, void*
 }
 
 HRESULT IDirectDraw4::GetCaps(DDCAPS* driver, DDCAPS* emulation) {
-    if (auto fault = Dx_Enter("IDirectDraw4::GetCaps", driver ? "driver" : "null", emulation ? "emulation" : "null"))
+    if (auto fault = Dx_Enter("IDirectDraw4::GetCaps", driver ? "driver" : "null",
+                              emulation ? "emulation" : "null"))
         return *fault;
     if (!driver && !emulation) return DDERR_INVALIDPARAMS;
     const Dx_Settings& s = Dx_Current_Settings();

@@ -20,8 +20,9 @@ std::unordered_set<IDirectDrawSurface4*>& Live_Surfaces() {
 }
 
 bool Same_Rgb_Format(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
-    return (a.dwFlags & (DDPF_RGB | DDPF_ALPHAPIXELS)) == b.dwFlags && a.dwRGBBitCount == b.dwRGBBitCount &&
-           a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
+    return (a.dwFlags & (DDPF_RGB | DDPF_ALPHAPIXELS)) == b.dwFlags &&
+           a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
+           a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
            (!(b.dwFlags & DDPF_ALPHAPIXELS) || a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask);
 }
 
@@ -54,11 +55,12 @@ bool Clip_To_Surface(const RECT* rect, DWORD w, DWORD h, RECT& out) {
 std::size_t Dx_Video_Bytes_In_Use() { return Video_In_Use; }
 
 HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface4** out, void* outer) {
-    if (auto fault = d ? Dx_Enter("IDirectDraw4::CreateSurface", Dx_Hex{d->dwFlags}, d->dwWidth, d->dwHeight,
-                                  Dx_Hex{d->ddsCaps.dwCaps}, Dx_Hex{d->ddsCaps.dwCaps2},
-                                  Dx_Hex{d->ddpfPixelFormat.dwFlags}, d->ddpfPixelFormat.dwRGBBitCount,
-                                  Dx_Hex{d->ddpfPixelFormat.dwGBitMask}, d->dwMipMapCount)
-                       : Dx_Enter("IDirectDraw4::CreateSurface", "null"))
+    if (auto fault =
+            d ? Dx_Enter("IDirectDraw4::CreateSurface", Dx_Hex{d->dwFlags}, d->dwWidth, d->dwHeight,
+                         Dx_Hex{d->ddsCaps.dwCaps}, Dx_Hex{d->ddsCaps.dwCaps2},
+                         Dx_Hex{d->ddpfPixelFormat.dwFlags}, d->ddpfPixelFormat.dwRGBBitCount,
+                         Dx_Hex{d->ddpfPixelFormat.dwGBitMask}, d->dwMipMapCount)
+              : Dx_Enter("IDirectDraw4::CreateSurface", "null"))
         return *fault;
     if (!d || !out || outer) return DDERR_INVALIDPARAMS;
     *out = nullptr;
@@ -70,7 +72,8 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface4** out
     const bool texture = caps & DDSCAPS_TEXTURE;
     DWORD w = Mode_Width, h = Mode_Height;
     if (!primary) {
-        if ((flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+        if ((flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT))
+            return DDERR_INVALIDPARAMS;
         w = d->dwWidth, h = d->dwHeight;
         if (w == 0 || h == 0) return DDERR_INVALIDPARAMS;
         if (w > MAX_SIZE || h > MAX_SIZE) return DDERR_TOOBIGSIZE;
@@ -79,7 +82,8 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface4** out
     const DDPIXELFORMAT& asked = d->ddpfPixelFormat;
     DDPIXELFORMAT format = Dx_Format_565();
     if (caps & DDSCAPS_ZBUFFER) {
-        if (given && (!(asked.dwFlags & DDPF_ZBUFFER) || asked.dwZBufferBitDepth != 16)) return DDERR_INVALIDPIXELFORMAT;
+        if (given && (!(asked.dwFlags & DDPF_ZBUFFER) || asked.dwZBufferBitDepth != 16))
+            return DDERR_INVALIDPIXELFORMAT;
         format = Dx_Format_Z16();
     } else if (texture && given) {
         bool found = false;
@@ -92,14 +96,17 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface4** out
     int levels = 1;
     if (caps & DDSCAPS_MIPMAP) {
         if (!texture) return DDERR_INVALIDCAPS;
-        levels = (flags & DDSD_MIPMAPCOUNT) ? static_cast<int>(d->dwMipMapCount) : Full_Chain_Levels(w, h);
+        levels = (flags & DDSD_MIPMAPCOUNT) ? static_cast<int>(d->dwMipMapCount)
+                                            : Full_Chain_Levels(w, h);
         if (levels < 1 || levels > Full_Chain_Levels(w, h)) return DDERR_INVALIDPARAMS;
     }
     std::size_t bytes = 0;
     for (int i = 0; i < levels; ++i)
-        bytes += static_cast<std::size_t>(std::max<DWORD>(w >> i, 1)) * std::max<DWORD>(h >> i, 1) * 2;
+        bytes +=
+            static_cast<std::size_t>(std::max<DWORD>(w >> i, 1)) * std::max<DWORD>(h >> i, 1) * 2;
     const bool video = texture && (caps & (DDSCAPS_ALLOCONLOAD | DDSCAPS_VIDEOMEMORY));
-    if (video && Video_In_Use + bytes > Dx_Current_Settings().video_memory) return DDERR_OUTOFVIDEOMEMORY;
+    if (video && Video_In_Use + bytes > Dx_Current_Settings().video_memory)
+        return DDERR_OUTOFVIDEOMEMORY;
 
     IDirectDrawSurface4* top = nullptr;
     IDirectDrawSurface4* parent = nullptr;
@@ -145,7 +152,8 @@ HRESULT IDirectDrawSurface4::QueryInterface(const IID& iid, void** out) {
         return *fault;
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (!(iid == IID_IDirect3DTexture2) || !(Surface_Caps.dwCaps & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
+    if (!(iid == IID_IDirect3DTexture2) || !(Surface_Caps.dwCaps & DDSCAPS_TEXTURE))
+        return E_NOINTERFACE;
     if (Texture) Texture->AddRef();
     else Texture = new IDirect3DTexture2(this);
     *out = Texture;
@@ -169,21 +177,23 @@ void Describe(const IDirectDrawSurface4& s, DWORD mip_count, DDSURFACEDESC2* des
 }  // namespace
 
 HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::Lock", rect ? "rect" : "null", Dx_Hex{flags})) return *fault;
+    if (auto fault = Dx_Enter("IDirectDrawSurface4::Lock", rect ? "rect" : "null", Dx_Hex{flags}))
+        return *fault;
     if (!desc || event) return DDERR_INVALIDPARAMS;
     if (Lost) return DDERR_SURFACELOST;
     if (!Memory) return DDERR_UNSUPPORTED;
     RECT area{0, 0, static_cast<LONG>(Surface_Width), static_cast<LONG>(Surface_Height)};
     if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
-            rect->right > area.right || rect->bottom > area.bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
+            rect->top >= rect->bottom || rect->right > area.right || rect->bottom > area.bottom)
             return DDERR_INVALIDRECT;
         area = *rect;
     }
     ++Locks;
     Describe(*this, Mip_Count, desc);
     desc->dwFlags |= DDSD_LPSURFACE;
-    desc->lpSurface = Memory.get() + static_cast<std::size_t>(area.top) * Surface_Pitch + area.left * 2;
+    desc->lpSurface =
+        Memory.get() + static_cast<std::size_t>(area.top) * Surface_Pitch + area.left * 2;
     return DD_OK;
 }
 
@@ -216,12 +226,15 @@ HRESULT IDirectDrawSurface4::Restore() {
 }
 
 HRESULT IDirectDrawSurface4::AddAttachedSurface(IDirectDrawSurface4* surface) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::AddAttachedSurface", surface ? "surface" : "null")) return *fault;
+    if (auto fault =
+            Dx_Enter("IDirectDrawSurface4::AddAttachedSurface", surface ? "surface" : "null"))
+        return *fault;
     if (!surface) return DDERR_INVALIDPARAMS;
     if (surface == this || std::find(Attached.begin(), Attached.end(), surface) != Attached.end())
         return DDERR_SURFACEALREADYATTACHED;
-    if (!(surface->Surface_Caps.dwCaps & DDSCAPS_ZBUFFER) || surface->Surface_Width != Surface_Width ||
-        surface->Surface_Height != Surface_Height || !Memory)
+    if (!(surface->Surface_Caps.dwCaps & DDSCAPS_ZBUFFER) ||
+        surface->Surface_Width != Surface_Width || surface->Surface_Height != Surface_Height ||
+        !Memory)
         return DDERR_CANNOTATTACHSURFACE;
     surface->AddRef();
     Attached.push_back(surface);
@@ -229,7 +242,8 @@ HRESULT IDirectDrawSurface4::AddAttachedSurface(IDirectDrawSurface4* surface) {
 }
 
 HRESULT IDirectDrawSurface4::DeleteAttachedSurface(DWORD flags, IDirectDrawSurface4* surface) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::DeleteAttachedSurface", Dx_Hex{flags})) return *fault;
+    if (auto fault = Dx_Enter("IDirectDrawSurface4::DeleteAttachedSurface", Dx_Hex{flags}))
+        return *fault;
     auto found = std::find(Attached.begin(), Attached.end(), surface);
     if (!surface || found == Attached.end()) return DDERR_SURFACENOTATTACHED;
     Attached.erase(found);
@@ -238,7 +252,8 @@ HRESULT IDirectDrawSurface4::DeleteAttachedSurface(DWORD flags, IDirectDrawSurfa
 }
 
 HRESULT IDirectDrawSurface4::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** out) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::GetAttachedSurface", Dx_Hex{caps ? caps->dwCaps : 0}))
+    if (auto fault =
+            Dx_Enter("IDirectDrawSurface4::GetAttachedSurface", Dx_Hex{caps ? caps->dwCaps : 0}))
         return *fault;
     if (!caps || !out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
@@ -251,7 +266,8 @@ HRESULT IDirectDrawSurface4::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     return DDERR_NOTFOUND;
 }
 
-HRESULT IDirectDrawSurface4::EnumAttachedSurfaces(void* context, LPDDENUMSURFACESCALLBACK2 callback) {
+HRESULT IDirectDrawSurface4::EnumAttachedSurfaces(void* context,
+                                                  LPDDENUMSURFACESCALLBACK2 callback) {
     if (auto fault = Dx_Enter("IDirectDrawSurface4::EnumAttachedSurfaces")) return *fault;
     if (!callback) return DDERR_INVALIDPARAMS;
     const std::vector<IDirectDrawSurface4*> attached = Attached;
@@ -279,7 +295,8 @@ IDirectDrawSurface4* IDirectDrawSurface4::Next_Level() const {
 
 HRESULT IDirectDrawSurface4::SetColorKey(DWORD flags, DDCOLORKEY* key) {
     if (auto fault = Dx_Enter("IDirectDrawSurface4::SetColorKey", Dx_Hex{flags},
-                              Dx_Hex{key ? key->dwColorSpaceLowValue : 0}, Dx_Hex{key ? key->dwColorSpaceHighValue : 0}))
+                              Dx_Hex{key ? key->dwColorSpaceLowValue : 0},
+                              Dx_Hex{key ? key->dwColorSpaceHighValue : 0}))
         return *fault;
     if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
     Has_Key = key != nullptr;
@@ -295,11 +312,12 @@ HRESULT IDirectDrawSurface4::GetColorKey(DWORD flags, DDCOLORKEY* key) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Blt(RECT* dest_rect, IDirectDrawSurface4* source, RECT* source_rect, DWORD flags,
-                                 DDBLTFX* fx) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::Blt", dest_rect ? "rect" : "null", source ? "surface" : "null",
-                              source_rect ? "rect" : "null", Dx_Hex{flags},
-                              Dx_Hex{(fx && (flags & DDBLT_COLORFILL)) ? fx->dwFillColor : 0}))
+HRESULT IDirectDrawSurface4::Blt(RECT* dest_rect, IDirectDrawSurface4* source, RECT* source_rect,
+                                 DWORD flags, DDBLTFX* fx) {
+    if (auto fault =
+            Dx_Enter("IDirectDrawSurface4::Blt", dest_rect ? "rect" : "null",
+                     source ? "surface" : "null", source_rect ? "rect" : "null", Dx_Hex{flags},
+                     Dx_Hex{(fx && (flags & DDBLT_COLORFILL)) ? fx->dwFillColor : 0}))
         return *fault;
     if (Lost || (source && source->Lost)) return DDERR_SURFACELOST;
     if (flags & DDBLT_COLORFILL) {
@@ -309,7 +327,8 @@ HRESULT IDirectDrawSurface4::Blt(RECT* dest_rect, IDirectDrawSurface4* source, R
         if (!Clip_To_Surface(dest_rect, Surface_Width, Surface_Height, r)) return DDERR_INVALIDRECT;
         const auto value = static_cast<std::uint16_t>(fx->dwFillColor);
         for (LONG y = r.top; y < r.bottom; ++y) {
-            auto* row = reinterpret_cast<std::uint16_t*>(Memory.get() + static_cast<std::size_t>(y) * Surface_Pitch);
+            auto* row = reinterpret_cast<std::uint16_t*>(
+                Memory.get() + static_cast<std::size_t>(y) * Surface_Pitch);
             std::fill(row + r.left, row + r.right, value);
         }
         Touch();
@@ -317,26 +336,33 @@ HRESULT IDirectDrawSurface4::Blt(RECT* dest_rect, IDirectDrawSurface4* source, R
     }
     if (!source || !source->Memory) return DDERR_INVALIDPARAMS;
     RECT from;
-    if (!Clip_To_Surface(source_rect, source->Surface_Width, source->Surface_Height, from)) return DDERR_INVALIDRECT;
+    if (!Clip_To_Surface(source_rect, source->Surface_Width, source->Surface_Height, from))
+        return DDERR_INVALIDRECT;
     const int fw = from.right - from.left, fh = from.bottom - from.top;
     if (!Memory) {
         // The primary surface is the screen: the source rectangle becomes the frame shown.
         const auto* pixels = reinterpret_cast<const std::uint16_t*>(
-            source->Memory.get() + static_cast<std::size_t>(from.top) * source->Surface_Pitch + from.left * 2);
+            source->Memory.get() + static_cast<std::size_t>(from.top) * source->Surface_Pitch +
+            from.left * 2);
         Present_Frame(pixels, fw, fh, source->Surface_Pitch);
         return DD_OK;
     }
     RECT to;
     if (!Clip_To_Surface(dest_rect, Surface_Width, Surface_Height, to)) return DDERR_INVALIDRECT;
     const int tw = to.right - to.left, th = to.bottom - to.top;
-    const std::vector<std::uint8_t> copy(source->Memory.get(),
-                                         source->Memory.get() + static_cast<std::size_t>(source->Surface_Pitch) *
-                                                                    source->Surface_Height);
+    const std::vector<std::uint8_t> copy(
+        source->Memory.get(),
+        source->Memory.get() +
+            static_cast<std::size_t>(source->Surface_Pitch) * source->Surface_Height);
     for (int y = 0; y < th; ++y) {
         const int sy = from.top + static_cast<int>(static_cast<std::int64_t>(y) * fh / th);
-        const auto* src = reinterpret_cast<const std::uint16_t*>(copy.data() + static_cast<std::size_t>(sy) * source->Surface_Pitch);
-        auto* dst = reinterpret_cast<std::uint16_t*>(Memory.get() + static_cast<std::size_t>(to.top + y) * Surface_Pitch);
-        for (int x = 0; x < tw; ++x) dst[to.left + x] = src[from.left + static_cast<int>(static_cast<std::int64_t>(x) * fw / tw)];
+        const auto* src = reinterpret_cast<const std::uint16_t*>(
+            copy.data() + static_cast<std::size_t>(sy) * source->Surface_Pitch);
+        auto* dst = reinterpret_cast<std::uint16_t*>(
+            Memory.get() + static_cast<std::size_t>(to.top + y) * Surface_Pitch);
+        for (int x = 0; x < tw; ++x)
+            dst[to.left + x] =
+                src[from.left + static_cast<int>(static_cast<std::int64_t>(x) * fw / tw)];
     }
     Touch();
     return DD_OK;
@@ -348,7 +374,8 @@ HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, DWORD flags) {
 }
 
 HRESULT IDirectDrawSurface4::SetClipper(IDirectDrawClipper* clipper) {
-    if (auto fault = Dx_Enter("IDirectDrawSurface4::SetClipper", clipper ? "clipper" : "null")) return *fault;
+    if (auto fault = Dx_Enter("IDirectDrawSurface4::SetClipper", clipper ? "clipper" : "null"))
+        return *fault;
     if (clipper) clipper->AddRef();
     Dx_Release(Clipper);
     Clipper = clipper;
@@ -360,7 +387,8 @@ const Raster_Texture* IDirectDrawSurface4::Texture_View() {
     if (Decoded_Version != Pixel_Version) {
         Decoded.resize(static_cast<std::size_t>(Surface_Width) * Surface_Height);
         Raster_Decode_Texels(Texel_Format_Of(Pixel_Format), Memory.get(), Surface_Pitch,
-                             static_cast<int>(Surface_Width), static_cast<int>(Surface_Height), Decoded.data());
+                             static_cast<int>(Surface_Width), static_cast<int>(Surface_Height),
+                             Decoded.data());
         Decoded_Version = Pixel_Version;
         View.texels = Decoded.data();
         View.width = static_cast<int>(Surface_Width);

@@ -31,9 +31,12 @@ bool operator==(const GUID& a, const GUID& b) {
 // Identifiers of our own: nothing outside the process sees them.
 const IID IID_IDirectDraw4 = {0x4C530001, 0x4444, 0x0004, {'L', 'S', 'D', 'D', 'R', 'A', 'W', '4'}};
 const IID IID_IDirect3D3 = {0x4C530002, 0x3344, 0x0003, {'L', 'S', 'D', '3', 'D', '0', '0', '3'}};
-const IID IID_IDirect3DTexture2 = {0x4C530003, 0x3354, 0x0002, {'L', 'S', 'T', 'E', 'X', '0', '0', '2'}};
-const GUID IID_IDirect3DHALDevice = {0x4C530004, 0x3348, 0x0001, {'L', 'S', 'H', 'A', 'L', 'D', 'E', 'V'}};
-const GUID IID_IDirect3DRGBDevice = {0x4C530005, 0x3352, 0x0001, {'L', 'S', 'R', 'G', 'B', 'D', 'E', 'V'}};
+const IID IID_IDirect3DTexture2 = {
+    0x4C530003, 0x3354, 0x0002, {'L', 'S', 'T', 'E', 'X', '0', '0', '2'}};
+const GUID IID_IDirect3DHALDevice = {
+    0x4C530004, 0x3348, 0x0001, {'L', 'S', 'H', 'A', 'L', 'D', 'E', 'V'}};
+const GUID IID_IDirect3DRGBDevice = {
+    0x4C530005, 0x3352, 0x0001, {'L', 'S', 'R', 'G', 'B', 'D', 'E', 'V'}};
 
 Dx_Settings& Dx_Current_Settings() { return Settings; }
 void Dx_Reset_Settings() { Settings = Dx_Settings{}; }
@@ -51,10 +54,12 @@ D3DDEVICEDESC Dx_Device_Caps() {
     t.dwZCmpCaps = 0xFF;  // every compare function
     t.dwSrcBlendCaps = t.dwDestBlendCaps = 0x3FF;
     t.dwAlphaCmpCaps = 0xFF;
-    t.dwShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_FOGGOURAUD;
+    t.dwShadeCaps =
+        D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_FOGGOURAUD;
     t.dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA;
     t.dwTextureFilterCaps = D3DPTFILTERCAPS_NEAREST | D3DPTFILTERCAPS_LINEAR;
-    t.dwTextureBlendCaps = D3DPTBLENDCAPS_DECAL | D3DPTBLENDCAPS_MODULATE | D3DPTBLENDCAPS_MODULATEALPHA;
+    t.dwTextureBlendCaps =
+        D3DPTBLENDCAPS_DECAL | D3DPTBLENDCAPS_MODULATE | D3DPTBLENDCAPS_MODULATEALPHA;
     t.dwTextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_CLAMP;
     d.dpcLineCaps = t;
     d.dwDeviceRenderBitDepth = DDBD_16;

@@ -11,7 +11,7 @@ namespace {
 
 struct Armed_Failure {
     HRESULT result;
-    int skip;     // calls still to pass before the first failure
+    int skip;       // calls still to pass before the first failure
     int remaining;  // failures still to give
 };
 

@@ -62,12 +62,12 @@ inline void Append(std::string& out, float f) {
     out += text;
 }
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 inline void Append(std::string& out, T value) {
     out += std::to_string(static_cast<unsigned long long>(value));
 }
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 inline void Append(std::string& out, T value) {
     if constexpr (std::is_signed_v<T>) out += std::to_string(static_cast<long long>(value));
     else out += std::to_string(static_cast<unsigned long long>(value));

@@ -15,27 +15,29 @@ struct Box_Button {
 
 std::vector<Box_Button> Buttons_Of(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{IDOK, "_OK"}, {IDCANCEL, "_Cancel"}};
-        case MB_ABORTRETRYIGNORE: return {{IDABORT, "_Abort"}, {IDRETRY, "_Retry"}, {IDIGNORE, "_Ignore"}};
-        case MB_YESNOCANCEL: return {{IDYES, "_Yes"}, {IDNO, "_No"}, {IDCANCEL, "_Cancel"}};
-        case MB_YESNO: return {{IDYES, "_Yes"}, {IDNO, "_No"}};
-        case MB_RETRYCANCEL: return {{IDRETRY, "_Retry"}, {IDCANCEL, "_Cancel"}};
-        default: return {{IDOK, "_OK"}};
+    case MB_OKCANCEL: return {{IDOK, "_OK"}, {IDCANCEL, "_Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "_Abort"}, {IDRETRY, "_Retry"}, {IDIGNORE, "_Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "_Yes"}, {IDNO, "_No"}, {IDCANCEL, "_Cancel"}};
+    case MB_YESNO: return {{IDYES, "_Yes"}, {IDNO, "_No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "_Retry"}, {IDCANCEL, "_Cancel"}};
+    default: return {{IDOK, "_OK"}};
     }
 }
 
 GtkMessageType Message_Type_Of(UINT type) {
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return GTK_MESSAGE_ERROR;
-        case MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
-        case MB_ICONEXCLAMATION: return GTK_MESSAGE_WARNING;
-        case MB_ICONASTERISK: return GTK_MESSAGE_INFO;
-        default: return GTK_MESSAGE_OTHER;
+    case MB_ICONHAND: return GTK_MESSAGE_ERROR;
+    case MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
+    case MB_ICONEXCLAMATION: return GTK_MESSAGE_WARNING;
+    case MB_ICONASTERISK: return GTK_MESSAGE_INFO;
+    default: return GTK_MESSAGE_OTHER;
     }
 }
 
 void Show_Refusal(GtkWindow* owner, const std::string& reason) {
-    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", reason.c_str());
+    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_OK, "%s", reason.c_str());
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }
@@ -50,11 +52,13 @@ void Free_Pattern(gpointer data) { delete static_cast<std::string*>(data); }
 }  // namespace
 
 int Gtk_Message_Box(HWND owner, const char* text, const char* caption, UINT type) {
-    GtkWidget* box = gtk_message_dialog_new(Gtk_Window_Of(owner), GTK_DIALOG_MODAL, Message_Type_Of(type), GTK_BUTTONS_NONE,
-                                            "%s", text ? text : "");
+    GtkWidget* box =
+        gtk_message_dialog_new(Gtk_Window_Of(owner), GTK_DIALOG_MODAL, Message_Type_Of(type),
+                               GTK_BUTTONS_NONE, "%s", text ? text : "");
     gtk_window_set_title(GTK_WINDOW(box), Message_Box_Caption(caption));
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-    for (const auto& button : Buttons_Of(type)) gtk_dialog_add_button(GTK_DIALOG(box), button.label, button.answer);
+    for (const auto& button : Buttons_Of(type))
+        gtk_dialog_add_button(GTK_DIALOG(box), button.label, button.answer);
     gtk_dialog_set_default_response(GTK_DIALOG(box), Message_Box_Default_Answer(type));
     bool closable = Message_Box_Allows(type, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK;
     gtk_window_set_deletable(GTK_WINDOW(box), closable);
@@ -80,12 +84,14 @@ std::optional<std::string> Gtk_Choose_File(const File_Chooser_Request& request) 
     // An open chooser that accepts new names works as GTK's save chooser does (GTK's open
     // chooser takes existing files only).
     bool new_names = request.save || !(request.flags & OFN_FILEMUSTEXIST);
-    GtkFileChooserAction action = new_names ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget* chooser = gtk_file_chooser_dialog_new(request.title.c_str(), Gtk_Window_Of(request.owner), action, "_Cancel",
-                                                     GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open",
-                                                     GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooserAction action =
+        new_names ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        request.title.c_str(), Gtk_Window_Of(request.owner), action, "_Cancel", GTK_RESPONSE_CANCEL,
+        request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
-    gtk_file_chooser_set_do_overwrite_confirmation(files, request.save && (request.flags & OFN_OVERWRITEPROMPT));
+    gtk_file_chooser_set_do_overwrite_confirmation(
+        files, request.save && (request.flags & OFN_OVERWRITEPROMPT));
 
     auto [folder, name] = Chooser_Start(request.initial);
     std::error_code error;
@@ -93,8 +99,7 @@ std::optional<std::string> Gtk_Choose_File(const File_Chooser_Request& request) 
     if (!fs::is_directory(start, error)) start = fs::path(Get_Current_Directory());
     gtk_file_chooser_set_current_folder(files, start.lexically_normal().c_str());
     if (!name.empty()) {
-        if (new_names)
-            gtk_file_chooser_set_current_name(files, name.c_str());
+        if (new_names) gtk_file_chooser_set_current_name(files, name.c_str());
         else if (fs::exists(start / name, error))
             gtk_file_chooser_select_filename(files, (start / name).c_str());
     }
@@ -103,8 +108,8 @@ std::optional<std::string> Gtk_Choose_File(const File_Chooser_Request& request) 
     for (const auto& entry : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, entry.description.c_str());
-        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, Filter_Matches, new std::string(entry.pattern),
-                                   Free_Pattern);
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, Filter_Matches,
+                                   new std::string(entry.pattern), Free_Pattern);
         gtk_file_chooser_add_filter(files, filter);
         if (index++ == request.filter_index) gtk_file_chooser_set_filter(files, filter);
     }

@@ -16,17 +16,18 @@
 
 // The widgets of one control.
 struct Gtk_Control_Widgets {
-    GtkWidget* widget = nullptr;         // the control (for lists: the tree view)
-    GtkListStore* store = nullptr;       // list boxes
-    GtkWidget* radio_off = nullptr;      // radio buttons: the hidden partner that stands for "unchecked"
+    GtkWidget* widget = nullptr;    // the control (for lists: the tree view)
+    GtkListStore* store = nullptr;  // list boxes
+    GtkWidget* radio_off =
+        nullptr;  // radio buttons: the hidden partner that stands for "unchecked"
 };
 
 // The widgets of one window or dialog, kept in Ui_Window::Backend_Data.
 struct Gtk_Window_Widgets {
     GtkWidget* window = nullptr;
-    GtkWidget* layout = nullptr;   // the vertical box holding the menu bar and the content
+    GtkWidget* layout = nullptr;  // the vertical box holding the menu bar and the content
     GtkWidget* menu_bar = nullptr;
-    GtkWidget* area = nullptr;     // top-level windows: the drawing area of the client area
+    GtkWidget* area = nullptr;  // top-level windows: the drawing area of the client area
     std::map<const Ui_Control*, Gtk_Control_Widgets> controls;
 };
 

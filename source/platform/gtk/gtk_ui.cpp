@@ -77,13 +77,16 @@ GtkWidget* Build_Menu_Items(HWND window, const std::vector<Menu_Item_Template>& 
         } else {
             // A check mark is part of the label, so that the item looks like the menu table says
             // whatever GTK would toggle by itself.
-            std::string label = ((item.flags & MF_CHECKED) ? "\u2713 " : "") + Gtk_Mnemonic(item.text);
+            std::string label =
+                ((item.flags & MF_CHECKED) ? "\u2713 " : "") + Gtk_Mnemonic(item.text);
             widget = gtk_menu_item_new_with_mnemonic(label.c_str());
             if (item.flags & MF_POPUP) {
-                gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), Build_Menu_Items(window, item.items, false));
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget),
+                                          Build_Menu_Items(window, item.items, false));
             } else {
-                g_signal_connect_data(widget, "activate", G_CALLBACK(On_Menu_Item), new Menu_Command{window, item.id},
-                                      Free_Menu_Command, static_cast<GConnectFlags>(0));
+                g_signal_connect_data(widget, "activate", G_CALLBACK(On_Menu_Item),
+                                      new Menu_Command{window, item.id}, Free_Menu_Command,
+                                      static_cast<GConnectFlags>(0));
             }
             if (item.flags & (MF_GRAYED | MF_DISABLED)) gtk_widget_set_sensitive(widget, FALSE);
         }
@@ -96,13 +99,15 @@ gboolean On_Draw(GtkWidget*, cairo_t* cairo, gpointer) {
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     if (Frame.pixels.empty()) return TRUE;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, Frame.width, Frame.height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, Frame.width, Frame.height);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(surface);
         unsigned char* data = cairo_image_surface_get_data(surface);
         int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < Frame.height; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * stride, &Frame.pixels[static_cast<size_t>(y) * Frame.width],
+            std::memcpy(data + static_cast<size_t>(y) * stride,
+                        &Frame.pixels[static_cast<size_t>(y) * Frame.width],
                         static_cast<size_t>(Frame.width) * 2);
         cairo_surface_mark_dirty(surface);
         cairo_set_source_surface(cairo, surface, 0, 0);
@@ -123,17 +128,22 @@ gboolean On_Key(GtkWidget*, GdkEventKey* event, gpointer data) {
 }
 
 gboolean On_Motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
-    if (HWND window = Window_Of_Widget(data)) Input_Mouse_Move(window, static_cast<int>(event->x), static_cast<int>(event->y));
+    if (HWND window = Window_Of_Widget(data))
+        Input_Mouse_Move(window, static_cast<int>(event->x), static_cast<int>(event->y));
     return TRUE;
 }
 
 gboolean On_Button(GtkWidget* area, GdkEventButton* event, gpointer data) {
     HWND window = Window_Of_Widget(data);
-    if (!window || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return TRUE;
+    if (!window || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE))
+        return TRUE;
     if (event->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(area);
-    Mouse_Button button = event->button == 3 ? Mouse_Button::Right : event->button == 2 ? Mouse_Button::Middle : Mouse_Button::Left;
+    Mouse_Button button = event->button == 3   ? Mouse_Button::Right
+                          : event->button == 2 ? Mouse_Button::Middle
+                                               : Mouse_Button::Left;
     if (event->button > 3) return TRUE;
-    Input_Mouse_Button(window, button, event->type == GDK_BUTTON_PRESS, static_cast<int>(event->x), static_cast<int>(event->y));
+    Input_Mouse_Button(window, button, event->type == GDK_BUTTON_PRESS, static_cast<int>(event->x),
+                       static_cast<int>(event->y));
     return TRUE;
 }
 
@@ -166,8 +176,9 @@ void Build_Top_Level(Ui_Window& window) {
     widgets->area = gtk_drawing_area_new();
     gtk_widget_set_size_request(widgets->area, window.Client_Width, window.Client_Height);
     gtk_widget_set_can_focus(widgets->area, TRUE);
-    gtk_widget_add_events(widgets->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                             GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    gtk_widget_add_events(widgets->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                             GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
+                                             GDK_KEY_RELEASE_MASK);
     gtk_box_pack_end(GTK_BOX(widgets->layout), widgets->area, TRUE, TRUE, 0);
     HWND handle = &window;
     g_signal_connect(widgets->area, "draw", G_CALLBACK(On_Draw), nullptr);
@@ -195,10 +206,12 @@ public:
 
     void Message_Beep(UINT) override { gdk_display_beep(gdk_display_get_default()); }
 
-    void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) override {
+    void Present_Frame(const std::uint16_t* pixels, int width, int height,
+                       int pitch_bytes) override {
         Frame.Copy_From(pixels, width, height, pitch_bytes);
         if (HWND main = Main_Window())
-            if (Gtk_Window_Widgets* widgets = Widgets_Of(*main)) gtk_widget_queue_draw(widgets->area);
+            if (Gtk_Window_Widgets* widgets = Widgets_Of(*main))
+                gtk_widget_queue_draw(widgets->area);
     }
 
     std::optional<std::string> Choose_File(const File_Chooser_Request& request) override {
@@ -206,32 +219,32 @@ public:
     }
 
     void Window_Created(Ui_Window& window) override {
-        if (auto* dialog = As_Dialog(&window))
-            Gtk_Build_Dialog(*dialog);
-        else if (window.Kind == Window_Kind::Top_Level)
-            Build_Top_Level(window);
+        if (auto* dialog = As_Dialog(&window)) Gtk_Build_Dialog(*dialog);
+        else if (window.Kind == Window_Kind::Top_Level) Build_Top_Level(window);
     }
 
     void Window_Changed(Ui_Window& window, Window_Change change) override {
         Gtk_Window_Widgets* widgets = Widgets_Of(window);
         if (!widgets) return;
         switch (change) {
-            case Window_Change::Title: gtk_window_set_title(GTK_WINDOW(widgets->window), window.Title.c_str()); break;
-            case Window_Change::Menu: Gtk_Rebuild_Menu_Bar(window); break;
-            case Window_Change::Visibility:
-                if (window.Visible) {
-                    if (auto* dialog = As_Dialog(&window)) {
-                        GtkWindow* owner = Gtk_Window_Of(dialog->Parent);
-                        if (owner) gtk_window_set_transient_for(GTK_WINDOW(widgets->window), owner);
-                        gtk_window_set_modal(GTK_WINDOW(widgets->window), dialog->Modal);
-                    }
-                    gtk_widget_show_all(widgets->window);
-                    gtk_window_present(GTK_WINDOW(widgets->window));
-                    if (widgets->area) gtk_widget_grab_focus(widgets->area);
-                } else {
-                    gtk_widget_hide(widgets->window);
+        case Window_Change::Title:
+            gtk_window_set_title(GTK_WINDOW(widgets->window), window.Title.c_str());
+            break;
+        case Window_Change::Menu: Gtk_Rebuild_Menu_Bar(window); break;
+        case Window_Change::Visibility:
+            if (window.Visible) {
+                if (auto* dialog = As_Dialog(&window)) {
+                    GtkWindow* owner = Gtk_Window_Of(dialog->Parent);
+                    if (owner) gtk_window_set_transient_for(GTK_WINDOW(widgets->window), owner);
+                    gtk_window_set_modal(GTK_WINDOW(widgets->window), dialog->Modal);
                 }
-                break;
+                gtk_widget_show_all(widgets->window);
+                gtk_window_present(GTK_WINDOW(widgets->window));
+                if (widgets->area) gtk_widget_grab_focus(widgets->area);
+            } else {
+                gtk_widget_hide(widgets->window);
+            }
+            break;
         }
     }
 

@@ -9,7 +9,8 @@ bool Interactive = false;
 
 bool Start_Ui(const char* session_variable, const char* transcript_variable, bool batch_mode) {
     bool installed = false;
-    if (!Install_Headless_Session_From_Environment(session_variable, transcript_variable, batch_mode, installed))
+    if (!Install_Headless_Session_From_Environment(session_variable, transcript_variable,
+                                                   batch_mode, installed))
         return false;
     if (installed) return true;
     if (auto gtk = Create_Gtk_Ui()) {

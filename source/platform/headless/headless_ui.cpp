@@ -74,13 +74,17 @@ bool Headless_Ui::Load_Session_File(const std::string& path, std::string& error)
     return Load_Session(text.str(), error);
 }
 
-void Headless_Ui::Answer_Next_Box(int answer) { Steps.push_back(Session_Step{Step_Kind::Box, 0, answer, 0, 0, {}}); }
+void Headless_Ui::Answer_Next_Box(int answer) {
+    Steps.push_back(Session_Step{Step_Kind::Box, 0, answer, 0, 0, {}});
+}
 
 void Headless_Ui::Answer_Next_Chooser(const std::string& path) {
     Steps.push_back(Session_Step{Step_Kind::Choose, 0, 0, 0, 0, path});
 }
 
-void Headless_Ui::Cancel_Next_Chooser() { Steps.push_back(Session_Step{Step_Kind::Choose_Cancel, 0, 0, 0, 0, {}}); }
+void Headless_Ui::Cancel_Next_Chooser() {
+    Steps.push_back(Session_Step{Step_Kind::Choose_Cancel, 0, 0, 0, 0, {}});
+}
 
 bool Headless_Ui::Set_Transcript_File(const std::string& path) {
     if (Transcript_File) std::fclose(Transcript_File);
@@ -104,7 +108,8 @@ std::string Headless_Ui::Transcript_Text() const {
 }
 
 void Headless_Ui::Report_Unused(const Session_Step& step, const char* why) {
-    Note("session line " + std::to_string(step.line) + ": " + Describe_Step(step) + " not used: " + why);
+    Note("session line " + std::to_string(step.line) + ": " + Describe_Step(step) +
+         " not used: " + why);
 }
 
 int Headless_Ui::Message_Box(HWND owner, const char* text, const char* caption, UINT type) {
@@ -123,8 +128,9 @@ int Headless_Ui::Message_Box(HWND owner, const char* text, const char* caption, 
     }
     if (!box.answered) box.answer = Message_Box_Default_Answer(type);
 
-    std::string line = "box " + Quoted(box.caption) + " " + Quoted(box.text) + " " + Describe_Box_Type(type) +
-                       " owner " + box.owner + " -> " + Message_Box_Answer_Name(box.answer);
+    std::string line = "box " + Quoted(box.caption) + " " + Quoted(box.text) + " " +
+                       Describe_Box_Type(type) + " owner " + box.owner + " -> " +
+                       Message_Box_Answer_Name(box.answer);
     if (!box.answered) line += " (unanswered, default)";
     Note(line);
     Box_Log.push_back(std::move(box));
@@ -136,7 +142,8 @@ void Headless_Ui::Message_Beep(UINT) {
     Note("beep");
 }
 
-void Headless_Ui::Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) {
+void Headless_Ui::Present_Frame(const std::uint16_t* pixels, int width, int height,
+                                int pitch_bytes) {
     Frame.Copy_From(pixels, width, height, pitch_bytes);
     ++Present_Count;
 }
@@ -147,15 +154,17 @@ bool Headless_Ui::Save_Frame_Png(const std::string& path) const {
 }
 
 std::optional<std::string> Headless_Ui::Choose_File(const File_Chooser_Request& request) {
-    std::string line = std::string("chooser ") + (request.save ? "save " : "open ") + Quoted(request.title) +
-                       " initial " + Quoted(request.initial) + " filter";
-    for (const auto& filter : request.filters) line += " " + Quoted(filter.description) + " " + Quoted(filter.pattern);
-    line += " ext " + Quoted(request.default_extension) + " flags " + Describe_Chooser_Flags(request.flags) +
-            " owner " + Describe_Owner(request.owner);
+    std::string line = std::string("chooser ") + (request.save ? "save " : "open ") +
+                       Quoted(request.title) + " initial " + Quoted(request.initial) + " filter";
+    for (const auto& filter : request.filters)
+        line += " " + Quoted(filter.description) + " " + Quoted(filter.pattern);
+    line += " ext " + Quoted(request.default_extension) + " flags " +
+            Describe_Chooser_Flags(request.flags) + " owner " + Describe_Owner(request.owner);
     Note(line);
 
     std::string folder = Chooser_Start(request.initial).first;
-    while (!Steps.empty() && (Steps.front().kind == Step_Kind::Choose || Steps.front().kind == Step_Kind::Choose_Cancel)) {
+    while (!Steps.empty() && (Steps.front().kind == Step_Kind::Choose ||
+                              Steps.front().kind == Step_Kind::Choose_Cancel)) {
         Session_Step step = Steps.front();
         Steps.pop_front();
         if (step.kind == Step_Kind::Choose_Cancel) {
@@ -166,14 +175,17 @@ std::optional<std::string> Headless_Ui::Choose_File(const File_Chooser_Request& 
         for (char& c : typed)
             if (c == '\\') c = '/';
         // A relative name is typed into the folder the dialog opened in.
-        fs::path chosen = fs::path(typed).is_absolute() ? fs::path(typed) : fs::path(folder) / typed;
+        fs::path chosen =
+            fs::path(typed).is_absolute() ? fs::path(typed) : fs::path(folder) / typed;
         std::error_code error;
         chosen = fs::absolute(chosen, error).lexically_normal();
-        std::string path = Chooser_Apply_Default_Extension(chosen.string(), request.default_extension);
+        std::string path =
+            Chooser_Apply_Default_Extension(chosen.string(), request.default_extension);
         std::string refusal = Chooser_Refusal(path, request.flags);
         if (!refusal.empty()) {
             size_t cut = refusal.find('\n');
-            Note("  refused " + Quoted(Shown_Path(path)) + ": " + First_Line(cut == std::string::npos ? refusal : refusal.substr(cut + 1)));
+            Note("  refused " + Quoted(Shown_Path(path)) + ": " +
+                 First_Line(cut == std::string::npos ? refusal : refusal.substr(cut + 1)));
             continue;
         }
         Note("  -> " + Quoted(Shown_Path(path)));
@@ -191,8 +203,8 @@ void Headless_Ui::Log_Dialog(Ui_Dialog& dialog) {
         Note("popup " + id + " " + Quoted(dialog.Title) + ": " + Popup_Text(dialog));
         return;
     }
-    Note("dialog " + id + " " + Quoted(dialog.Title) + (dialog.Modal ? " modal" : " modeless") + " owner " +
-         Describe_Owner(dialog.Parent));
+    Note("dialog " + id + " " + Quoted(dialog.Title) + (dialog.Modal ? " modal" : " modeless") +
+         " owner " + Describe_Owner(dialog.Parent));
     for (const auto& line : Describe_Dialog_Controls(dialog)) Note("  " + line);
 }
 
@@ -208,10 +220,8 @@ void Headless_Ui::Window_Destroyed(Ui_Window& window) {
     Log_Dialog(*dialog);
     Closing_By_Default.erase(dialog);
     std::string id = std::to_string(dialog->Template_Id);
-    if (dialog->Modal)
-        Note("end dialog " + id + " -> " + std::to_string(dialog->Result));
-    else
-        Note(std::string(popup ? "close popup " : "close dialog ") + id);
+    if (dialog->Modal) Note("end dialog " + id + " -> " + std::to_string(dialog->Result));
+    else Note(std::string(popup ? "close popup " : "close dialog ") + id);
 }
 
 Ui_Dialog* Headless_Ui::Action_Target(Ui_Dialog* modal) const {
@@ -238,23 +248,24 @@ bool Headless_Ui::Window_Step(const Session_Step& step) {
     }
     int x = static_cast<int>(step.b), y = static_cast<int>(step.c);
     switch (step.kind) {
-        case Step_Kind::Menu:
-            if (!User_Menu_Command(main, static_cast<UINT>(step.a))) {
-                Report_Unused(step, "the item is grayed");
-                return false;
-            }
-            return true;
-        case Step_Kind::Key_Down: Input_Key(main, static_cast<int>(step.a), true); return true;
-        case Step_Kind::Key_Up: Input_Key(main, static_cast<int>(step.a), false); return true;
-        case Step_Kind::Mouse_Move: Input_Mouse_Move(main, x, y); return true;
-        case Step_Kind::Mouse_Down:
-        case Step_Kind::Mouse_Up:
-            Input_Mouse_Button(main, static_cast<Mouse_Button>(step.a), step.kind == Step_Kind::Mouse_Down, x, y);
-            return true;
-        case Step_Kind::Activate: Input_Activate_App(main, step.a != 0); return true;
-        case Step_Kind::Close_Window: return User_Close(main);
-        case Step_Kind::Quit: Post_Quit_Message(static_cast<int>(step.a)); return true;
-        default: return false;
+    case Step_Kind::Menu:
+        if (!User_Menu_Command(main, static_cast<UINT>(step.a))) {
+            Report_Unused(step, "the item is grayed");
+            return false;
+        }
+        return true;
+    case Step_Kind::Key_Down: Input_Key(main, static_cast<int>(step.a), true); return true;
+    case Step_Kind::Key_Up: Input_Key(main, static_cast<int>(step.a), false); return true;
+    case Step_Kind::Mouse_Move: Input_Mouse_Move(main, x, y); return true;
+    case Step_Kind::Mouse_Down:
+    case Step_Kind::Mouse_Up:
+        Input_Mouse_Button(main, static_cast<Mouse_Button>(step.a),
+                           step.kind == Step_Kind::Mouse_Down, x, y);
+        return true;
+    case Step_Kind::Activate: Input_Activate_App(main, step.a != 0); return true;
+    case Step_Kind::Close_Window: return User_Close(main);
+    case Step_Kind::Quit: Post_Quit_Message(static_cast<int>(step.a)); return true;
+    default: return false;
     }
 }
 
@@ -269,36 +280,39 @@ bool Headless_Ui::Dialog_Step(const Session_Step& step, Ui_Dialog* dialog) {
     bool done = false;
     const char* why = "no such control, or it cannot do that";
     switch (step.kind) {
-        case Step_Kind::Click: done = User_Click(handle, id); break;
-        case Step_Kind::Text: done = User_Set_Text(handle, id, step.text); break;
-        case Step_Kind::Check: {
-            Ui_Control* control = dialog->Find(id);
-            if (control && (control->Control == Control_Kind::Check_Box || control->Control == Control_Kind::Radio_Button)) {
-                if ((control->Check == BST_CHECKED) == (step.b != 0)) return false;  // already so: no click
-                done = User_Click(handle, id);
-            }
+    case Step_Kind::Click: done = User_Click(handle, id); break;
+    case Step_Kind::Text: done = User_Set_Text(handle, id, step.text); break;
+    case Step_Kind::Check: {
+        Ui_Control* control = dialog->Find(id);
+        if (control && (control->Control == Control_Kind::Check_Box ||
+                        control->Control == Control_Kind::Radio_Button)) {
+            if ((control->Check == BST_CHECKED) == (step.b != 0))
+                return false;  // already so: no click
+            done = User_Click(handle, id);
+        }
+        break;
+    }
+    case Step_Kind::Select: done = User_Select(handle, id, index); break;
+    case Step_Kind::Toggle: done = User_Toggle_Selection(handle, id, index); break;
+    case Step_Kind::Double_Click: done = User_Double_Click(handle, id, index); break;
+    case Step_Kind::Select_Text:
+    case Step_Kind::Double_Click_Text: {
+        Ui_Control* list = dialog->Find(id);
+        int line = list && list->Is_List() ? Find_Line(*list, step.text) : -1;
+        if (line < 0) {
+            why = "no such line";
             break;
         }
-        case Step_Kind::Select: done = User_Select(handle, id, index); break;
-        case Step_Kind::Toggle: done = User_Toggle_Selection(handle, id, index); break;
-        case Step_Kind::Double_Click: done = User_Double_Click(handle, id, index); break;
-        case Step_Kind::Select_Text:
-        case Step_Kind::Double_Click_Text: {
-            Ui_Control* list = dialog->Find(id);
-            int line = list && list->Is_List() ? Find_Line(*list, step.text) : -1;
-            if (line < 0) {
-                why = "no such line";
-                break;
-            }
-            done = step.kind == Step_Kind::Select_Text ? User_Select(handle, id, line) : User_Double_Click(handle, id, line);
-            break;
-        }
-        case Step_Kind::Spin: done = User_Spin(handle, id, step.b != 0); break;
-        case Step_Kind::Enter: done = User_Enter(handle); break;
-        case Step_Kind::Escape: done = User_Escape(handle); break;
-        case Step_Kind::Dismiss: done = User_Close(handle); break;
-        case Step_Kind::Dialog_Menu: done = User_Menu_Command(handle, static_cast<UINT>(step.a)); break;
-        default: break;
+        done = step.kind == Step_Kind::Select_Text ? User_Select(handle, id, line)
+                                                   : User_Double_Click(handle, id, line);
+        break;
+    }
+    case Step_Kind::Spin: done = User_Spin(handle, id, step.b != 0); break;
+    case Step_Kind::Enter: done = User_Enter(handle); break;
+    case Step_Kind::Escape: done = User_Escape(handle); break;
+    case Step_Kind::Dismiss: done = User_Close(handle); break;
+    case Step_Kind::Dialog_Menu: done = User_Menu_Command(handle, static_cast<UINT>(step.a)); break;
+    default: break;
     }
     if (!done) Report_Unused(step, why);
     return done;
@@ -306,24 +320,26 @@ bool Headless_Ui::Dialog_Step(const Session_Step& step, Ui_Dialog* dialog) {
 
 bool Headless_Ui::Side_Step(const Session_Step& step) {
     switch (step.kind) {
-        case Step_Kind::Dialog:
-            Selected_Template = static_cast<int>(step.a);
-            if (!Action_Target(nullptr) || Action_Target(nullptr)->Template_Id != Selected_Template)
-                Report_Unused(step, "no such dialog is open");
-            return true;
-        case Step_Kind::Wait: Advance_Virtual_Clock(static_cast<uint32_t>(step.a)); return true;
-        case Step_Kind::Capture:
-            if (!Save_Frame_Png(step.text)) Note("capture " + Quoted(step.text) + " failed: no frame, or the file cannot be written");
-            return true;
-        case Step_Kind::Dump:
-            if (Ui_Dialog* dialog = Action_Target(nullptr)) {
-                for (const auto& line : Describe_Dialog_Controls(*dialog)) Note("  " + line);
-            } else {
-                Report_Unused(step, "no dialog is open");
-            }
-            return true;
-        case Step_Kind::Echo: return true;
-        default: return false;
+    case Step_Kind::Dialog:
+        Selected_Template = static_cast<int>(step.a);
+        if (!Action_Target(nullptr) || Action_Target(nullptr)->Template_Id != Selected_Template)
+            Report_Unused(step, "no such dialog is open");
+        return true;
+    case Step_Kind::Wait: Advance_Virtual_Clock(static_cast<uint32_t>(step.a)); return true;
+    case Step_Kind::Capture:
+        if (!Save_Frame_Png(step.text))
+            Note("capture " + Quoted(step.text) +
+                 " failed: no frame, or the file cannot be written");
+        return true;
+    case Step_Kind::Dump:
+        if (Ui_Dialog* dialog = Action_Target(nullptr)) {
+            for (const auto& line : Describe_Dialog_Controls(*dialog)) Note("  " + line);
+        } else {
+            Report_Unused(step, "no dialog is open");
+        }
+        return true;
+    case Step_Kind::Echo: return true;
+    default: return false;
     }
 }
 
@@ -365,7 +381,8 @@ void Headless_Ui::Pump(bool wait) {
             continue;
         }
         if (Is_Answer_Step(step.kind)) {
-            Report_Unused(step, step.kind == Step_Kind::Box ? "no message box was shown" : "no file chooser was shown");
+            Report_Unused(step, step.kind == Step_Kind::Box ? "no message box was shown"
+                                                            : "no file chooser was shown");
             continue;
         }
         Side_Step(step);
@@ -380,12 +397,11 @@ void Headless_Ui::Modal_Step(Ui_Dialog& dialog) {
             Note(step.text);
         } else {
             Note("> " + Describe_Step(step));
-            if (Is_Dialog_Step(step.kind))
-                Dialog_Step(step, Action_Target(&dialog));
+            if (Is_Dialog_Step(step.kind)) Dialog_Step(step, Action_Target(&dialog));
             else if (Is_Answer_Step(step.kind))
-                Report_Unused(step, step.kind == Step_Kind::Box ? "no message box was shown" : "no file chooser was shown");
-            else
-                Side_Step(step);
+                Report_Unused(step, step.kind == Step_Kind::Box ? "no message box was shown"
+                                                                : "no file chooser was shown");
+            else Side_Step(step);
         }
         return;
     }
@@ -401,8 +417,9 @@ void Headless_Ui::Modal_Step(Ui_Dialog& dialog) {
     }
 }
 
-bool Install_Headless_Session_From_Environment(const char* session_variable, const char* transcript_variable,
-                                               bool batch_mode, bool& installed) {
+bool Install_Headless_Session_From_Environment(const char* session_variable,
+                                               const char* transcript_variable, bool batch_mode,
+                                               bool& installed) {
     installed = false;
     const char* script = session_variable ? std::getenv(session_variable) : nullptr;
     if (!(script && *script) && !batch_mode) return true;

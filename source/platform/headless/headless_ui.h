@@ -19,7 +19,7 @@
 
 // One message box as it was shown and answered.
 struct Headless_Box {
-    std::string owner;    // Describe_Owner
+    std::string owner;  // Describe_Owner
     std::string text;
     std::string caption;  // the shown caption ("Error" for none)
     UINT type = 0;
@@ -69,7 +69,8 @@ public:
 
     int Message_Box(HWND owner, const char* text, const char* caption, UINT type) override;
     void Message_Beep(UINT type) override;
-    void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) override;
+    void Present_Frame(const std::uint16_t* pixels, int width, int height,
+                       int pitch_bytes) override;
     std::optional<std::string> Choose_File(const File_Chooser_Request& request) override;
     void Window_Changed(Ui_Window& window, Window_Change change) override;
     void Window_Destroyed(Ui_Window& window) override;
@@ -103,5 +104,6 @@ private:
 // session script (its transcript goes to the file named by `transcript_variable`, else to
 // standard error; the clock becomes virtual, moved by the script's "wait"), or for a batch build; false, with the reason on standard error, when the
 // script cannot be read. Answers whether a headless backend was installed in `installed`.
-bool Install_Headless_Session_From_Environment(const char* session_variable, const char* transcript_variable,
-                                               bool batch_mode, bool& installed);
+bool Install_Headless_Session_From_Environment(const char* session_variable,
+                                               const char* transcript_variable, bool batch_mode,
+                                               bool& installed);

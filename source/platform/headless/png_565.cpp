@@ -81,7 +81,8 @@ bool Read_Png_Rgb(const std::string& path, Rgb_Image& image) {
             image.height = height;
             image.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
             rows.assign(static_cast<size_t>(height), nullptr);
-            for (int y = 0; y < height; ++y) rows[y] = &image.rgb[static_cast<size_t>(y) * width * 3];
+            for (int y = 0; y < height; ++y)
+                rows[y] = &image.rgb[static_cast<size_t>(y) * width * 3];
             png_read_image(png, rows.data());
             ok = true;
         }

@@ -47,7 +47,9 @@ bool Split_Line(const std::string& line, std::vector<Word>& words, std::string& 
             words.push_back(std::move(word));
         } else {
             Word word;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"') word.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '"')
+                word.text += line[i++];
             words.push_back(std::move(word));
         }
     }
@@ -113,8 +115,10 @@ public:
         }
         if (command == "choose") {
             if (!Count(2)) return "choose takes a quoted path or cancel";
-            if (!words[1].quoted && words[1].text == "cancel") return Add(Step_Kind::Choose_Cancel, 0);
-            if (!words[1].quoted || words[1].text.empty()) return "choose takes a quoted path or cancel";
+            if (!words[1].quoted && words[1].text == "cancel")
+                return Add(Step_Kind::Choose_Cancel, 0);
+            if (!words[1].quoted || words[1].text.empty())
+                return "choose takes a quoted path or cancel";
             return Add(Step_Kind::Choose, 0, 0, 0, words[1].text);
         }
         if (command == "dialog") return One_Number(Step_Kind::Dialog, 0, Max_Id);
@@ -131,7 +135,8 @@ public:
             return Add(Step_Kind::Check, *id, *on);
         }
         if (command == "select") return Line_Choice(Step_Kind::Select, Step_Kind::Select_Text);
-        if (command == "dblclick") return Line_Choice(Step_Kind::Double_Click, Step_Kind::Double_Click_Text);
+        if (command == "dblclick")
+            return Line_Choice(Step_Kind::Double_Click, Step_Kind::Double_Click_Text);
         if (command == "toggle") {
             auto id = Count(3) ? Number(words[1], 0, Max_Id) : std::nullopt;
             auto index = Count(3) ? Number(words[2], 0, Max_Count) : std::nullopt;
@@ -146,7 +151,8 @@ public:
         if (command == "capture" || command == "echo") {
             if (!Count(2) || !words[1].quoted) return command + " takes a quoted text";
             if (command == "capture" && words[1].text.empty()) return "capture takes a file name";
-            return Add(command == "capture" ? Step_Kind::Capture : Step_Kind::Echo, 0, 0, 0, words[1].text);
+            return Add(command == "capture" ? Step_Kind::Capture : Step_Kind::Echo, 0, 0, 0,
+                       words[1].text);
         }
         return "unknown command \"" + command + "\"";
     }
@@ -154,7 +160,8 @@ public:
 private:
     bool Count(size_t n) const { return words.size() == n; }
 
-    std::string Add(Step_Kind kind, long long a, long long b = 0, long long c = 0, std::string text = {}) {
+    std::string Add(Step_Kind kind, long long a, long long b = 0, long long c = 0,
+                    std::string text = {}) {
         steps.push_back(Session_Step{kind, line, a, b, c, std::move(text)});
         return {};
     }
@@ -166,7 +173,9 @@ private:
 
     std::string One_Number(Step_Kind kind, long long low, long long high) {
         auto value = Count(2) ? Number(words[1], low, high) : std::nullopt;
-        if (!value) return words[0].text + " takes one number from " + std::to_string(low) + " to " + std::to_string(high);
+        if (!value)
+            return words[0].text + " takes one number from " + std::to_string(low) + " to " +
+                   std::to_string(high);
         return Add(kind, *value);
     }
 
@@ -193,11 +202,16 @@ private:
             return Add(Step_Kind::Mouse_Move, 0, *x, *y);
         }
         if (words.size() == 5 && (words[1].text == "down" || words[1].text == "up")) {
-            long long button = words[2].text == "left" ? 0 : words[2].text == "right" ? 1 : words[2].text == "middle" ? 2 : -1;
+            long long button = words[2].text == "left"     ? 0
+                               : words[2].text == "right"  ? 1
+                               : words[2].text == "middle" ? 2
+                                                           : -1;
             auto x = Number(words[3], -Max_Coordinate - 1, Max_Coordinate);
             auto y = Number(words[4], -Max_Coordinate - 1, Max_Coordinate);
-            if (button < 0 || !x || !y) return "mouse down|up takes left, right or middle, then x and y";
-            return Add(words[1].text == "down" ? Step_Kind::Mouse_Down : Step_Kind::Mouse_Up, button, *x, *y);
+            if (button < 0 || !x || !y)
+                return "mouse down|up takes left, right or middle, then x and y";
+            return Add(words[1].text == "down" ? Step_Kind::Mouse_Down : Step_Kind::Mouse_Up,
+                       button, *x, *y);
         }
         return "mouse takes move X Y or down|up BUTTON X Y";
     }
@@ -212,10 +226,12 @@ private:
     }
 
     std::string Spin() {
-        if (words.size() != 3 && words.size() != 4) return "spin takes a control id, up or down, and a count";
+        if (words.size() != 3 && words.size() != 4)
+            return "spin takes a control id, up or down, and a count";
         auto id = Number(words[1], 0, Max_Id);
         bool up = words[2].text == "up";
-        if (!id || (!up && words[2].text != "down")) return "spin takes a control id, up or down, and a count";
+        if (!id || (!up && words[2].text != "down"))
+            return "spin takes a control id, up or down, and a count";
         long long count = 1;
         if (words.size() == 4) {
             auto n = Number(words[3], 1, Max_Spins);
@@ -233,7 +249,8 @@ private:
 
 }  // namespace
 
-bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& steps, std::string& error) {
+bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& steps,
+                          std::string& error) {
     size_t start = 0;
     int line_number = 0;
     while (start < script.size()) {
@@ -248,7 +265,8 @@ bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& 
         }
         std::vector<Word> words;
         std::string reason;
-        if (Split_Line(line, words, reason) && !words.empty()) reason = Line_Reader(words, line_number, steps).Read();
+        if (Split_Line(line, words, reason) && !words.empty())
+            reason = Line_Reader(words, line_number, steps).Read();
         if (!reason.empty()) {
             error = "line " + std::to_string(line_number) + ": " + reason;
             return false;
@@ -259,24 +277,36 @@ bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& 
 
 bool Is_Dialog_Step(Step_Kind kind) {
     switch (kind) {
-        case Step_Kind::Click: case Step_Kind::Text: case Step_Kind::Check: case Step_Kind::Select:
-        case Step_Kind::Select_Text: case Step_Kind::Toggle: case Step_Kind::Double_Click:
-        case Step_Kind::Double_Click_Text: case Step_Kind::Spin: case Step_Kind::Enter:
-        case Step_Kind::Escape: case Step_Kind::Dismiss: case Step_Kind::Dialog_Menu:
-            return true;
-        default:
-            return false;
+    case Step_Kind::Click:
+    case Step_Kind::Text:
+    case Step_Kind::Check:
+    case Step_Kind::Select:
+    case Step_Kind::Select_Text:
+    case Step_Kind::Toggle:
+    case Step_Kind::Double_Click:
+    case Step_Kind::Double_Click_Text:
+    case Step_Kind::Spin:
+    case Step_Kind::Enter:
+    case Step_Kind::Escape:
+    case Step_Kind::Dismiss:
+    case Step_Kind::Dialog_Menu: return true;
+    default: return false;
     }
 }
 
 bool Is_Window_Input_Step(Step_Kind kind) {
     switch (kind) {
-        case Step_Kind::Menu: case Step_Kind::Key_Down: case Step_Kind::Key_Up: case Step_Kind::Mouse_Move:
-        case Step_Kind::Mouse_Down: case Step_Kind::Mouse_Up: case Step_Kind::Activate:
-        case Step_Kind::Close_Window: case Step_Kind::Quit: case Step_Kind::Frames:
-            return true;
-        default:
-            return false;
+    case Step_Kind::Menu:
+    case Step_Kind::Key_Down:
+    case Step_Kind::Key_Up:
+    case Step_Kind::Mouse_Move:
+    case Step_Kind::Mouse_Down:
+    case Step_Kind::Mouse_Up:
+    case Step_Kind::Activate:
+    case Step_Kind::Close_Window:
+    case Step_Kind::Quit:
+    case Step_Kind::Frames: return true;
+    default: return false;
     }
 }
 
@@ -285,37 +315,42 @@ std::string Describe_Step(const Session_Step& step) {
     auto n = [](long long v) { return std::to_string(v); };
     auto q = [](const std::string& t) { return "\"" + t + "\""; };
     switch (step.kind) {
-        case Step_Kind::Menu: return "menu " + n(step.a);
-        case Step_Kind::Key_Down: return std::string("key down ") + Virtual_Key_Name(static_cast<int>(step.a));
-        case Step_Kind::Key_Up: return std::string("key up ") + Virtual_Key_Name(static_cast<int>(step.a));
-        case Step_Kind::Mouse_Move: return "mouse move " + n(step.b) + " " + n(step.c);
-        case Step_Kind::Mouse_Down: return std::string("mouse down ") + Buttons[step.a % 3] + " " + n(step.b) + " " + n(step.c);
-        case Step_Kind::Mouse_Up: return std::string("mouse up ") + Buttons[step.a % 3] + " " + n(step.b) + " " + n(step.c);
-        case Step_Kind::Activate: return step.a ? "activate on" : "activate off";
-        case Step_Kind::Close_Window: return "close";
-        case Step_Kind::Quit: return "quit " + n(step.a);
-        case Step_Kind::Frames: return "frames " + n(step.a);
-        case Step_Kind::Wait: return "wait " + n(step.a);
-        case Step_Kind::Box: return std::string("box ") + Message_Box_Answer_Name(static_cast<int>(step.a));
-        case Step_Kind::Choose: return "choose " + q(step.text);
-        case Step_Kind::Choose_Cancel: return "choose cancel";
-        case Step_Kind::Dialog: return "dialog " + n(step.a);
-        case Step_Kind::Click: return "click " + n(step.a);
-        case Step_Kind::Text: return "text " + n(step.a) + " " + q(step.text);
-        case Step_Kind::Check: return "check " + n(step.a) + (step.b ? " on" : " off");
-        case Step_Kind::Select: return "select " + n(step.a) + " " + n(step.b);
-        case Step_Kind::Select_Text: return "select " + n(step.a) + " " + q(step.text);
-        case Step_Kind::Toggle: return "toggle " + n(step.a) + " " + n(step.b);
-        case Step_Kind::Double_Click: return "dblclick " + n(step.a) + " " + n(step.b);
-        case Step_Kind::Double_Click_Text: return "dblclick " + n(step.a) + " " + q(step.text);
-        case Step_Kind::Spin: return "spin " + n(step.a) + (step.b ? " up" : " down");
-        case Step_Kind::Enter: return "enter";
-        case Step_Kind::Escape: return "escape";
-        case Step_Kind::Dismiss: return "dismiss";
-        case Step_Kind::Dialog_Menu: return "dmenu " + n(step.a);
-        case Step_Kind::Capture: return "capture " + q(step.text);
-        case Step_Kind::Dump: return "dump";
-        case Step_Kind::Echo: return "echo " + q(step.text);
+    case Step_Kind::Menu: return "menu " + n(step.a);
+    case Step_Kind::Key_Down:
+        return std::string("key down ") + Virtual_Key_Name(static_cast<int>(step.a));
+    case Step_Kind::Key_Up:
+        return std::string("key up ") + Virtual_Key_Name(static_cast<int>(step.a));
+    case Step_Kind::Mouse_Move: return "mouse move " + n(step.b) + " " + n(step.c);
+    case Step_Kind::Mouse_Down:
+        return std::string("mouse down ") + Buttons[step.a % 3] + " " + n(step.b) + " " + n(step.c);
+    case Step_Kind::Mouse_Up:
+        return std::string("mouse up ") + Buttons[step.a % 3] + " " + n(step.b) + " " + n(step.c);
+    case Step_Kind::Activate: return step.a ? "activate on" : "activate off";
+    case Step_Kind::Close_Window: return "close";
+    case Step_Kind::Quit: return "quit " + n(step.a);
+    case Step_Kind::Frames: return "frames " + n(step.a);
+    case Step_Kind::Wait: return "wait " + n(step.a);
+    case Step_Kind::Box:
+        return std::string("box ") + Message_Box_Answer_Name(static_cast<int>(step.a));
+    case Step_Kind::Choose: return "choose " + q(step.text);
+    case Step_Kind::Choose_Cancel: return "choose cancel";
+    case Step_Kind::Dialog: return "dialog " + n(step.a);
+    case Step_Kind::Click: return "click " + n(step.a);
+    case Step_Kind::Text: return "text " + n(step.a) + " " + q(step.text);
+    case Step_Kind::Check: return "check " + n(step.a) + (step.b ? " on" : " off");
+    case Step_Kind::Select: return "select " + n(step.a) + " " + n(step.b);
+    case Step_Kind::Select_Text: return "select " + n(step.a) + " " + q(step.text);
+    case Step_Kind::Toggle: return "toggle " + n(step.a) + " " + n(step.b);
+    case Step_Kind::Double_Click: return "dblclick " + n(step.a) + " " + n(step.b);
+    case Step_Kind::Double_Click_Text: return "dblclick " + n(step.a) + " " + q(step.text);
+    case Step_Kind::Spin: return "spin " + n(step.a) + (step.b ? " up" : " down");
+    case Step_Kind::Enter: return "enter";
+    case Step_Kind::Escape: return "escape";
+    case Step_Kind::Dismiss: return "dismiss";
+    case Step_Kind::Dialog_Menu: return "dmenu " + n(step.a);
+    case Step_Kind::Capture: return "capture " + q(step.text);
+    case Step_Kind::Dump: return "dump";
+    case Step_Kind::Echo: return "echo " + q(step.text);
     }
     return "?";
 }

@@ -19,12 +19,37 @@
 #include <vector>
 
 enum class Step_Kind {
-    Menu, Key_Down, Key_Up, Mouse_Move, Mouse_Down, Mouse_Up, Activate, Close_Window, Quit,
-    Frames, Wait,
-    Box, Choose, Choose_Cancel,
-    Dialog, Click, Text, Check, Select, Select_Text, Toggle, Double_Click, Double_Click_Text,
-    Spin, Enter, Escape, Dismiss, Dialog_Menu,
-    Capture, Dump, Echo,
+    Menu,
+    Key_Down,
+    Key_Up,
+    Mouse_Move,
+    Mouse_Down,
+    Mouse_Up,
+    Activate,
+    Close_Window,
+    Quit,
+    Frames,
+    Wait,
+    Box,
+    Choose,
+    Choose_Cancel,
+    Dialog,
+    Click,
+    Text,
+    Check,
+    Select,
+    Select_Text,
+    Toggle,
+    Double_Click,
+    Double_Click_Text,
+    Spin,
+    Enter,
+    Escape,
+    Dismiss,
+    Dialog_Menu,
+    Capture,
+    Dump,
+    Echo,
 };
 
 struct Session_Step {
@@ -36,7 +61,8 @@ struct Session_Step {
 
 // Reads a whole script; false with "line N: reason" in `error` at the first bad line (the
 // steps read before it are kept).
-bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& steps, std::string& error);
+bool Parse_Session_Script(const std::string& script, std::vector<Session_Step>& steps,
+                          std::string& error);
 
 // Whether a step acts on a dialog (and so waits for one to be open).
 bool Is_Dialog_Step(Step_Kind kind);

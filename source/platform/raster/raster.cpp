@@ -33,7 +33,9 @@ std::int64_t Floor_Div(std::int64_t n, std::int64_t d) {  // d > 0
     std::int64_t q = n / d;
     return (n % d < 0) ? q - 1 : q;
 }
-int Ceil_Div16(std::int32_t v) { return static_cast<int>(Floor_Div(static_cast<std::int64_t>(v) + 15, 16)); }
+int Ceil_Div16(std::int32_t v) {
+    return static_cast<int>(Floor_Div(static_cast<std::int64_t>(v) + 15, 16));
+}
 
 void Set_Colour(float* slots, std::uint32_t argb) {
     slots[0] = static_cast<float>((argb >> 16) & 255) + 0.5f;
@@ -77,7 +79,8 @@ struct Edge {
     void Init(const Setup_Vertex& a, const Setup_Vertex& b, int y) {
         const std::int64_t dy = b.Y - a.Y, dx = b.X - a.X;
         D = 16 * dy;
-        const std::int64_t n = static_cast<std::int64_t>(a.X) * dy + (static_cast<std::int64_t>(y) * 16 - a.Y) * dx;
+        const std::int64_t n =
+            static_cast<std::int64_t>(a.X) * dy + (static_cast<std::int64_t>(y) * 16 - a.Y) * dx;
         q = Floor_Div(n, D);
         r = n - q * D;
         const std::int64_t step = 16 * dx;
@@ -121,7 +124,8 @@ void Shade_Pixel(const Draw_Call& d, int x, int y, const float* values) {
 }
 
 // A line from a to b without its last pixel, at the pixel centres nearest to it.
-void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b, const float* flat) {
+void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+               const float* flat) {
     const Raster_Target& t = *d.context.target;
     const float dx = b.x - a.x, dy = b.y - a.y;
     const bool x_major = std::fabs(dx) >= std::fabs(dy);
@@ -154,7 +158,8 @@ void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int
         const std::int64_t xl = std::max<std::int64_t>(left.Ceil_X(), t.clip_x0);
         const std::int64_t xr = std::min<std::int64_t>(right.Ceil_X(), t.clip_x1);
         if (xl >= xr) continue;
-        const float fy = static_cast<float>(y), fl = static_cast<float>(xl), fr = static_cast<float>(xr - 1);
+        const float fy = static_cast<float>(y), fl = static_cast<float>(xl),
+                    fr = static_cast<float>(xr - 1);
         for (int k = 0; k < SLOT_COUNT; ++k) {
             const float row = p.base[k] + fy * p.dy[k];
             s.first[k] = row + fl * p.dx[k];
@@ -164,7 +169,8 @@ void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int
     }
 }
 
-void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b, const Setup_Vertex& c) {
+void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+                   const Setup_Vertex& c) {
     const std::int64_t area = static_cast<std::int64_t>(b.X - a.X) * (c.Y - a.Y) -
                               static_cast<std::int64_t>(c.X - a.X) * (b.Y - a.Y);
     if (area == 0) return;
@@ -214,8 +220,10 @@ void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex
 
 Blend_Kind Blend_For(const Raster_State& s) {
     if (!s.blend) return Blend_Kind::None;
-    if (s.src_blend == D3DBLEND_SRCALPHA && s.dest_blend == D3DBLEND_INVSRCALPHA) return Blend_Kind::Alpha;
-    if (s.src_blend == D3DBLEND_SRCALPHA && s.dest_blend == D3DBLEND_ONE) return Blend_Kind::Additive;
+    if (s.src_blend == D3DBLEND_SRCALPHA && s.dest_blend == D3DBLEND_INVSRCALPHA)
+        return Blend_Kind::Alpha;
+    if (s.src_blend == D3DBLEND_SRCALPHA && s.dest_blend == D3DBLEND_ONE)
+        return Blend_Kind::Additive;
     if (s.src_blend == D3DBLEND_ONE && s.dest_blend == D3DBLEND_ZERO) return Blend_Kind::None;
     return Blend_Kind::Generic;
 }
@@ -225,8 +233,10 @@ Address_Kind Address_For(DWORD mode, int size) {
     return (size & (size - 1)) == 0 ? Address_Kind::Wrap_Mask : Address_Kind::Wrap_Modulo;
 }
 
-bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_Layout& L, Draw_Call& d) {
-    if (L.stride <= 0 || !t.colour || t.clip_x0 >= t.clip_x1 || t.clip_y0 >= t.clip_y1) return false;
+bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_Layout& L,
+             Draw_Call& d) {
+    if (L.stride <= 0 || !t.colour || t.clip_x0 >= t.clip_x1 || t.clip_y0 >= t.clip_y1)
+        return false;
     Span_Context& c = d.context;
     c.target = &t;
     const Raster_Texture* tex = s.texture;
@@ -259,14 +269,17 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
     Fog_Kind fog = Fog_Kind::None;
     if (s.fog && s.fog_table_mode == D3DFOG_NONE && L.specular_offset >= 0) fog = Fog_Kind::Vertex;
     else if (s.fog && s.fog_table_mode == D3DFOG_LINEAR) fog = Fog_Kind::Table;
-    const Tex_Kind tex_kind = !textured ? Tex_Kind::None : s.bilinear ? Tex_Kind::Bilinear : Tex_Kind::Point;
+    const Tex_Kind tex_kind = !textured    ? Tex_Kind::None
+                              : s.bilinear ? Tex_Kind::Bilinear
+                                           : Tex_Kind::Point;
     d.span = Select_Span(tex_kind, s.z_enable && t.depth, Blend_For(s), fog, c.specular);
     d.layout = &L;
     d.u_scale = static_cast<float>(c.tex_width) * 256.0f;
     d.v_scale = static_cast<float>(c.tex_height) * 256.0f;
     d.tex_offset = -1;
     if (textured && L.tex_count > 0) {
-        const int set = (s.tex_coord_index >= 0 && s.tex_coord_index < L.tex_count) ? s.tex_coord_index : 0;
+        const int set =
+            (s.tex_coord_index >= 0 && s.tex_coord_index < L.tex_count) ? s.tex_coord_index : 0;
         d.tex_offset = L.tex_offset + 8 * set;
     }
     d.flat = s.shade_mode == D3DSHADE_FLAT;
@@ -280,7 +293,8 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
 Raster_Vertex_Layout Raster_Layout_For_FVF(DWORD fvf) {
     Raster_Vertex_Layout L;
     if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return L;
-    if (fvf & ~(D3DFVF_POSITION_MASK | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK)) return L;
+    if (fvf & ~(D3DFVF_POSITION_MASK | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK))
+        return L;
     const int tex_count = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
     if (tex_count > 8) return L;
     int offset = 16;
@@ -304,7 +318,8 @@ void Raster_Draw_Indexed(const Raster_State& state, const Raster_Target& target,
         bool ok = true;
         for (int k = 0; k < 3 && ok; ++k) {
             const std::uint32_t index = indices[i + k];
-            ok = index < vertex_count && Load_Vertex(d, base + static_cast<std::size_t>(index) * layout.stride, v[k]);
+            ok = index < vertex_count &&
+                 Load_Vertex(d, base + static_cast<std::size_t>(index) * layout.stride, v[k]);
         }
         if (ok) Draw_Triangle(d, v[0], v[1], v[2]);
     }
@@ -328,24 +343,23 @@ void Raster_Draw_List(const Raster_State& state, const Raster_Target& target,
 void Raster_Decode_Texels(Raster_Texel_Format format, const void* source, int pitch, int width,
                           int height, std::uint32_t* out) {
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(source) +
-                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+        const auto* row = reinterpret_cast<const std::uint16_t*>(
+            static_cast<const std::uint8_t*>(source) + static_cast<std::ptrdiff_t>(y) * pitch);
         std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             std::uint16_t p;
             std::memcpy(&p, row + x, 2);
             std::uint32_t a, r, g, b;
             switch (format) {
-            case Raster_Texel_Format::RGB565:
-                dst[x] = Raster_Widen_565(p);
-                continue;
+            case Raster_Texel_Format::RGB565: dst[x] = Raster_Widen_565(p); continue;
             case Raster_Texel_Format::ARGB1555:
                 a = (p & 0x8000) ? 255 : 0;
                 r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
                 r = r << 3 | r >> 2, g = g << 3 | g >> 2, b = b << 3 | b >> 2;
                 break;
             default:
-                a = ((p >> 12) & 15) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17, b = (p & 15) * 17;
+                a = ((p >> 12) & 15) * 17, r = ((p >> 8) & 15) * 17, g = ((p >> 4) & 15) * 17,
+                b = (p & 15) * 17;
                 break;
             }
             dst[x] = a << 24 | r << 16 | g << 8 | b;

@@ -53,7 +53,7 @@ enum class Raster_Texel_Format : std::uint8_t { RGB565, ARGB1555, ARGB4444 };
 // which must lie inside the colour buffer (and the Z buffer when there is one).
 struct Raster_Target {
     std::uint16_t* colour = nullptr;
-    int colour_pitch = 0;  // bytes
+    int colour_pitch = 0;            // bytes
     std::uint16_t* depth = nullptr;  // null: no Z buffer (Z test and write are off)
     int depth_pitch = 0;
     int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
@@ -80,7 +80,7 @@ struct Raster_State {
     D3DCOLOR fog_colour = 0;
     float fog_start = 0.0f;
     float fog_end = 1.0f;
-    bool fog_uses_w = false;  // table fog by eye depth 1/w instead of z
+    bool fog_uses_w = false;                  // table fog by eye depth 1/w instead of z
     const Raster_Texture* texture = nullptr;  // null: untextured
     DWORD address_u = D3DTADDRESS_WRAP;
     DWORD address_v = D3DTADDRESS_WRAP;
@@ -91,7 +91,7 @@ struct Raster_State {
 // Where the fields of one vertex lie; stride 0 marks a format the rasteriser cannot draw.
 struct Raster_Vertex_Layout {
     int stride = 0;
-    int diffuse_offset = -1;  // -1: white
+    int diffuse_offset = -1;   // -1: white
     int specular_offset = -1;  // -1: black with fog factor 255
     int tex_offset = -1;
     int tex_count = 0;

@@ -81,35 +81,47 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
 [[gnu::always_inline]] inline int Address(Address_Kind kind, int i, int size) {
     switch (kind) {
     case Address_Kind::Wrap_Mask: return i & (size - 1);
-    case Address_Kind::Wrap_Modulo: { int m = i % size; return m < 0 ? m + size : m; }
+    case Address_Kind::Wrap_Modulo: {
+        int m = i % size;
+        return m < 0 ? m + size : m;
+    }
     default: return i < 0 ? 0 : (i >= size ? size - 1 : i);
     }
 }
 
-[[gnu::always_inline]] inline std::uint32_t Lerp_Texel(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+[[gnu::always_inline]] inline std::uint32_t Lerp_Texel(std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t f) {
     std::uint32_t g = 256 - f;
     std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag =
+        ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
     return rb | (ag << 8);
 }
 
 // Bilinear mix of four texels with the same truncating lerps as Lerp_Texel: along x on both rows
 // at once, then along y. Each channel's a * (256 - f) + b * f stays below 65536, so 16-bit lanes
 // hold it exactly.
-[[gnu::always_inline]] inline std::uint32_t Bilinear_Texel(std::uint32_t t00, std::uint32_t t01, std::uint32_t t10,
-                                                           std::uint32_t t11, std::uint32_t fx, std::uint32_t fy) {
+[[gnu::always_inline]] inline std::uint32_t Bilinear_Texel(std::uint32_t t00, std::uint32_t t01,
+                                                           std::uint32_t t10, std::uint32_t t11,
+                                                           std::uint32_t fx, std::uint32_t fy) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i left = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)), _mm_cvtsi32_si128(static_cast<int>(t10))), zero);
-    const __m128i right = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)), _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
+    const __m128i left =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
+                                             _mm_cvtsi32_si128(static_cast<int>(t10))),
+                          zero);
+    const __m128i right =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)),
+                                             _mm_cvtsi32_si128(static_cast<int>(t11))),
+                          zero);
     const __m128i whole = _mm_set1_epi16(256);
     const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx_rest = _mm_sub_epi16(whole, wx);
-    const __m128i rows = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wx_rest), _mm_mullo_epi16(right, wx)), 8);
+    const __m128i rows = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, wx_rest), _mm_mullo_epi16(right, wx)), 8);
     const __m128i lower = _mm_unpackhi_epi64(rows, rows);
     const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy_rest = _mm_sub_epi16(whole, wy);
-    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(rows, wy_rest), _mm_mullo_epi16(lower, wy)), 8);
+    const __m128i mixed = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(rows, wy_rest), _mm_mullo_epi16(lower, wy)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
 #else
     return Lerp_Texel(Lerp_Texel(t00, t01, fx), Lerp_Texel(t10, t11, fx), fy);
@@ -127,8 +139,9 @@ inline bool Compare(DWORD func, std::uint32_t value, std::uint32_t reference) {
 // An 0xAARRGGBB word as 16-bit lanes in the order green, red, alpha, blue: the order in which
 // the span's packed channel pairs (red-green, blue-alpha) land in the lanes.
 [[gnu::always_inline]] inline __m128i Colour_Lanes(std::uint32_t argb) {
-    return _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(argb)), _mm_setzero_si128()),
-                               _MM_SHUFFLE(0, 3, 2, 1));
+    return _mm_shufflelo_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(argb)), _mm_setzero_si128()),
+        _MM_SHUFFLE(0, 3, 2, 1));
 }
 #endif
 
@@ -146,8 +159,10 @@ template <Tex_Kind TEX>
             xa = (iu >> 8) & c.mask_u, xb = ((iu >> 8) + 1) & c.mask_u;
             ya = (iv >> 8) & c.mask_v, yb = ((iv >> 8) + 1) & c.mask_v;
         } else {
-            xa = Address(c.address_u, iu >> 8, c.tex_width), xb = Address(c.address_u, (iu >> 8) + 1, c.tex_width);
-            ya = Address(c.address_v, iv >> 8, c.tex_height), yb = Address(c.address_v, (iv >> 8) + 1, c.tex_height);
+            xa = Address(c.address_u, iu >> 8, c.tex_width),
+            xb = Address(c.address_u, (iu >> 8) + 1, c.tex_width);
+            ya = Address(c.address_v, iv >> 8, c.tex_height),
+            yb = Address(c.address_v, (iv >> 8) + 1, c.tex_height);
         }
         const std::uint32_t* row0 = c.texels + ya * c.tex_width;
         const std::uint32_t* row1 = c.texels + yb * c.tex_width;
@@ -182,13 +197,14 @@ struct Span_Values {
 };
 
 // Two channels of a span in 8.24 fixed point as the halves of one word, and their step.
-[[gnu::always_inline]] inline void Pack_Pair(const Span_Values& s, int high, int low, float inv, std::uint64_t& value,
-                                             std::int64_t& step) {
+[[gnu::always_inline]] inline void Pack_Pair(const Span_Values& s, int high, int low, float inv,
+                                             std::uint64_t& value, std::int64_t& step) {
     const float ha = std::min(std::max(s.first[high], 0.0f), 255.99f);
     const float hb = std::min(std::max(s.last[high], 0.0f), 255.99f);
     const float la = std::min(std::max(s.first[low], 0.0f), 255.99f);
     const float lb = std::min(std::max(s.last[low], 0.0f), 255.99f);
-    const auto h = static_cast<std::int64_t>(ha * 16777216.0f), l = static_cast<std::int64_t>(la * 16777216.0f);
+    const auto h = static_cast<std::int64_t>(ha * 16777216.0f),
+               l = static_cast<std::int64_t>(la * 16777216.0f);
     const auto dh = static_cast<std::int64_t>((hb - ha) * inv * 16777216.0f);
     const auto dl = static_cast<std::int64_t>((lb - la) * inv * 16777216.0f);
     value = static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint64_t>(l);
@@ -199,12 +215,15 @@ template <Tex_Kind TEX, bool ZTEST, Blend_Kind BLEND, Fog_Kind FOG, bool SPECULA
 void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& s) {
     const int n = x1 - x0;
     const Raster_Target& t = *c.target;
-    std::uint16_t* colour = reinterpret_cast<std::uint16_t*>(
-        reinterpret_cast<std::uint8_t*>(t.colour) + static_cast<std::ptrdiff_t>(y) * t.colour_pitch) + x0;
+    std::uint16_t* colour =
+        reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(t.colour) +
+                                         static_cast<std::ptrdiff_t>(y) * t.colour_pitch) +
+        x0;
     [[maybe_unused]] std::uint16_t* depth = nullptr;
     if (ZTEST)
-        depth = reinterpret_cast<std::uint16_t*>(
-            reinterpret_cast<std::uint8_t*>(t.depth) + static_cast<std::ptrdiff_t>(y) * t.depth_pitch) + x0;
+        depth = reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(t.depth) +
+                                                 static_cast<std::ptrdiff_t>(y) * t.depth_pitch) +
+                x0;
 
     // Channels in 8.24 fixed point, two to a 64-bit word (red and green, blue and alpha,
     // specular red and green, specular blue and the fog factor): clamped at both ends of the span
@@ -245,7 +264,8 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
     [[maybe_unused]] const __m128i fog_lanes = Colour_Lanes(c.fog_r << 16 | c.fog_g << 8 | c.fog_b);
 #endif
 
-    for (int i = 0; i < n; ++i, z += dz, rg += drg, ba += dba, s_rg += ds_rg, s_bf += ds_bf, tu += dtu, tv += dtv) {
+    for (int i = 0; i < n;
+         ++i, z += dz, rg += drg, ba += dba, s_rg += ds_rg, s_bf += ds_bf, tu += dtu, tv += dtv) {
         if constexpr (TEX != Tex_Kind::None) {
             if (i % PERSPECTIVE_STEP == 0) {
                 if (i > 0) node(i, tu, tv);
@@ -268,43 +288,55 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
         const std::uint32_t z16 = z >> 16;
         if constexpr (ZTEST) {
             const std::uint32_t stored = depth[i];
-            if (c.z_func == D3DCMP_LESSEQUAL ? z16 > stored : !Compare(c.z_func, z16, stored)) continue;
+            if (c.z_func == D3DCMP_LESSEQUAL ? z16 > stored : !Compare(c.z_func, z16, stored))
+                continue;
         }
 #if defined(__SSE2__)
         // Textured pixels without specular or table fog: colour, fog and alpha blending on all
         // channels at once, with the same products and mixes as the scalar path below.
         if constexpr (TEX != Tex_Kind::None && !SPECULAR && FOG != Fog_Kind::Table &&
                       (BLEND == Blend_Kind::None || BLEND == Blend_Kind::Alpha)) {
-            const std::uint32_t texel = Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
+            const std::uint32_t texel =
+                Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
             const std::uint32_t ta = texel >> 24;
             std::uint32_t ca = static_cast<std::uint32_t>(ba >> 24) & 255;
             __m128i mixed = Colour_Lanes(texel);
             if (c.texture_blend == D3DTBLEND_DECAL) {
                 ca = ta;
             } else {
-                const __m128i pairs = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(rg)),
-                                                         _mm_cvtsi64_si128(static_cast<long long>(ba)));
-                const __m128i vertex = _mm_packs_epi32(_mm_srli_epi32(pairs, 24), _mm_setzero_si128());
-                mixed = _mm_srli_epi16(_mm_mullo_epi16(mixed, _mm_add_epi16(vertex, _mm_srli_epi16(vertex, 7))), 8);
+                const __m128i pairs =
+                    _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(rg)),
+                                       _mm_cvtsi64_si128(static_cast<long long>(ba)));
+                const __m128i vertex =
+                    _mm_packs_epi32(_mm_srli_epi32(pairs, 24), _mm_setzero_si128());
+                mixed = _mm_srli_epi16(
+                    _mm_mullo_epi16(mixed, _mm_add_epi16(vertex, _mm_srli_epi16(vertex, 7))), 8);
                 if (c.texture_blend == D3DTBLEND_MODULATEALPHA) ca = Mul8(ta, ca);
                 else if (c.tex_has_alpha) ca = ta;
             }
             if (c.alpha_test && !c.alpha_pass[ca]) continue;
-            if constexpr (FOG == Fog_Kind::Vertex) mixed = Mix_Lanes(mixed, fog_lanes, static_cast<std::uint32_t>(s_bf >> 24) & 255);
-            if constexpr (BLEND == Blend_Kind::Alpha) mixed = Mix_Lanes(mixed, Colour_Lanes(Raster_Widen_565(colour[i])), ca);
-            const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+            if constexpr (FOG == Fog_Kind::Vertex)
+                mixed = Mix_Lanes(mixed, fog_lanes, static_cast<std::uint32_t>(s_bf >> 24) & 255);
+            if constexpr (BLEND == Blend_Kind::Alpha)
+                mixed = Mix_Lanes(mixed, Colour_Lanes(Raster_Widen_565(colour[i])), ca);
+            const auto out =
+                static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
             const std::uint32_t og = out & 255, orr = (out >> 8) & 255, ob = out >> 24;
-            colour[i] = static_cast<std::uint16_t>(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+            colour[i] =
+                static_cast<std::uint16_t>(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
             if constexpr (ZTEST) {
                 if (c.z_write) depth[i] = static_cast<std::uint16_t>(z16);
             }
             continue;
         }
 #endif
-        std::uint32_t cr = static_cast<std::uint32_t>(rg >> 56), cg = static_cast<std::uint32_t>(rg >> 24) & 255,
-                      cb = static_cast<std::uint32_t>(ba >> 56), ca = static_cast<std::uint32_t>(ba >> 24) & 255;
+        std::uint32_t cr = static_cast<std::uint32_t>(rg >> 56),
+                      cg = static_cast<std::uint32_t>(rg >> 24) & 255,
+                      cb = static_cast<std::uint32_t>(ba >> 56),
+                      ca = static_cast<std::uint32_t>(ba >> 24) & 255;
         if constexpr (TEX != Tex_Kind::None) {
-            const std::uint32_t texel = Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
+            const std::uint32_t texel =
+                Sample<TEX>(c, static_cast<int>(tu >> 16), static_cast<int>(tv >> 16));
             const std::uint32_t ta = texel >> 24, tr = (texel >> 16) & 255, tg = (texel >> 8) & 255,
                                 tb = texel & 255;
             if (c.texture_blend == D3DTBLEND_DECAL) {
@@ -329,8 +361,9 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
             if (c.fog_uses_w) d = 1.0f / (s.first[OOW] + static_cast<float>(i) * s.step_oow);
             else d = static_cast<float>(z16) * (1.0f / 65535.0f);
             std::uint32_t f = d <= c.fog_start ? 255u
-                              : d >= c.fog_end ? 0u
-                                               : static_cast<std::uint32_t>((c.fog_end - d) * c.fog_scale);
+                              : d >= c.fog_end
+                                  ? 0u
+                                  : static_cast<std::uint32_t>((c.fog_end - d) * c.fog_scale);
             f = std::min(f, 255u);
             cr = Mix8(cr, c.fog_r, f), cg = Mix8(cg, c.fog_g, f), cb = Mix8(cb, c.fog_b, f);
         }
@@ -346,9 +379,13 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
             } else {
                 auto mix = [&](std::uint32_t sc, std::uint32_t dc) {
                     DWORD sf = c.src_blend, df = c.dest_blend;
-                    if (sf == D3DBLEND_BOTHSRCALPHA) sf = D3DBLEND_SRCALPHA, df = D3DBLEND_INVSRCALPHA;
-                    if (sf == D3DBLEND_BOTHINVSRCALPHA) sf = D3DBLEND_INVSRCALPHA, df = D3DBLEND_SRCALPHA;
-                    std::uint32_t v = (sc * Blend_Factor(sf, sc, ca, dc) + dc * Blend_Factor(df, sc, ca, dc)) >> 8;
+                    if (sf == D3DBLEND_BOTHSRCALPHA)
+                        sf = D3DBLEND_SRCALPHA, df = D3DBLEND_INVSRCALPHA;
+                    if (sf == D3DBLEND_BOTHINVSRCALPHA)
+                        sf = D3DBLEND_INVSRCALPHA, df = D3DBLEND_SRCALPHA;
+                    std::uint32_t v =
+                        (sc * Blend_Factor(sf, sc, ca, dc) + dc * Blend_Factor(df, sc, ca, dc)) >>
+                        8;
                     return std::min(v, 255u);
                 };
                 cr = mix(cr, dr8), cg = mix(cg, dg8), cb = mix(cb, db8);

@@ -36,7 +36,8 @@ Span_Function Pick_Z(bool z, Blend_Kind b, Fog_Kind f, bool sp) {
 
 }  // namespace
 
-Span_Function Select_Span(Tex_Kind tex, bool z_test, Blend_Kind blend, Fog_Kind fog, bool specular) {
+Span_Function Select_Span(Tex_Kind tex, bool z_test, Blend_Kind blend, Fog_Kind fog,
+                          bool specular) {
     switch (tex) {
     case Tex_Kind::Point: return Pick_Z<Tex_Kind::Point>(z_test, blend, fog, specular);
     case Tex_Kind::Bilinear: return Pick_Z<Tex_Kind::Bilinear>(z_test, blend, fog, specular);

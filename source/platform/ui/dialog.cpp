@@ -15,7 +15,8 @@ namespace {
 
 bool Less_Ignoring_Case(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -204,7 +205,8 @@ std::string Get_Dlg_Item_String(HWND dialog, int id) {
     Ui_Control* control = Control_Of(dialog, id);
     if (!control) return {};
     if (control->Control == Control_Kind::Combo_Box)
-        return Valid_Line(control, control->Current) ? control->Lines[control->Current].text : std::string();
+        return Valid_Line(control, control->Current) ? control->Lines[control->Current].text
+                                                     : std::string();
     if (control->Control == Control_Kind::List_Box) return {};
     return control->Title;
 }
@@ -260,7 +262,9 @@ int List_Add_String(HWND dialog, int id, const std::string& text) {
     int index = static_cast<int>(list->Lines.size());
     if (list->Style & CTL_SORTED) {
         auto it = std::upper_bound(list->Lines.begin(), list->Lines.end(), text,
-                                   [](const std::string& t, const List_Line& line) { return Less_Ignoring_Case(t, line.text); });
+                                   [](const std::string& t, const List_Line& line) {
+                                       return Less_Ignoring_Case(t, line.text);
+                                   });
         index = static_cast<int>(it - list->Lines.begin());
     }
     return List_Insert_String(dialog, id, index, text);
@@ -321,7 +325,8 @@ int List_Set_Cur_Sel(HWND dialog, int id, int index) {
     if (index != -1 && !Valid_Line(list, index)) return LB_ERR;
     list->Current = index;
     list->Caret = index;
-    if (list->Control == Control_Kind::Combo_Box) list->Title = index >= 0 ? list->Lines[index].text : "";
+    if (list->Control == Control_Kind::Combo_Box)
+        list->Title = index >= 0 ? list->Lines[index].text : "";
     Changed(*list);
     return index;  // -1 is LB_ERR, as Windows answers for a cleared selection
 }
@@ -374,13 +379,15 @@ int List_Set_Sel(HWND dialog, int id, bool select, int index) {
 int List_Get_Sel(HWND dialog, int id, int index) {
     Ui_Control* list = List_Of(dialog, id);
     if (!list || !Valid_Line(list, index)) return LB_ERR;
-    return list->Is_Multiple() ? (list->Lines[index].selected ? 1 : 0) : (index == list->Current ? 1 : 0);
+    return list->Is_Multiple() ? (list->Lines[index].selected ? 1 : 0)
+                               : (index == list->Current ? 1 : 0);
 }
 
 int List_Get_Sel_Count(HWND dialog, int id) {
     Ui_Control* list = List_Of(dialog, id);
     if (!list || !list->Is_Multiple()) return LB_ERR;
-    return static_cast<int>(std::count_if(list->Lines.begin(), list->Lines.end(), [](const List_Line& l) { return l.selected; }));
+    return static_cast<int>(std::count_if(list->Lines.begin(), list->Lines.end(),
+                                          [](const List_Line& l) { return l.selected; }));
 }
 
 std::vector<int> List_Get_Sel_Items(HWND dialog, int id) {

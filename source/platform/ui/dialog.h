@@ -26,17 +26,19 @@ public:
     int Id = IDC_STATIC;
     Control_Kind Control = Control_Kind::Static_Text;
     UINT Style = 0;
-    UINT Check = 0;                 // check boxes and radio buttons
-    std::vector<List_Line> Lines;   // list and combo boxes
-    int Current = -1;               // the selected line (single selection), the caret line (multiple)
-    int Caret = -1;                 // list boxes: the line with the focus mark
-    int Scroll_Pos = 0;             // scroll bars: kept for show only
-    int Radio_Group = 0;            // radio buttons: the group that one click affects
-    bool Notifying = false;         // a notification of this control is under way
-    std::vector<int> Tab_Stops;     // list boxes
+    UINT Check = 0;                // check boxes and radio buttons
+    std::vector<List_Line> Lines;  // list and combo boxes
+    int Current = -1;            // the selected line (single selection), the caret line (multiple)
+    int Caret = -1;              // list boxes: the line with the focus mark
+    int Scroll_Pos = 0;          // scroll bars: kept for show only
+    int Radio_Group = 0;         // radio buttons: the group that one click affects
+    bool Notifying = false;      // a notification of this control is under way
+    std::vector<int> Tab_Stops;  // list boxes
     Ui_Dialog* Dialog = nullptr;
 
-    bool Is_List() const { return Control == Control_Kind::List_Box || Control == Control_Kind::Combo_Box; }
+    bool Is_List() const {
+        return Control == Control_Kind::List_Box || Control == Control_Kind::Combo_Box;
+    }
     bool Is_Multiple() const { return Control == Control_Kind::List_Box && (Style & CTL_MULTIPLE); }
 };
 
@@ -47,7 +49,7 @@ public:
     int Template_Id = 0;
     DLGPROC Dialog_Proc = nullptr;
     bool Modal = false;
-    bool Ended = false;   // End_Dialog was called
+    bool Ended = false;  // End_Dialog was called
     INT_PTR Result = 0;
     bool Logged = false;  // the headless transcript has shown it
     std::vector<std::unique_ptr<Ui_Control>> Controls;

@@ -36,24 +36,24 @@ bool User_Click(HWND dialog, int id) {
     Ui_Control* control = Usable(dialog, id);
     if (!control) return false;
     switch (control->Control) {
-        case Control_Kind::Check_Box:
-            control->Check = control->Check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-            Changed(*control);
-            break;
-        case Control_Kind::Radio_Button:
-            for (const auto& other : control->Dialog->Controls) {
-                if (other->Control != Control_Kind::Radio_Button || other->Radio_Group != control->Radio_Group) continue;
-                UINT check = other.get() == control ? BST_CHECKED : BST_UNCHECKED;
-                if (other->Check != check) {
-                    other->Check = check;
-                    Changed(*other);
-                }
+    case Control_Kind::Check_Box:
+        control->Check = control->Check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        Changed(*control);
+        break;
+    case Control_Kind::Radio_Button:
+        for (const auto& other : control->Dialog->Controls) {
+            if (other->Control != Control_Kind::Radio_Button ||
+                other->Radio_Group != control->Radio_Group)
+                continue;
+            UINT check = other.get() == control ? BST_CHECKED : BST_UNCHECKED;
+            if (other->Check != check) {
+                other->Check = check;
+                Changed(*other);
             }
-            break;
-        case Control_Kind::Push_Button:
-            break;
-        default:
-            return false;
+        }
+        break;
+    case Control_Kind::Push_Button: break;
+    default: return false;
     }
     Post_Notification(*control, BN_CLICKED);
     return true;
@@ -61,7 +61,8 @@ bool User_Click(HWND dialog, int id) {
 
 bool User_Set_Text(HWND dialog, int id, const std::string& text) {
     Ui_Control* control = Usable(dialog, id);
-    if (!control || control->Control != Control_Kind::Edit || (control->Style & CTL_READ_ONLY)) return false;
+    if (!control || control->Control != Control_Kind::Edit || (control->Style & CTL_READ_ONLY))
+        return false;
     control->Title = text;
     Changed(*control);
     Post_Notification(*control, EN_UPDATE);
@@ -73,7 +74,8 @@ bool User_Select(HWND dialog, int id, int index) {
     Ui_Control* list = Usable(dialog, id);
     if (!list || !list->Is_List() || !Valid_Line(*list, index)) return false;
     if (list->Is_Multiple()) {
-        for (int i = 0; i < static_cast<int>(list->Lines.size()); ++i) list->Lines[i].selected = i == index;
+        for (int i = 0; i < static_cast<int>(list->Lines.size()); ++i)
+            list->Lines[i].selected = i == index;
     } else if (list->Control == Control_Kind::Combo_Box) {
         list->Title = list->Lines[index].text;
     }
@@ -110,7 +112,8 @@ bool User_Select_Lines(HWND dialog, int id, const std::vector<int>& lines) {
 bool User_Double_Click(HWND dialog, int id, int index) {
     Ui_Control* list = Usable(dialog, id);
     if (!list || list->Control != Control_Kind::List_Box || !Valid_Line(*list, index)) return false;
-    bool already = list->Is_Multiple() ? list->Lines[index].selected && list->Caret == index : list->Current == index;
+    bool already = list->Is_Multiple() ? list->Lines[index].selected && list->Caret == index
+                                       : list->Current == index;
     if (!already && !User_Select(dialog, id, index)) return false;
     Post_Notification(*list, LBN_DBLCLK);
     return true;
@@ -119,7 +122,8 @@ bool User_Double_Click(HWND dialog, int id, int index) {
 bool User_Spin(HWND dialog, int id, bool up) {
     Ui_Control* bar = Usable(dialog, id);
     if (!bar || bar->Control != Control_Kind::Scroll_Bar) return false;
-    Post_Message(bar->Dialog, WM_VSCROLL, MAKEWPARAM(up ? SB_LINEUP : SB_LINEDOWN, static_cast<unsigned>(bar->Scroll_Pos)),
+    Post_Message(bar->Dialog, WM_VSCROLL,
+                 MAKEWPARAM(up ? SB_LINEUP : SB_LINEDOWN, static_cast<unsigned>(bar->Scroll_Pos)),
                  reinterpret_cast<LPARAM>(bar));
     return true;
 }

@@ -15,8 +15,8 @@ enum class Control_Kind {
     Static_Text,
     Group_Box,
     List_Box,
-    Combo_Box,     // a drop-down list: the user picks one line and cannot type
-    Scroll_Bar,    // vertical; the dialogs use it as a spin: line up and line down
+    Combo_Box,   // a drop-down list: the user picks one line and cannot type
+    Scroll_Bar,  // vertical; the dialogs use it as a spin: line up and line down
 };
 
 // Control styles.

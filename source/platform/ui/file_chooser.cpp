@@ -57,7 +57,9 @@ bool Chooser_Pattern_Matches(const std::string& pattern, const std::string& file
         size_t end = pattern.find(';', start);
         if (end == std::string::npos) end = pattern.size();
         std::string one = pattern.substr(start, end - start);
-        if (one == "*.*" || (!one.empty() && fnmatch(one.c_str(), file_name.c_str(), FNM_CASEFOLD) == 0)) return true;
+        if (one == "*.*" ||
+            (!one.empty() && fnmatch(one.c_str(), file_name.c_str(), FNM_CASEFOLD) == 0))
+            return true;
         start = end + 1;
     }
     return false;

@@ -31,9 +31,9 @@ struct File_Filter {
 
 struct File_Chooser_Request {
     HWND owner = nullptr;
-    bool save = false;              // a save dialog, else an open dialog
+    bool save = false;  // a save dialog, else an open dialog
     std::string title;
-    std::string initial;            // the name the dialog starts with: "OBJECTS\TEST.x", "*.prj"
+    std::string initial;  // the name the dialog starts with: "OBJECTS\TEST.x", "*.prj"
     std::vector<File_Filter> filters;
     int filter_index = 1;           // the entry shown first, counting from 1
     std::string default_extension;  // put on a typed name without extension; empty: none

@@ -15,13 +15,13 @@ Button_State& Buttons() {
 }
 
 void Set_Key(int code, bool down) {
-    if (down)
-        Set_Key_Down(static_cast<uint8_t>(code));
-    else
-        Set_Key_Up(static_cast<uint8_t>(code));
+    if (down) Set_Key_Down(static_cast<uint8_t>(code));
+    else Set_Key_Up(static_cast<uint8_t>(code));
 }
 
-LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)); }
+LPARAM Point(int x, int y) {
+    return MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y));
+}
 
 }  // namespace
 
@@ -30,10 +30,10 @@ void Input_Key(HWND window, int virtual_key, bool down) {
     bool was_down = Is_Key_Down(static_cast<uint8_t>(virtual_key));
     Set_Key(virtual_key, down);
     switch (virtual_key) {
-        case VK_SHIFT: Set_Key(VK_LSHIFT, down); break;
-        case VK_CONTROL: Set_Key(VK_LCONTROL, down); break;
-        case VK_MENU: Set_Key(VK_LMENU, down); break;
-        default: break;
+    case VK_SHIFT: Set_Key(VK_LSHIFT, down); break;
+    case VK_CONTROL: Set_Key(VK_LCONTROL, down); break;
+    case VK_MENU: Set_Key(VK_LMENU, down); break;
+    default: break;
     }
     std::uint32_t flags = 1;  // repeat count
     if (was_down) flags |= 1u << 30;
@@ -61,21 +61,21 @@ void Input_Mouse_Button(HWND window, Mouse_Button button, bool down, int x, int 
     Button_State& state = Buttons();
     UINT message = 0;
     switch (button) {
-        case Mouse_Button::Left:
-            state.left = down;
-            Set_Key(VK_LBUTTON, down);
-            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            break;
-        case Mouse_Button::Right:
-            state.right = down;
-            Set_Key(VK_RBUTTON, down);
-            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            break;
-        case Mouse_Button::Middle:
-            state.middle = down;
-            Set_Key(VK_MBUTTON, down);
-            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-            break;
+    case Mouse_Button::Left:
+        state.left = down;
+        Set_Key(VK_LBUTTON, down);
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case Mouse_Button::Right:
+        state.right = down;
+        Set_Key(VK_RBUTTON, down);
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    case Mouse_Button::Middle:
+        state.middle = down;
+        Set_Key(VK_MBUTTON, down);
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
     }
     Queue_Input_Message(window, message, Current_Mouse_Flags(), Point(x, y));
 }

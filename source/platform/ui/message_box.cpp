@@ -10,8 +10,8 @@ struct Answer_Name {
 };
 
 constexpr Answer_Name Answer_Names[] = {
-    {IDOK, "IDOK"},       {IDCANCEL, "IDCANCEL"}, {IDABORT, "IDABORT"}, {IDRETRY, "IDRETRY"},
-    {IDIGNORE, "IDIGNORE"}, {IDYES, "IDYES"},     {IDNO, "IDNO"},
+    {IDOK, "IDOK"},         {IDCANCEL, "IDCANCEL"}, {IDABORT, "IDABORT"}, {IDRETRY, "IDRETRY"},
+    {IDIGNORE, "IDIGNORE"}, {IDYES, "IDYES"},       {IDNO, "IDNO"},
 };
 
 // The buttons of each button type, left to right.
@@ -22,12 +22,12 @@ struct Button_Row {
 
 Button_Row Buttons_Of(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{IDOK, IDCANCEL}, 2};
-        case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
-        case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
-        case MB_YESNO: return {{IDYES, IDNO}, 2};
-        case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, 2};
-        default: return {{IDOK}, 1};
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, 2};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
+    case MB_YESNO: return {{IDYES, IDNO}, 2};
+    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, 2};
+    default: return {{IDOK}, 1};
     }
 }
 

@@ -51,9 +51,9 @@ int Message_Box(HWND owner, const char* text, const char* caption, UINT type);
 void Message_Beep(UINT type);
 
 // The texts and answers of a message box, as the backends and the transcript see them.
-const char* Message_Box_Caption(const char* caption);            // the default for null
-int Message_Box_Default_Answer(UINT type);                       // what Enter would choose
-int Message_Box_Cancel_Answer(UINT type);                        // what Escape or closing gives
-bool Message_Box_Allows(UINT type, int answer);                  // a button of this type
-const char* Message_Box_Answer_Name(int answer);                 // "IDYES"...
-int Message_Box_Answer_From_Name(const char* name);              // 0 when unknown
+const char* Message_Box_Caption(const char* caption);  // the default for null
+int Message_Box_Default_Answer(UINT type);             // what Enter would choose
+int Message_Box_Cancel_Answer(UINT type);              // what Escape or closing gives
+bool Message_Box_Allows(UINT type, int answer);        // a button of this type
+const char* Message_Box_Answer_Name(int answer);       // "IDYES"...
+int Message_Box_Answer_From_Name(const char* name);    // 0 when unknown

@@ -40,7 +40,8 @@ LRESULT Send_Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (!Is_Window(window)) return 0;
     Dispatch_Guard guard;
     if (auto* dialog = As_Dialog(window)) {
-        INT_PTR handled = dialog->Dialog_Proc ? dialog->Dialog_Proc(window, message, wparam, lparam) : 0;
+        INT_PTR handled =
+            dialog->Dialog_Proc ? dialog->Dialog_Proc(window, message, wparam, lparam) : 0;
         // The default dialog procedure turns an unhandled close into Cancel.
         if (message == WM_CLOSE && !handled && Is_Window(window))
             Send_Message(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),

@@ -10,5 +10,6 @@ struct Packed_Frame {
     std::vector<std::uint16_t> pixels;
 
     // Copies a frame whose rows lie `pitch_bytes` apart.
-    void Copy_From(const std::uint16_t* source, int source_width, int source_height, int pitch_bytes);
+    void Copy_From(const std::uint16_t* source, int source_width, int source_height,
+                   int pitch_bytes);
 };

@@ -20,7 +20,8 @@ void Register_Menu_Template(const Menu_Template& menu) { Menus()[menu.id] = menu
 
 void Register_Dialog_Template(const Dialog_Template& dialog) { Dialogs()[dialog.id] = dialog; }
 
-void Register_Ui_Resources(std::span<const Menu_Template> menus, std::span<const Dialog_Template> dialogs) {
+void Register_Ui_Resources(std::span<const Menu_Template> menus,
+                           std::span<const Dialog_Template> dialogs) {
     for (const auto& menu : menus) Register_Menu_Template(menu);
     for (const auto& dialog : dialogs) Register_Dialog_Template(dialog);
 }

@@ -10,7 +10,8 @@
 // Registering an id again replaces the table.
 void Register_Menu_Template(const Menu_Template& menu);
 void Register_Dialog_Template(const Dialog_Template& dialog);
-void Register_Ui_Resources(std::span<const Menu_Template> menus, std::span<const Dialog_Template> dialogs);
+void Register_Ui_Resources(std::span<const Menu_Template> menus,
+                           std::span<const Dialog_Template> dialogs);
 
 const Menu_Template* Find_Menu_Template(int id);
 const Dialog_Template* Find_Dialog_Template(int id);

@@ -25,7 +25,8 @@ public:
     virtual int Message_Box(HWND owner, const char* text, const char* caption, UINT type) = 0;
     virtual void Message_Beep(UINT type) = 0;
     // The frame is copied before the call returns.
-    virtual void Present_Frame(const std::uint16_t* pixels, int width, int height, int pitch_bytes) = 0;
+    virtual void Present_Frame(const std::uint16_t* pixels, int width, int height,
+                               int pitch_bytes) = 0;
     virtual std::optional<std::string> Choose_File(const File_Chooser_Request& request) = 0;
 
     // Model changes the backend mirrors. A dialog is announced before WM_INITDIALOG, so that its

@@ -19,13 +19,18 @@ using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
 
 // The word packing of message parameters.
 constexpr unsigned LOWORD(std::uintptr_t value) { return static_cast<unsigned>(value & 0xFFFF); }
-constexpr unsigned HIWORD(std::uintptr_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
+constexpr unsigned HIWORD(std::uintptr_t value) {
+    return static_cast<unsigned>((value >> 16) & 0xFFFF);
+}
 constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
     return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
 constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
-    return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+    return static_cast<LPARAM>(
+        static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
 // Mouse coordinates are signed 16-bit words of lparam (a drag can leave the client area).
 constexpr int GET_X_LPARAM(LPARAM lparam) { return static_cast<std::int16_t>(lparam & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM lparam) { return static_cast<std::int16_t>((lparam >> 16) & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM lparam) {
+    return static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+}

@@ -50,9 +50,7 @@ HWND Create_Window(const char* class_name, const char* title, int client_width, 
     return handle;
 }
 
-bool Is_Window(HWND window) {
-    return window && Ui_State_Of_Process().Live.count(window) != 0;
-}
+bool Is_Window(HWND window) { return window && Ui_State_Of_Process().Live.count(window) != 0; }
 
 bool Destroy_Window(HWND window) {
     if (!Is_Window(window) || window->Kind == Window_Kind::Control) return false;
@@ -121,7 +119,8 @@ bool Set_Window_Text(HWND window, const char* text) {
 
 std::string Get_Window_Text(HWND window) {
     if (!Is_Window(window)) return {};
-    if (auto* control = As_Control(window)) return Get_Dlg_Item_String(control->Dialog, control->Id);
+    if (auto* control = As_Control(window))
+        return Get_Dlg_Item_String(control->Dialog, control->Id);
     return window->Title;
 }
 
