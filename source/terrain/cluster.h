@@ -8,10 +8,15 @@
 #include "platform/rounding.h"
 #include "render/material.h"
 #include "render/scene_object.h"
+#include "util/binary_heap.h"
 #include "util/linked_list.h"
 #include "util/vector_3d.h"
 
-struct Binary_Heap;
+class Collider;
+
+// The moving and occupant heaps: each new collider is keyed by its insertion number, so the
+// newest is on top.
+using Collider_Heap = Binary_Heap<int32_t, Collider*>;
 
 // Indices of Cluster::Neighbours.
 enum Neighbour_Side : int {
@@ -93,8 +98,8 @@ public:
     uint8_t Water_Flag = 0;                   // some vertex lies at or below the water level
     int32_t Highest_Height = 0;               // whole units
     Linked_List* Static_Colliders = nullptr;  // of Ref_Object references; made on first use
-    Binary_Heap* Occupant_Heap = nullptr;
-    Binary_Heap* Moving_Heap = nullptr;
+    Collider_Heap* Occupant_Heap = nullptr;
+    Collider_Heap* Moving_Heap = nullptr;
     int32_t Draw_Stamp = -1;
 
 protected:
