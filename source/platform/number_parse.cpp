@@ -25,41 +25,53 @@ bool Starts_With_Word(const char* p, const char* end, const char* word) {
     return true;
 }
 
-// Decides between overflow and underflow for a number from_chars refused as out of range: the
-// order of magnitude of its first significant digit, in units of the digit base (10 or 16),
-// counting the exponent (a power of 10, or of 2 for hexadecimal text).
-bool Overflows(const char* p, const char* end, bool hexadecimal) {
+// The extent of a floating number after its sign and "0x" prefix, as strtod reads it: digits
+// with an optional point (at least one digit), then an exponent only when its letter ("e", or
+// "p" for hexadecimal text) is followed by at most one sign and a decimal digit. from_chars is
+// given exactly this range, because on its own it takes more than strtod in places ("0x8p+-44").
+// Magnitude is the order of magnitude of the first significant digit, in units of the digit
+// base (10 or 16), plus the exponent (a power of 10, or of 2 for hexadecimal text): it decides
+// between overflow and underflow when from_chars refuses the value as out of range.
+struct Number_Extent {
+    const char* End;
+    long long Magnitude;
+};
+
+Number_Extent Scan_Number(const char* begin, const char* end, bool hexadecimal) {
+    const int base = hexadecimal ? 16 : 10;
+    const char* p = begin;
     long long integer_digits = 0, leading_fraction_zeros = 0;
-    bool seen_significant = false;
-    while (p != end && Digit_Value(*p) < (hexadecimal ? 16 : 10)) {
+    bool seen_digit = false, seen_significant = false;
+    for (; p != end && Digit_Value(*p) < base; ++p) {
+        seen_digit = true;
         if (*p != '0' || seen_significant) {
             seen_significant = true;
             ++integer_digits;
         }
-        ++p;
     }
     if (p != end && *p == '.') {
-        ++p;
-        while (p != end && Digit_Value(*p) < (hexadecimal ? 16 : 10)) {
+        for (++p; p != end && Digit_Value(*p) < base; ++p) {
+            seen_digit = true;
             if (*p == '0' && !seen_significant) ++leading_fraction_zeros;
             else seen_significant = true;
-            ++p;
         }
     }
+    if (!seen_digit) return {begin, 0};
     long long exponent = 0;
     if (p != end && Lower(*p) == (hexadecimal ? 'p' : 'e')) {
-        ++p;
-        bool negative = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+')) ++p;
-        while (p != end && *p >= '0' && *p <= '9') {
-            if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
-            ++p;
+        const char* q = p + 1;
+        bool negative = q != end && *q == '-';
+        if (q != end && (*q == '-' || *q == '+')) ++q;
+        if (q != end && *q >= '0' && *q <= '9') {
+            for (; q != end && *q >= '0' && *q <= '9'; ++q)
+                if (exponent < 1000000000) exponent = exponent * 10 + (*q - '0');
+            if (negative) exponent = -exponent;
+            p = q;
         }
-        if (negative) exponent = -exponent;
     }
     long long magnitude = integer_digits > 0 ? integer_digits : -leading_fraction_zeros;
     if (hexadecimal) magnitude *= 4;
-    return magnitude + exponent > 0;
+    return {p, magnitude + exponent};
 }
 
 }  // namespace
@@ -125,15 +137,14 @@ const char* Parse_Double(const char* begin, const char* end, double* value) {
             end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' && p + 2 != end &&
             (Digit_Value(p[2]) < 16 || (p[2] == '.' && p + 3 != end && Digit_Value(p[3]) < 16));
         const char* digits = hexadecimal ? p + 2 : p;
-        // from_chars accepts no sign of its own here: a sign after the prefix is not a number.
-        if (digits != end && (*digits == '-' || *digits == '+')) return begin;
-        auto parsed = std::from_chars(
-            digits, end, result, hexadecimal ? std::chars_format::hex : std::chars_format::general);
+        Number_Extent extent = Scan_Number(digits, end, hexadecimal);
+        if (extent.End == digits) return begin;
+        auto parsed =
+            std::from_chars(digits, extent.End, result,
+                            hexadecimal ? std::chars_format::hex : std::chars_format::general);
         if (parsed.ec == std::errc::invalid_argument) return begin;
         if (parsed.ec == std::errc::result_out_of_range)
-            result = Overflows(digits, parsed.ptr, hexadecimal)
-                         ? std::numeric_limits<double>::infinity()
-                         : 0.0;
+            result = extent.Magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         stop = parsed.ptr;
     }
     *value = negative ? -result : result;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/format.h"
+#include "platform/number_parse.h"
 #include "render/x_reader.h"
 #include "util/stream_cursor.h"
 #include "util/text_file.h"
@@ -290,6 +291,8 @@ std::string Animation_Name(const char* name) {
                                                                          : second_end - second);
 }
 
+int32_t Held_Frame(int32_t last_frame) { return Clamp_To_Int32(int64_t{last_frame} + 10); }
+
 }  // namespace
 
 bool Animation_Track::Write_X(FILE* file) const {
@@ -297,7 +300,8 @@ bool Animation_Track::Write_X(FILE* file) const {
     Format_File(file, "AnimationSet {\n");
     Format_File(file, " Animation %s {\n", Animation_Name(name).c_str());
     Format_File(file, "  {%s}\n", name);
-    // Each block repeats its last key ten frames later, so the last pose holds to the end.
+    // Each block repeats its last key ten frames later (at most at the last frame an int holds),
+    // so the last pose holds to the end.
     if (Rotation_Count > 0) {
         Format_File(file, "  AnimationKey {\n  0;\n  %d;\n", Rotation_Count + 1);
         for (int32_t i = 0; i <= Rotation_Count; ++i) {
@@ -308,8 +312,8 @@ bool Animation_Track::Write_X(FILE* file) const {
                 Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;,\n", key.Frame, q.w, q.x, q.y,
                             q.z);
             else
-                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;;\n", key.Frame + 10, q.w, q.x, q.y,
-                            q.z);
+                Format_File(file, "  %d; 4; %lf, %lf, %lf, %lf;;;\n", Held_Frame(key.Frame), q.w,
+                            q.x, q.y, q.z);
         }
         Format_File(file, "  }\n");
     }
@@ -321,7 +325,9 @@ bool Animation_Track::Write_X(FILE* file) const {
             const Vector_3D& p = key.Position;
             if (i < Position_Count)
                 Format_File(file, "  %d; 3; %lf, %lf, %lf;;,\n", key.Frame, p.x, p.y, p.z);
-            else Format_File(file, "  %d; 3; %lf, %lf, %lf;;;\n", key.Frame + 10, p.x, p.y, p.z);
+            else
+                Format_File(file, "  %d; 3; %lf, %lf, %lf;;;\n", Held_Frame(key.Frame), p.x, p.y,
+                            p.z);
         }
         Format_File(file, "  }\n");
     }

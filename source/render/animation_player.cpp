@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/number_parse.h"
 #include "util/numeric.h"
 #include "util/pacing_clock.h"
 
@@ -113,7 +114,7 @@ void Animation_Player::Set_Frame_Range(bool shortened) {
     Frames = Track->Track_Frames;
     Inverse_Range = Track->Inverse_Range;
     if (shortened) {
-        Frames = Track->Track_Frames - 10;
+        Frames = Clamp_To_Int32(int64_t{Track->Track_Frames} - 10);
         if (Frames > 1) {
             Inverse_Range = 1.0f / static_cast<float>(Frames - 1);
         } else {

@@ -2,11 +2,19 @@
 
 #include <cmath>
 
+#include "platform/number_parse.h"
+
 namespace {
 
 // Frame differences in wrapping arithmetic: a file's frames cannot overflow them.
 int32_t Frame_Difference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The end record's frame, one after the last key's: a span already at the top of the 32-bit
+// range ends on that frame, so the frame count stays the largest positive one.
+int32_t End_Frame(int32_t last, int32_t first) {
+    return Clamp_To_Int32(int64_t{Frame_Difference(last, first)} + 1);
 }
 
 }  // namespace
@@ -41,7 +49,7 @@ Animation_Track::Animation_Track(const char* name, int32_t rotation_count,
             Rotation_Keys[i].Rotation = Quaternion(key.W, key.X, key.Y, key.Z);
         }
         Track_Rotation_Key& end = Rotation_Keys[rotation_count];
-        end.Frame = Frame_Difference(rotation_keys[rotation_count - 1].Frame, first) + 1;
+        end.Frame = End_Frame(rotation_keys[rotation_count - 1].Frame, first);
         end.Rotation = Rotation_Keys[0].Rotation;  // the track closes on its first pose
         for (int32_t i = 0; i < rotation_count; ++i) {
             Quaternion& next = Rotation_Keys[i + 1].Rotation;
@@ -58,7 +66,7 @@ Animation_Track::Animation_Track(const char* name, int32_t rotation_count,
             Position_Keys[i].Position = Vector_3D(positions[i].X, positions[i].Y, positions[i].Z);
         }
         Track_Position_Key& end = Position_Keys[position_count];
-        end.Frame = Frame_Difference(positions[position_count - 1].Frame, first) + 1;
+        end.Frame = End_Frame(positions[position_count - 1].Frame, first);
         if (position_count >= 2) {
             const Vector_3D& last = Position_Keys[position_count - 1].Position;
             const Vector_3D& before = Position_Keys[position_count - 2].Position;

@@ -123,6 +123,26 @@ TEST(NumberParse, DoublesAsStrtod) {
     for (const char* text : texts) Expect_Double_Like_Strtod(text);
 }
 
+// An exponent letter followed by two signs is no exponent: the number ends before the letter,
+// in hexadecimal text as in decimal.
+TEST(NumberParse, ASignAfterASignEndsTheNumberBeforeTheExponent) {
+    struct Case {
+        const char* text;
+        int length;
+        double value;
+    } cases[] = {{"0x8p+-44", 3, 8.0}, {"0x1.8p+-1", 5, 1.5},   {"0x8p-+4", 3, 8.0},
+                 {"0x8p--4", 3, 8.0},  {"0x8p++4", 3, 8.0},     {"0x.8p+-1", 4, 0.5},
+                 {"0x8p+", 3, 8.0},    {"0x8p-44", 7, 0x8p-44}, {"1e+-5", 1, 1.0},
+                 {"-2.5E-+3", 4, -2.5}};
+    for (const Case& c : cases) {
+        double value = 0;
+        const char* end = Parse_Double(c.text, c.text + std::strlen(c.text), &value);
+        EXPECT_EQ(end - c.text, c.length) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        Expect_Double_Like_Strtod(c.text);
+    }
+}
+
 TEST(NumberParse, RandomDoublesRoundTripAsStrtod) {
     std::mt19937_64 random(3);
     for (int i = 0; i < 5000; ++i) {

@@ -258,6 +258,18 @@ TEST(Animation_File, WriteXFormatWithTheExtraClosingKey) {
     }
 }
 
+TEST(Animation_File, WriteXHoldsTheLastKeyAtMostAtTheTopFrame) {
+    Animation_Rotation_Key rotations[] = {{0, 1, 0, 0, 0}, {INT32_MAX, 1, 0, 0, 0}};
+    Animation_Position_Key positions[] = {{0, 0, 0, 0}, {INT32_MAX - 3, 1, 0, 0}};
+    Animation_Track track("legs", 2, rotations, 2, positions, false, 0, 0, 0);
+    std::string text = Written_X(track);
+    EXPECT_NE(text.find("  2147483647; 4; 1.000000, 0.000000, 0.000000, 0.000000;;;\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  2147483647; 3; 1.000000, 0.000000, 0.000000;;;\n"), std::string::npos)
+        << text;
+}
+
 TEST(Animation_File, APathAnimationWrittenReadsBackKeyByKey) {
     std::vector<Animation_Rotation_Key> rotations;
     std::vector<Animation_Position_Key> positions;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "util/pacing_clock.h"
@@ -63,6 +64,49 @@ TEST(Animation_Track, OnePositionKeyIsStretchedOverTheRotations) {
     EXPECT_DOUBLE_EQ(p.z, 5.0);
     player->Release();
     track->Release();
+}
+
+// Frames anywhere in the 32-bit range: the end record stays one frame after the last key
+// except at the top of the range, where it ends on that frame; players of such tracks sample
+// and shorten their range without leaving the range.
+TEST(Animation_Track, FrameSpansAtTheLimitsOf32BitsGiveADefinedTrack) {
+    const int32_t max = INT32_MAX, min = INT32_MIN;
+    struct Case {
+        int32_t First, Last;
+        int32_t End;  // the end record's frame, also Track_Frames
+    } cases[] = {
+        {0, max, max},     {-5, max - 5, max}, {min, -1, max},
+        {0, max - 1, max}, {min, max, 0},  // last - first wraps to -1: keys out of order give a short track
+        {max, min, 2},     {0, min, min + 1},
+    };
+    for (const Case& c : cases) {
+        Animation_Rotation_Key rotations[] = {{c.First, 1, 0, 0, 0}, {c.Last, 0, 0, 1, 0}};
+        Animation_Position_Key positions[] = {{c.First, 0, 0, 0}, {c.Last, 1, 2, 3}};
+        Animation_Track* tracks[] = {
+            new Animation_Track("r", 2, rotations, 0, nullptr, false, 0, 0, 0),
+            new Animation_Track("p", 0, nullptr, 2, positions, false, 0, 0, 0)};
+        for (Animation_Track* track : tracks) {
+            SCOPED_TRACE(testing::Message() << track->Name << " " << c.First << ".." << c.Last);
+            EXPECT_EQ(track->Track_Frames, c.End);
+            const auto& end = track->Rotation_Count ? track->Rotation_Keys[2].Frame
+                                                    : track->Position_Keys[2].Frame;
+            EXPECT_EQ(end, c.End);
+            float range = c.End > 1 ? 1.0f / static_cast<float>(c.End - 1) : 1.0f;
+            EXPECT_FLOAT_EQ(track->Inverse_Range, range);
+            for (bool shortened : {false, true}) {
+                auto* player = new Animation_Player(track, 1);
+                player->Set_Frame_Range(shortened);
+                EXPECT_EQ(player->Frames, shortened ? (c.End > 11 ? c.End - 10 : 1) : c.End);
+                Quaternion q;
+                Vector_3D p;
+                player->Sample(q, p, 1e9f);
+                player->Evaluate(0.999f);
+                EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(p.x));
+                player->Release();
+            }
+            track->Release();
+        }
+    }
 }
 
 struct Player_Fixture {
