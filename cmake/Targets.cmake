@@ -1,10 +1,24 @@
 # Helpers that keep each folder's CMakeLists.txt to one line: sources are found by glob,
 # so adding a file needs no edit here.
 
-set(LS_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/source ${CMAKE_SOURCE_DIR}/tools)
+# Headers are included by their path below source/ or tools/ ("util/crc32.h",
+# "Landshaper/export/x.h"). Each library's headers are reachable only through its own target: its
+# include root is a folder of the build tree holding one link, named by that path, to the
+# library's folder. A target sees the headers of the libraries it links and no others, so a use
+# without its link fails to compile instead of linking by luck.
+function(ls_include_root name out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^(source|tools)/" "" prefix ${folder})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${prefix} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${prefix} SYMBOLIC)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
 
 # ls_library(NAME [DIRS subdir...] [DEPENDS lib...] [EXCLUDE file...])
-# A static library of the .cpp files of the current folder (and of the named subfolders).
+# A static library of the .cpp files of the current folder (and of the named subfolders). DEPENDS
+# names every library it uses; their headers reach it and its users through that link.
 function(ls_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,14 +29,15 @@ function(ls_library name)
   foreach(x ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${x})
   endforeach()
+  ls_include_root(${name} root)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${LS_INCLUDE_ROOTS})
+    target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   else()
     # A folder with headers only (or nothing yet) is still a target others can name.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${LS_INCLUDE_ROOTS})
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
 endfunction()
@@ -51,7 +66,7 @@ function(ls_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  target_include_directories(bench_${name} PRIVATE ${LS_INCLUDE_ROOTS} ${CMAKE_SOURCE_DIR}/bench)
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   add_dependencies(bench bench_${name})
 endfunction()
 
@@ -68,6 +83,5 @@ function(ls_fuzz name)
     add_test(NAME fuzz_corpus.${name}
       COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   endif()
-  target_include_directories(fuzz_${name} PRIVATE ${LS_INCLUDE_ROOTS})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
 endfunction()
