@@ -10,24 +10,6 @@
 
 namespace {
 
-// The tokens the reader acts on, taken from the project keyword table by their texts.
-struct Project_Tokens {
-    Keyword_Token Close_Brace, Source_Files, Settings, Source_Path, Target_Path, Debug;
-
-    explicit Project_Tokens(const Keyword_Table& table)
-        : Close_Brace(Token(table, "}")),
-          Source_Files(Token(table, "Source_Files")),
-          Settings(Token(table, "Settings")),
-          Source_Path(Token(table, "Source_Path")),
-          Target_Path(Token(table, "Target_Path")),
-          Debug(Token(table, "Debug")) {}
-
-    static Keyword_Token Token(const Keyword_Table& table, const char* text) {
-        const Keyword* entry = nullptr;
-        return table.Find_Keyword(text, &entry) ? entry->Token : -1;
-    }
-};
-
 constexpr size_t VALUE_BUFFER = 512;  // a value of the project file
 constexpr size_t MAX_SOURCE_NAME = 255;
 
@@ -74,9 +56,8 @@ int Script_Manager::Load() {
 
 void Script_Manager::Read_Project(Text_File& file) {
     Keyword_Table keywords(Project_Keywords);
-    const Project_Tokens t(keywords);
     for (Keyword_Token token; (token = keywords.Next_Token(file)) != 0;) {
-        if (token == t.Source_Files) {
+        if (token == PROJECT_TOKEN_SOURCE_FILES) {
             keywords.Next_Token(file);
             for (std::string value; !(value = Read_Value(file)).empty();) {
                 std::string name = Bare_Name(value);
@@ -85,13 +66,15 @@ void Script_Manager::Read_Project(Text_File& file) {
                 else Add_Source(name.c_str());
             }
             keywords.Next_Token(file);
-        } else if (token == t.Settings) {
+        } else if (token == PROJECT_TOKEN_SETTINGS) {
             Debug = 0;
             Keyword_Token setting;
-            while ((setting = keywords.Next_Token(file)) != 0 && setting != t.Close_Brace) {
-                if (setting == t.Source_Path) Read_Value(file);
-                else if (setting == t.Target_Path) Set_Target_Path(Read_Value(file).c_str());
-                else if (setting == t.Debug) Debug = 1;
+            while ((setting = keywords.Next_Token(file)) != 0 &&
+                   setting != PROJECT_TOKEN_CLOSE_BRACE) {
+                if (setting == PROJECT_TOKEN_SOURCE_PATH) Read_Value(file);
+                else if (setting == PROJECT_TOKEN_TARGET_PATH)
+                    Set_Target_Path(Read_Value(file).c_str());
+                else if (setting == PROJECT_TOKEN_DEBUG) Debug = 1;
             }
             if (setting == 0) break;
         } else {

@@ -10,12 +10,7 @@ Vector_3D Jitter_Amplitude;
 
 namespace {
 
-enum Path_Token : Keyword_Token {
-    PATH_TOKEN_END_OF_FILE = 0,
-    PATH_TOKEN_CLOSE = 1,
-    PATH_TOKEN_NAME = 204,
-    PATH_TOKEN_CONTROL_POINT = 206,
-};
+constexpr Keyword_Token END_OF_FILE = 0;  // what the tokenizer answers at the end of the file
 
 const Keyword_Table& Path_Keyword_Table() {
     static const Keyword_Table table(Path_Keywords);
@@ -195,7 +190,8 @@ void Bezier_Segment::Translate(const Vector_3D& v) {
 int Bezier_Segment::Write(FILE* file) {
     if (!file) return 0;
     const Keyword_Table& table = Path_Keyword_Table();
-    Format_File(file, "\t%s\n\t%s\n", table.Keyword_Text(209), table.Keyword_Text(2));
+    Format_File(file, "\t%s\n\t%s\n", table.Keyword_Text(PATH_TOKEN_BEZIER),
+                table.Keyword_Text(PATH_TOKEN_OPEN_BRACE));
     Format_File(file, "\t\t%s\t%s\n", table.Keyword_Text(PATH_TOKEN_NAME), Name ? Name : "");
     // Points relative to P0: the path record places the segment at its own position.
     for (const Vector_3D& point : Points) {
@@ -204,7 +200,7 @@ int Bezier_Segment::Write(FILE* file) {
                     table.Keyword_Text(PATH_TOKEN_CONTROL_POINT), relative.x, relative.y,
                     relative.z);
     }
-    Format_File(file, "\t%s\n\n", table.Keyword_Text(PATH_TOKEN_CLOSE));
+    Format_File(file, "\t%s\n\n", table.Keyword_Text(PATH_TOKEN_CLOSE_BRACE));
     return 1;
 }
 
@@ -214,7 +210,7 @@ int Bezier_Segment::Read_Block(Text_File& file, Token_Stream* out) {
     int points_read = 0;
     for (;;) {
         Keyword_Token token = table.Next_Token(file);
-        if (token == PATH_TOKEN_END_OF_FILE || token == PATH_TOKEN_CLOSE) break;
+        if (token == END_OF_FILE || token == PATH_TOKEN_CLOSE_BRACE) break;
         if (token == PATH_TOKEN_NAME) {
             std::string name = Keyword_Table::Read_Value(file);
             Set_Name(name.c_str());

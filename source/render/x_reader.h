@@ -6,28 +6,9 @@
 #include <cstddef>
 
 #include "render/model_node.h"
+#include "render/x_keywords.h"
 #include "util/keyword_table.h"
 #include "util/text_file.h"
-
-// Tokens of the .x keyword table; "{" is 0 there, so the reader never takes 0 as the end.
-enum X_Token : Keyword_Token {
-    X_TOKEN_OPEN = 0,
-    X_TOKEN_CLOSE = 1,
-    X_TOKEN_HEADER = 2,
-    X_TOKEN_TEMPLATE = 3,
-    X_TOKEN_FRAME = 4,
-    X_TOKEN_MESH = 5,
-    X_TOKEN_MESH_MATERIAL_LIST = 6,
-    X_TOKEN_MATERIAL = 7,
-    X_TOKEN_TEXTURE_FILENAME = 8,
-    X_TOKEN_MESH_NORMALS = 9,
-    X_TOKEN_MESH_TEXTURE_COORDS = 10,
-    X_TOKEN_FRAME_TRANSFORM_MATRIX = 11,
-    X_TOKEN_ANIMATION_SET = 12,
-    X_TOKEN_ANIMATION = 13,
-    X_TOKEN_ANIMATION_KEY = 14,
-    X_TOKEN_TRANSITION_KEY_FRAMES = 15,
-};
 
 // The one keyword table over X_Keywords, shared with the .x animation reader.
 const Keyword_Table& X_Keyword_Table();

@@ -8,6 +8,7 @@
 
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "util/keyword_tables.h"
 #include "util/text_file.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(Configuration, EmptyFileKeepsEveryDefault) {
     config.Weather = 0;
     ASSERT_EQ(config.Load(), 1);
     EXPECT_EQ(config.Loaded, 1);
-    EXPECT_EQ(config.Weather, 332);
+    EXPECT_EQ(config.Weather, CONFIGURATION_TOKEN_NO_WEATHER);
     EXPECT_EQ(config.Far_Clipping, 3);
     EXPECT_EQ(config.Detailed_Lighting, 1);
     EXPECT_EQ(config.Unit_Unit_Collision, 0);
@@ -98,7 +99,7 @@ TEST(Configuration, FullFileWithCrLf) {
     EXPECT_EQ(config.Detailed_Lighting, 0);
     EXPECT_EQ(config.Windowed, 0);
     EXPECT_EQ(config.Blit_Fill, 0) << "read and ignored";
-    EXPECT_EQ(config.Weather, 334);
+    EXPECT_EQ(config.Weather, CONFIGURATION_TOKEN_SNOW_WEATHER);
     (void)path;
 }
 
@@ -125,7 +126,10 @@ std::string Collisions(const Configuration& c) {
     return std::to_string(c.Unit_Unit_Collision) + std::to_string(c.Bullet_Unit_Collision) +
            std::to_string(c.Bullet_Building_Collision) + " " + std::to_string(c.Screen_Width);
 }
-std::string Weather(const Configuration& c) { return std::to_string(c.Weather); }
+// The keyword of the weather token.
+std::string Weather(const Configuration& c) {
+    return Text_Or_Null(Keyword_Table(Configuration_Keywords).Keyword_Text(c.Weather));
+}
 
 TEST(Configuration, ReadingCases) {
     const Config_Case cases[] = {
@@ -159,7 +163,8 @@ TEST(Configuration, ReadingCases) {
         {"file ends inside the collision block", "Collision { Vorn-Vorn 1", Collisions, "111 640"},
         {"collision block skips other keys", "Collision { ScreenWidth 1 Bullet-Building 0 }",
          Collisions, "010 640"},
-        {"weather keeps the last token", "Rain_Weather No_Weather Rain_Weather", Weather, "333"},
+        {"weather keeps the last token", "Rain_Weather No_Weather Rain_Weather", Weather,
+         "Rain_Weather"},
     };
     for (const auto& c : cases) {
         Read_Result result(c.text);

@@ -7,6 +7,7 @@
 
 #include "platform/random.h"
 #include "support/temp_dir.h"
+#include "util/keyword_tables.h"
 #include "util/token_stream.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST(Curve_Segment, ReadAndCompileAppendsTheTokenFormThatReadTokensReads) {
 
     Token_Stream tokens;
     tokens.Write_Bytes(out.Bytes().data() + 4, out.Size() - 4);
-    tokens.Write_Int(206);  // a fifth point: consumed, dropped
+    tokens.Write_Int(PATH_TOKEN_CONTROL_POINT);  // a fifth point: consumed, dropped
     tokens.Write_Float(5), tokens.Write_Float(5), tokens.Write_Float(5);
     tokens.Write_Int(77);  // an unknown token without a value
     tokens.Write_Int(TOKEN_CLOSE_BLOCK);
@@ -292,7 +293,7 @@ TEST(Curve_Segment, ReadStopsAtAnEmptyBlockOrTheEndOfTheFile) {
     }
     // A truncated token block stops at the end without reading past it.
     Token_Stream tokens;
-    tokens.Write_Int(206);
+    tokens.Write_Int(PATH_TOKEN_CONTROL_POINT);
     tokens.Write_Float(1);
     Stream_Cursor cursor(tokens.Bytes().data(), tokens.Size());
     Bezier_Segment segment("s");

@@ -12,33 +12,6 @@ Configuration* Main_Configuration = nullptr;
 
 namespace {
 
-// The tokens of the configuration keywords.
-enum : Keyword_Token {
-    CLOSE_BRACE = 1,
-    FAR_CLIPPING_PLANE = 5,
-    DETAILLED_LIGHTING_EFFECT = 6,
-    COLLISION = 7,
-    VORN_VORN = 8,
-    BULLET_VORN = 9,
-    BULLET_BUILDING = 10,
-    FULLSCREEN_MODE = 11,
-    BLITFILL = 12,
-    PATH = 13,
-    OBJECTS = 14,
-    TERRAINS = 15,
-    MISSIONS = 16,
-    AUDIO = 17,
-    TEXTURES = 18,
-    ASCII = 19,
-    SCRIPT = 20,
-    SCREEN_WIDTH = 21,
-    SCREEN_HEIGHT = 22,
-    SCREEN_BPP = 23,
-    NO_WEATHER = 332,
-    RAIN_WEATHER = 333,
-    SNOW_WEATHER = 334,
-};
-
 const Keyword_Table& Configuration_Table() {
     static const Keyword_Table table(Configuration_Keywords);
     return table;
@@ -94,7 +67,7 @@ int Configuration::Load() {
         Message_Box(nullptr, Format_String("%s not found.", File_Name).c_str(), nullptr, MB_OK);
         return 0;
     }
-    Weather = NO_WEATHER;
+    Weather = CONFIGURATION_TOKEN_NO_WEATHER;
     Read_Keywords(file);
     Loaded = 1;
     return 1;
@@ -104,30 +77,32 @@ void Configuration::Read_Keywords(Text_File& file) {
     const Keyword_Table& table = Configuration_Table();
     while (Keyword_Token token = table.Next_Token(file)) {
         switch (token) {
-        case FAR_CLIPPING_PLANE: {
+        case CONFIGURATION_TOKEN_FAR_CLIPPING_PLANE: {
             int32_t value = Far_Clipping;
             if (file.Scan("%i", &value) == 1) Far_Clipping = static_cast<int16_t>(value);
             break;
         }
-        case DETAILLED_LIGHTING_EFFECT: Read_Flag(file, Detailed_Lighting); break;
-        case COLLISION: Read_Collision_Block(file); break;
-        case FULLSCREEN_MODE: {
+        case CONFIGURATION_TOKEN_DETAILLED_LIGHTING_EFFECT:
+            Read_Flag(file, Detailed_Lighting);
+            break;
+        case CONFIGURATION_TOKEN_COLLISION: Read_Collision_Block(file); break;
+        case CONFIGURATION_TOKEN_FULL_SCREEN_MODE: {
             int32_t value;
             if (file.Scan("%i", &value) == 1) Windowed = value == 0;
             break;
         }
-        case BLITFILL: {
+        case CONFIGURATION_TOKEN_BLIT_FILL: {
             int32_t ignored;
             file.Scan("%i", &ignored);
             break;
         }
-        case PATH: Read_Path_Block(file); break;
-        case SCREEN_WIDTH: Read_Int(file, Screen_Width); break;
-        case SCREEN_HEIGHT: Read_Int(file, Screen_Height); break;
-        case SCREEN_BPP: Read_Int(file, Screen_Depth); break;
-        case NO_WEATHER:
-        case RAIN_WEATHER:
-        case SNOW_WEATHER: Weather = token; break;
+        case CONFIGURATION_TOKEN_PATH: Read_Path_Block(file); break;
+        case CONFIGURATION_TOKEN_SCREEN_WIDTH: Read_Int(file, Screen_Width); break;
+        case CONFIGURATION_TOKEN_SCREEN_HEIGHT: Read_Int(file, Screen_Height); break;
+        case CONFIGURATION_TOKEN_SCREEN_BPP: Read_Int(file, Screen_Depth); break;
+        case CONFIGURATION_TOKEN_NO_WEATHER:
+        case CONFIGURATION_TOKEN_RAIN_WEATHER:
+        case CONFIGURATION_TOKEN_SNOW_WEATHER: Weather = token; break;
         default: break;  // braces and block keywords outside their block
         }
     }
@@ -137,26 +112,29 @@ void Configuration::Read_Keywords(Text_File& file) {
 void Configuration::Read_Collision_Block(Text_File& file) {
     const Keyword_Table& table = Configuration_Table();
     if (!table.Next_Token(file)) return;
-    for (Keyword_Token token; (token = table.Next_Token(file)) != 0 && token != CLOSE_BRACE;) {
-        if (token == VORN_VORN) Read_Flag(file, Unit_Unit_Collision);
-        else if (token == BULLET_VORN) Read_Flag(file, Bullet_Unit_Collision);
-        else if (token == BULLET_BUILDING) Read_Flag(file, Bullet_Building_Collision);
+    for (Keyword_Token token;
+         (token = table.Next_Token(file)) != 0 && token != CONFIGURATION_TOKEN_CLOSE_BRACE;) {
+        if (token == CONFIGURATION_TOKEN_VORN_VORN) Read_Flag(file, Unit_Unit_Collision);
+        else if (token == CONFIGURATION_TOKEN_BULLET_VORN) Read_Flag(file, Bullet_Unit_Collision);
+        else if (token == CONFIGURATION_TOKEN_BULLET_BUILDING)
+            Read_Flag(file, Bullet_Building_Collision);
     }
 }
 
 void Configuration::Read_Path_Block(Text_File& file) {
     const Keyword_Table& table = Configuration_Table();
     if (!table.Next_Token(file)) return;
-    for (Keyword_Token token; (token = table.Next_Token(file)) != 0 && token != CLOSE_BRACE;) {
+    for (Keyword_Token token;
+         (token = table.Next_Token(file)) != 0 && token != CONFIGURATION_TOKEN_CLOSE_BRACE;) {
         char** field = nullptr;
         switch (token) {
-        case OBJECTS: field = &Objects_Directory; break;
-        case TERRAINS: field = &Terrains_Directory; break;
-        case MISSIONS: field = &Missions_Directory; break;
-        case AUDIO: field = &Audio_Directory; break;
-        case TEXTURES: field = &Textures_Directory; break;
-        case ASCII: field = &Ascii_Directory; break;
-        case SCRIPT: field = &Script_Directory; break;
+        case CONFIGURATION_TOKEN_OBJECTS: field = &Objects_Directory; break;
+        case CONFIGURATION_TOKEN_TERRAINS: field = &Terrains_Directory; break;
+        case CONFIGURATION_TOKEN_MISSIONS: field = &Missions_Directory; break;
+        case CONFIGURATION_TOKEN_AUDIO: field = &Audio_Directory; break;
+        case CONFIGURATION_TOKEN_TEXTURES: field = &Textures_Directory; break;
+        case CONFIGURATION_TOKEN_ASCII: field = &Ascii_Directory; break;
+        case CONFIGURATION_TOKEN_SCRIPT: field = &Script_Directory; break;
         default: break;
         }
         std::string directory;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "util/keyword_tables.h"
 #include "util/ref.h"
 
 class Text_File;
@@ -39,7 +40,8 @@ public:
     uint8_t Blit_Fill = 0;
     char* File_Name = nullptr;
     int32_t Loaded = 0;
-    int32_t Weather = 332;  // the token of "No_Weather", "Rain_Weather" or "Snow_Weather"
+    int32_t Weather =
+        CONFIGURATION_TOKEN_NO_WEATHER;  // the token of "No_Weather", "Rain_Weather" or "Snow_Weather"
     int32_t Screen_Width = 640;
     int32_t Screen_Height = 480;
     int32_t Screen_Depth = 16;
