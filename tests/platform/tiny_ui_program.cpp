@@ -287,6 +287,7 @@ void Register_Resources() { Register_Ui_Resources(Menus(), Dialogs()); }
 HWND Create_Main_Window() {
     Program_Record() = Record();
     Tool_Dialog = nullptr;
+    Spin_Value = 5;
     Register_Resources();
     Register_Window_Class("TinyWin", Main_Proc);
     return Create_Window("TinyWin", "Tiny Program", Frame_Width, Frame_Height,

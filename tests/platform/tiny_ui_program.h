@@ -52,6 +52,7 @@ struct Record {
 
 Record& Program_Record();
 void Register_Resources();
+// A fresh main window; the record and the program's own state start over.
 HWND Create_Main_Window();
 // The test pattern of a frame: four coloured quarters and a moving bar.
 void Draw_Frame(std::vector<std::uint16_t>& pixels, int frame);

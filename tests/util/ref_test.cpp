@@ -99,20 +99,22 @@ struct Rename_Case {
     const char* first;
     const char* second;
     const char* expected;
-    bool same_buffer;
+    bool keeps_buffer;  // the text fits the buffer it has
     friend void PrintTo(const Rename_Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Named_Object_Rename : public ::testing::TestWithParam<Rename_Case> {};
 
-TEST_P(Named_Object_Rename, ReusesTheBufferOnlyWhenTheTextFits) {
+// A text that does not fit gets a buffer of its own length, which the address sanitizer checks
+// as it is written; where the allocator puts it is no concern of the test.
+TEST_P(Named_Object_Rename, KeepsTheBufferWhenTheTextFits) {
     const auto& c = GetParam();
     auto* object = new Named_Object(c.first);
     const char* before = object->Name;
     object->Set_Name(c.second);
     ASSERT_NE(object->Name, nullptr);
     EXPECT_STREQ(object->Name, c.expected);
-    EXPECT_EQ(object->Name == before, c.same_buffer);
+    if (c.keeps_buffer) EXPECT_EQ(object->Name, before);
     object->Release();
 }
 
