@@ -117,6 +117,13 @@ std::string Find_User_File(const char* path) {
     return Regular_File(Resolve(Portable_Path(path), false));
 }
 
+std::string Find_User_Directory(const char* path) {
+    std::string found = Resolve(Portable_Path(path), false);
+    struct stat info;
+    if (found.empty() || ::stat(found.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    return found;
+}
+
 FILE* Open_Data_File(const char* directory, const char* name, const char* mode) {
     std::string path = Find_Data_File(directory, name);
     return path.empty() ? nullptr : std::fopen(path.c_str(), mode);

@@ -36,6 +36,8 @@ bool Read_Data_File(const char* directory, const char* name, std::vector<uint8_t
 // A path chosen by the user (a project file, a command-line argument) may be absolute; it is
 // mapped and case-matched like a data file name but not confined. Empty when missing.
 std::string Find_User_File(const char* path);
+// The same for a folder (one a project file names, say). Empty when missing.
+std::string Find_User_Directory(const char* path);
 
 // Writes a file without ever losing the old one: the bytes go to a temporary file in the
 // target's folder, which replaces the target only after a checked flush, sync and close.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Codewright/FILECTL.h"
+#include "Codewright/compiler_heap.h"
 #include "script_compile.h"
 
 namespace {
@@ -65,6 +66,8 @@ TEST_F(Grammar_Message_Test, EachMessageFromItsSmallestProgram) {
          {"35@1: Expression to \"case\" must be scalar."}},
         {"int f(); int f();", {"36@1: Duplicate prototype for function \"f()\""}},
         {"int a; \n#define N a\nint b;", {"37@3: Defined value must be constant"}},
+        // Reported at the line the comment opens on, whatever it would have swallowed.
+        {"int a;\n/* open\nint b;\n", {"38@2: Unterminated comment"}},
     };
     for (const Message_Case& c : cases) {
         ASSERT_TRUE(compiler_reset());
@@ -75,6 +78,14 @@ TEST_F(Grammar_Message_Test, EachMessageFromItsSmallestProgram) {
 TEST_F(Grammar_Message_Test, ASourceIncludingItselfNestsTooDeeply) {
     EXPECT_EQ(compile_script(dir, "m.c", "#include \"m.c\" int a;", {dir.path().string()}).messages,
               (std::vector<std::string>{"27@1: \"include\" directive nested too deeply"}));
+}
+
+TEST_F(Grammar_Message_Test, AnIncludeEndingInsideACommentIsReportedAndTheIncluderGoesOn) {
+    dir.write("open.h", "int a;\n/* never closed\n");
+    EXPECT_EQ(
+        compile_script(dir, "m.c", "#include \"open.h\"\nint a;", {dir.path().string()}).messages,
+        (std::vector<std::string>{"38@2: Unterminated comment",
+                                  "19@2: Variable \"a\" already defined"}));
 }
 
 TEST_F(Grammar_Message_Test, MessagesCarryTheLineTheScannerHasReached) {
@@ -130,7 +141,8 @@ TEST_F(Grammar_Message_Test, DeepNestingOverflowsTheParserStack) {
 TEST_F(Grammar_Message_Test, RunningOutOfHeapInsideADeepExpressionEndsTheCompileCleanly) {
     // The parser stacks have grown past their first room when the compiler heap runs out.
     std::string source = "int a; int f() { a = " + std::string(300, '(') + "a";
-    for (int n = 0; n < 80000; ++n) source += " + a";
+    // Each term takes more than 100 bytes of heap.
+    for (size_t n = 0; n < COMPILER_HEAP_MAXIMUM_SIZE / 100; ++n) source += " + a";
     source += std::string(300, ')') + "; return 0; }";
     Compiled_Script r = compile_script(dir, "m.c", source);
     ASSERT_FALSE(r.messages.empty());

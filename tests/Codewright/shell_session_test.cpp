@@ -98,6 +98,41 @@ TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
         << ui->Transcript_Text();
 }
 
+TEST_F(Shell_Session, OpenedProjectBuildsFromItsOwnFolderWithCodewrightsBuiltIns) {
+    // The folder the program started in has a module of the same name that does not compile.
+    dir.write("src/a.c", "state : 0\n{\n  undeclared = 1;\n}\n");
+    dir.write("other/src/a.c",
+              "void SetMissionDefcon(int level);\nstate : 0\n{\n  SetMissionDefcon(2);\n}\n");
+    dir.write("other/obj/.keep", "");
+    dir.write("other/game.prj",
+              "Source_Files { \"a.c\" }\nSettings { Source_Path \"src\" Target_Path \"obj\" }\n");
+    int code = Run("menu 40002\nchoose \"" + Path("other/game.prj") +
+                   "\"\n"
+                   "menu 40014\n"
+                   "box OK\n"
+                   "menu 2\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Box_Texts(), (std::vector<std::string>{"Codewright Message: Build Successful!"}))
+        << ui->Transcript_Text();
+    EXPECT_FALSE(dir.read("other/obj/a.o").empty());
+    EXPECT_FALSE(dir.read("other/src/a.txt").empty());
+    EXPECT_TRUE(dir.read("src/a.txt").empty());
+}
+
+TEST_F(Shell_Session, OpeningAFileThatIsNoProjectKeepsTheOpenProject) {
+    dir.write("notes.prj", "Shopping: eggs, flour\n");
+    Run("menu 40002\nchoose \"" + Path("notes.prj") +
+        "\"\n"
+        "box OK\n"
+        "menu 40011\n"
+        "menu 2\n");
+    EXPECT_EQ(Box_Texts(), (std::vector<std::string>{"Codewright Error: \"" + Path("notes.prj") +
+                                                     "\" is not a project file."}));
+    EXPECT_EQ(dir.read("notes.prj"), "Shopping: eggs, flour\n") << "saving cannot reach it";
+    EXPECT_FALSE(dir.read("New.prj").empty()) << "the untitled project stayed open";
+    EXPECT_EQ(ui->Transcript_Text().find("Codewright: " + Path("notes.prj")), std::string::npos);
+}
+
 TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
     dir.write("old.prj", "Source_Files { \"x.c\" }");
     Run("menu 40002\n"

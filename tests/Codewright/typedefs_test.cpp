@@ -45,6 +45,7 @@ const Compiler_Message_Row Expected_Messages[] = {
     {35, 2, "Expression to \"case\" must be scalar."},
     {36, 2, "Duplicate prototype for function \"%s()\""},
     {37, 2, "Defined value must be constant"},
+    {38, 2, "Unterminated comment"},
 };
 
 TEST_F(Typedefs_Test, MessageTableMatchesRowByRow) {

@@ -113,6 +113,15 @@ TEST(Data_Files, UserFilesMayBeAbsolute) {
     EXPECT_EQ(Find_User_File(path.c_str()), Dir(dir) + "Scripts/Game.PRJ");
 }
 
+TEST(Data_Files, UserDirectoriesAreMatchedLikeFilesAndFilesAreNoDirectories) {
+    Temp_Dir dir;
+    dir.write("Scripts/Src/a.c", "a");
+    EXPECT_EQ(Find_User_Directory((Dir(dir) + "scripts\\SRC").c_str()), Dir(dir) + "Scripts/Src");
+    EXPECT_EQ(Find_User_Directory((Dir(dir) + "scripts/src/a.c").c_str()), "");
+    EXPECT_EQ(Find_User_Directory((Dir(dir) + "scripts/none").c_str()), "");
+    EXPECT_EQ(Find_User_File((Dir(dir) + "scripts/src").c_str()), "");
+}
+
 TEST(Safe_File_Writer, ReplacesTheTargetOnlyOnCommit) {
     Temp_Dir dir;
     std::string target = dir.write("world.wld", "old").string();

@@ -93,7 +93,7 @@ TEST(Session_Script, WaitMovesTheVirtualClock) {
     Use_Real_Clock();
 }
 
-TEST(Session_Script, BatchBuildsEchoTheTranscriptToStandardError) {
+TEST(Session_Script, EchoCopiesTheTranscriptToStandardError) {
     test_support::Scripted_Ui ui;
     ui->Set_Echo_To_Stderr(true);
     testing::internal::CaptureStderr();
@@ -102,6 +102,31 @@ TEST(Session_Script, BatchBuildsEchoTheTranscriptToStandardError) {
     EXPECT_EQ(echoed,
               "box \"Codewright Message\" \"Build Successful!\" MB_OK owner none -> IDOK "
               "(unanswered, default)\n");
+}
+
+TEST(Session_Script, BatchBuildsWriteBoxesAsPlainLinesAndTheTranscriptOnlyWhenAsked) {
+    test_support::Temp_Dir dir;
+    auto transcript = dir.path() / "batch.txt";
+    unsetenv("LS_TEST_SESSION");
+    auto previous = Install_Ui_Backend(nullptr);
+    bool installed = false;
+    for (bool asked : {false, true}) {
+        if (asked) setenv("LS_TEST_TRANSCRIPT", transcript.c_str(), 1);
+        else unsetenv("LS_TEST_TRANSCRIPT");
+        ASSERT_TRUE(Install_Headless_Session_From_Environment(
+            "LS_TEST_SESSION", "LS_TEST_TRANSCRIPT", true, installed));
+        EXPECT_TRUE(installed);
+        testing::internal::CaptureStderr();
+        Message_Box(nullptr, "nothing/here.prj", "File Not Found", MB_OKCANCEL);
+        Message_Beep(MB_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "File Not Found: nothing/here.prj\n");
+        EXPECT_EQ(std::filesystem::exists(transcript), asked);
+    }
+    unsetenv("LS_TEST_TRANSCRIPT");
+    Install_Ui_Backend(std::move(previous));
+    EXPECT_EQ(dir.read("batch.txt"),
+              "box \"File Not Found\" \"nothing/here.prj\" MB_OKCANCEL owner none -> IDOK "
+              "(unanswered, default)\nbeep\n");
 }
 
 TEST(Session_Script, TheEnvironmentNamesTheScriptAndTheTranscript) {

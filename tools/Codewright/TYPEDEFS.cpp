@@ -44,6 +44,7 @@ const Compiler_Message_Row Compiler_Message_Table[] = {
     {35, 2, "Expression to \"case\" must be scalar."},
     {36, 2, "Duplicate prototype for function \"%s()\""},
     {37, 2, "Defined value must be constant"},
+    {MESSAGE_UNTERMINATED_COMMENT, 2, "Unterminated comment"},
     {0, 0, nullptr},
 };
 

@@ -25,6 +25,10 @@ struct Compiler_Message_Row {
 // Rows {code, severity, format}, ended by a row with code 0.
 extern const Compiler_Message_Row Compiler_Message_Table[];
 
+// The error of a source (or include file) that ends inside a "/*" comment, at the comment's
+// first line; the codes before it are the compiler's classic ones.
+constexpr int32_t MESSAGE_UNTERMINATED_COMMENT = 38;
+
 // Struct types of the current module.
 Struct_Type* new_struct_type(const char* name);
 void add_member(Struct_Type* type, const Identifier_Record* declarator);

@@ -1,10 +1,15 @@
 #include "Codewright/codewright_shell.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "Codewright/FILECTL.h"
 #include "Codewright/codewright_resources.h"
+#include "Codewright/compiler_records.h"
 #include "Codewright/file_choosers.h"
+#include "aisystem/builtin_table.h"
+#include "aisystem/script_log.h"
 #include "platform/format.h"
 #include "platform/ui/current_directory.h"
 #include "platform/ui/menu.h"
@@ -33,15 +38,52 @@ void Release_Current_Project() {
     Current_Project = nullptr;
 }
 
+void Refuse_Non_Project(const char* path) {
+    std::string text = Format_String("\"%s\" is not a project file.", path);
+    Message_Box(nullptr, text.c_str(), "Codewright Error", MB_OK);
+}
+
 // Replaces the open project by one for the path; the old one is released (and may ask to be
-// saved) before the new one exists.
+// saved) before the new one becomes current. A file that is no project file is refused and
+// the open project stays: saving the empty project it would give would destroy the file.
 void Replace_Project(const std::string& path, bool load) {
+    auto* project = new Script_Project(path.c_str(), Main_Window_Handle, Program_Instance());
+    if (load && project->Load_Project() == Project_Load::Not_A_Project) {
+        project->Release();
+        Refuse_Non_Project(path.c_str());
+        return;
+    }
     Release_Current_Project();
     Set_Main_Title(path.c_str());
-    Current_Project = new Script_Project(path.c_str(), Main_Window_Handle, Program_Instance());
-    Current_Project->Set_Base_Dir(Start_Directory.c_str());
-    if (load) Current_Project->Load();
+    Current_Project = project;
 }
+
+// A file name of a compiler message as seen from the working directory the program started
+// in: names relative to the project folder are shown from there.
+std::string Shown_Path(const std::string& name, const std::string& project_folder) {
+    namespace fs = std::filesystem;
+    fs::path path(name);
+    if (path.is_absolute() || project_folder.empty() || project_folder == Start_Directory)
+        return name;
+    fs::path full = (fs::path(project_folder) / path).lexically_normal();
+    fs::path shown = full.lexically_relative(Start_Directory);
+    return shown.empty() ? full.string() : shown.string();
+}
+
+// The messages of a failed batch build on standard error, one plain line each, in the order
+// they arose: the compile messages of the module that stopped the build, else the link errors.
+void Report_Build_Errors(const Script_Project& project, const char* project_path) {
+    for (const Message_List* list : project.Compile_Errors)
+        for (const Compiler_Message* m = list ? list->first : nullptr; m; m = m->next) {
+            std::string file = Shown_Path(m->file_name ? m->file_name : "", project.Base_Directory);
+            std::fprintf(stderr, "%s\n", Compile_Error_Line(*m, file).c_str());
+        }
+    for (const std::string& error : project.Link_Errors)
+        std::fprintf(stderr, "%s : Link Error: %s\n", project_path, error.c_str());
+}
+
+void Discard_Trace(const std::string&) {}
+void Trace_To_Stderr(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 bool Needs_Project(unsigned command) {
     switch (command) {
@@ -125,19 +167,25 @@ void Set_Main_Title(const char* path) {
 bool Batch_Build(const char* path) {
     Start_Directory = Get_Current_Directory();
     Current_Project = new Script_Project(path, Main_Window_Handle, Program_Instance());
-    Current_Project->Set_Base_Dir(Start_Directory.c_str());
     bool built = false;
-    if (Current_Project->Load()) {
+    switch (Current_Project->Load_Project()) {
+    case Project_Load::Loaded:
+        if (Current_Project->Modules.empty())
+            std::fprintf(stderr, "%s: the project lists no source files; nothing to build\n", path);
         built = Current_Project->Build() == 1 && !Current_Project->Build_Failed;
-    } else {
-        Message_Box(nullptr, path, "File Not Found", MB_OKCANCEL);
+        Report_Build_Errors(*Current_Project, path);
+        break;
+    case Project_Load::Missing: Message_Box(nullptr, path, "File Not Found", MB_OKCANCEL); break;
+    case Project_Load::Not_A_Project: Refuse_Non_Project(path); break;
     }
     Release_Current_Project();
     compiler_shutdown();
     return built;
 }
 
-int Codewright_Run(const char* command_line) {
+int Codewright_Run(const char* command_line, bool verbose) {
+    // Scripts link against the IDE's own (older) table of built-in functions.
+    Select_Builtin_Table(Codewright_Builtin_Table);
     Register_Codewright_Resources();
     if (!Register_Main_Window_Class()) {
         Message_Box(nullptr, "Unable Register Window Class(es)", "Error", MB_OKCANCEL);
@@ -149,6 +197,8 @@ int Codewright_Run(const char* command_line) {
     std::optional<std::string> project = Get_Command_Line_Project(command_line);
     Batch_Mode = project.has_value();
     if (Batch_Mode) {
+        // The linker's progress lines ("Linking string constant ...") only when asked for.
+        Set_Debug_Output(verbose ? Trace_To_Stderr : Discard_Trace);
         bool built = Batch_Build(project->c_str());
         Destroy_Window(Main_Window_Handle);
         Main_Window_Handle = nullptr;
@@ -157,7 +207,6 @@ int Codewright_Run(const char* command_line) {
     Show_Window(Main_Window_Handle, SW_SHOW);
     Update_Window(Main_Window_Handle);
     Current_Project = new Script_Project("New.prj", Main_Window_Handle, Program_Instance());
-    Current_Project->Set_Base_Dir(Start_Directory.c_str());
     Set_Main_Title("New.prj");
     MSG message;
     while (Get_Message(message)) {

@@ -20,10 +20,12 @@ LRESULT Main_Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 void Set_Main_Title(const char* path);
 
 // Builds the project without showing the window: true when it loaded, every module compiled
-// and everything linked.
+// and everything linked. The project's paths are taken from its folder; every compile and
+// link message goes to standard error as one plain line.
 bool Batch_Build(const char* path);
 
-// The whole program over an installed user-interface backend: with a command-line project a
-// batch build, else the window until it is closed. Answers the exit status: 0, or 1 when a
-// batch build failed or the window could not be made.
-int Codewright_Run(const char* command_line);
+// The whole program over an installed user-interface backend, with Codewright's own table of
+// built-in functions: with a command-line project a batch build (verbose: with the linker's
+// progress lines), else the window until it is closed. Answers the exit status: 0, or 1 when
+// a batch build failed or the window could not be made.
+int Codewright_Run(const char* command_line, bool verbose = false);

@@ -10,7 +10,12 @@
 #include <new>
 
 constexpr std::size_t COMPILER_HEAP_INITIAL_SIZE = 100000;
-constexpr std::size_t COMPILER_HEAP_MAXIMUM_SIZE = 8000000;
+// The 32-bit compiler's ceiling of 8,000,000 bytes, scaled by the width of a pointer: records
+// are built of 32-bit words and pointers, so with 8-byte pointers they take up to twice the
+// room, and every build the 32-bit compiler could hold (about 28,000 lines of script) fits.
+constexpr std::size_t COMPILER_HEAP_32_BIT_CEILING = 8000000;
+constexpr std::size_t COMPILER_HEAP_MAXIMUM_SIZE =
+    COMPILER_HEAP_32_BIT_CEILING * (sizeof(void*) / 4);
 
 struct Compiler_Heap_Exhausted {};
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Codewright/script_project.h"
+#include "platform/data_files.h"
 #include "platform/editor_launcher.h"
 #include "platform/format.h"
 #include "platform/ui/current_directory.h"
@@ -26,8 +27,10 @@ bool File_Exists(const std::string& path) {
 }  // namespace
 
 void Script_Project::Open_In_Msdev(const char* file_name, int line, int go_to_line) {
-    Change_Dir(Get_Source_Path());
+    Enter_Directory(Get_Source_Path());
     std::string path = Get_Current_Directory() + "/" + Path_File_Name(file_name ? file_name : "");
+    // The name a message or the project gives may differ in letter case from the file's.
+    if (std::string found = Find_User_File(path.c_str()); !found.empty()) path = found;
     if (!File_Exists(path)) {
         std::string text = Format_String("File\"%s\" does not exist.", path.c_str());
         Message_Box(nullptr, text.c_str(), "Codewright Error", MB_OK);

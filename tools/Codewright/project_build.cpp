@@ -11,6 +11,7 @@
 #include "Codewright/compiler_records.h"
 #include "Codewright/script_project.h"
 #include "aisystem/script_linker.h"
+#include "platform/data_files.h"
 #include "platform/format.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -24,26 +25,11 @@ const char* Severity_Word(int32_t severity) {
 }
 
 std::string Error_Line(const Compiler_Message& message) {
-    std::string line =
-        Format_String("%s(%d) : %s: %s\n", message.file_name ? message.file_name : "", message.line,
-                      Severity_Word(message.severity), message.text ? message.text : "");
-    return line.substr(0, line.find('\n'));
+    return Compile_Error_Line(message, message.file_name ? message.file_name : "");
 }
 
-std::string Source_Path_Of(const Script_Project& project, const std::string& source_name) {
-    const char* directory = project.Get_Source_Path();
-    if (!directory || !*directory) return source_name;
-    std::string path = directory;
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    return path + source_name;
-}
-
-// Enters the object directory; false when one is set but cannot be entered (the working
-// directory is then the base directory).
 bool Enter_Target_Directory(Script_Project& project) {
-    const char* target = project.Get_Target_Path();
-    if (!target || !*target) return project.Change_Dir(nullptr);
-    return project.Change_Dir(target);
+    return project.Enter_Directory(project.Get_Target_Path());
 }
 
 // A message of the build itself (not of the compiler), listed like a compile error.
@@ -94,6 +80,13 @@ INT_PTR Link_Errors_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 }
 
 }  // namespace
+
+std::string Compile_Error_Line(const Compiler_Message& message, const std::string& file_name) {
+    std::string line =
+        Format_String("%s(%d) : %s: %s\n", file_name.c_str(), message.line,
+                      Severity_Word(message.severity), message.text ? message.text : "");
+    return line.substr(0, line.find('\n'));
+}
 
 void Script_Project::Reset_Errors() {
     Build_Failed = 0;
@@ -146,11 +139,18 @@ int Script_Project::Build() {
     compiler_free_defines();
     Reset_Errors();
     compiler_set_debug(Debug != 0);
-    for (const std::string& directory : Include_Dirs) compiler_add_include(directory.c_str());
+    // Include directories are the project folder's too; one that is missing is passed as
+    // given and finds nothing.
+    Enter_Directory(nullptr);
+    for (const std::string& directory : Include_Dirs) {
+        std::string found = Find_User_Directory(directory.c_str());
+        compiler_add_include(found.empty() ? Portable_Path(directory.c_str()).c_str()
+                                           : found.c_str());
+    }
     for (const std::string& symbol : Defines) compiler_define(symbol.c_str());
 
     int compiled = Compile_Modules();
-    Change_Dir(nullptr);
+    Enter_Directory(nullptr);
     if (!compiled) {
         Show_Compile_Errors();
         compiler_free_includes();
@@ -165,9 +165,11 @@ int Script_Project::Build() {
 
 int Script_Project::Compile_Modules() {
     for (Module_Record& module : Modules) {
-        Change_Dir(nullptr);
-        std::string source_path = Source_Path_Of(*this, module.Source_Name);
+        Enter_Directory(nullptr);
+        std::string source_path = Module_Source_Path(module.Source_Name);
         module.Result = compile_file(source_path.c_str());
+        // The object is named from the file found ("NAV.C" compiled from nav.c gives nav.o).
+        module.Object_Name = Object_File_Name(Path_File_Name(source_path));
         bool target_entered = Enter_Target_Directory(*this);
         if (module.Result->messages) {
             // No outdated object of a module that failed may stay behind to be linked.
@@ -199,7 +201,7 @@ void Script_Project::Link_Modules() {
         Enter_Target_Directory(*this);
         Load_Module(module.Object_Name.c_str());
     }
-    Change_Dir(nullptr);
+    Enter_Directory(nullptr);
     for (const std::string& error : Link_All(*this).errors) Add_Link_Error(error.c_str());
     if (Build_Failed) Show_Link_Errors();
     else if (!Batch_Mode) Message_Box(nullptr, "Build Successful!", "Codewright Message", MB_OK);

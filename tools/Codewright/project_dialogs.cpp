@@ -34,7 +34,7 @@ std::optional<std::string> Selected_Line(HWND dialog) {
 }
 
 void Enter_Source_Directory(Script_Project& project) {
-    project.Change_Dir(project.Get_Source_Path());
+    project.Enter_Directory(project.Get_Source_Path());
 }
 
 using List_Filler = void (Script_Project::*)(HWND, int) const;

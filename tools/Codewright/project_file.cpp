@@ -1,6 +1,9 @@
 // The project file: four blocks (modules, include directories, defined symbols, settings) in
 // the keywords of the project keyword table. The writer always quotes values and spells each
 // keyword as the table does; the reader takes keywords in any case and LF or CR LF lines.
+#include <algorithm>
+#include <cstring>
+
 #include "Codewright/script_project.h"
 #include "platform/data_files.h"
 #include "platform/format.h"
@@ -63,6 +66,25 @@ void Read_Values(Text_File& file, Add add) {
     keywords.Next_Token(file);  // the "}"
 }
 
+// A file the user named that is no project file (a source, an image, a program): it holds a
+// NUL byte, or text without any block keyword. Reading one would give an empty project that a
+// save would write over the file. Blank files are empty projects. The file is left unread.
+bool Holds_No_Project(Text_File& file) {
+    const char* start = file.Read_Position();
+    const char* end = file.End_Position();
+    if (start == end) return false;
+    if (std::memchr(start, '\0', size_t(end - start))) return true;
+    bool blank = std::all_of(start, end, [](char c) { return Is_Text_Space((unsigned char)c); });
+    if (blank) return false;
+    const Keyword_Table& keywords = Project_Table();
+    bool block = false;
+    for (Keyword_Token token; !block && (token = keywords.Next_Token(file)) != 0;)
+        block = token == SOURCE_FILES || token == INCLUDE_FILES || token == DEFINESS ||
+                token == SETTINGS;
+    file.Set_Read_Position(start);
+    return !block;
+}
+
 }  // namespace
 
 std::string Script_Project::Project_File_Text() const {
@@ -113,14 +135,16 @@ int Script_Project::Save() {
     return 1;
 }
 
-int Script_Project::Load() {
+int Script_Project::Load() { return Load_Project() == Project_Load::Loaded ? 1 : 0; }
+
+Project_Load Script_Project::Load_Project() {
     Text_File file;
-    if (!Name || !file.Open_User_File(Name)) return 0;
-    Read_Project_File(file);
-    return 1;
+    if (!Name || !file.Open_User_File(Name)) return Project_Load::Missing;
+    return Read_Project_File(file);
 }
 
-void Script_Project::Read_Project_File(Text_File& file) {
+Project_Load Script_Project::Read_Project_File(Text_File& file) {
+    if (Holds_No_Project(file)) return Project_Load::Not_A_Project;
     const Keyword_Table& keywords = Project_Table();
     for (Keyword_Token token; (token = keywords.Next_Token(file)) != 0;) {
         if (token == SOURCE_FILES) {
@@ -140,4 +164,5 @@ void Script_Project::Read_Project_File(Text_File& file) {
         }
     }
     Modified = 0;
+    return Project_Load::Loaded;
 }

@@ -499,6 +499,8 @@ int yylex() {
             if (next == '*') {
                 const char* q = p + 2;
                 while (q < end && !(q[0] == '*' && q + 1 < end && q[1] == '/')) ++q;
+                // A comment the file never closes would swallow the rest of it unseen.
+                if (q >= end) compiler_message(compiler_line, MESSAGE_UNTERMINATED_COMMENT);
                 count_newlines(p + 2, q);
                 pos = q < end ? size_t(q - t.data()) + 2 : t.size();
                 continue;

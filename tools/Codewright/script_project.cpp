@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_files.h"
 #include "platform/format.h"
+#include "platform/ui/current_directory.h"
 #include "platform/ui/message_box.h"
 
 Script_Project* Current_Project = nullptr;
@@ -14,15 +16,19 @@ bool Batch_Mode = false;
 
 namespace {
 
+// The project file as the user named it ('\\' separating, letter case matched to the file when
+// it exists), made absolute.
 std::string Absolute_Path(const char* path) {
+    std::string found = Find_User_File(path);
+    std::string named = found.empty() ? Portable_Path(path) : found;
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? std::string(path) : absolute.lexically_normal().string();
+    std::filesystem::path absolute = std::filesystem::absolute(named, error);
+    return error ? named : absolute.lexically_normal().string();
 }
 
-std::string Object_Name_Of(const std::string& source_name) {
-    size_t dot = source_name.rfind('.');
-    return (dot == std::string::npos ? source_name : source_name.substr(0, dot)) + ".o";
+std::string Folder_Of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Appends the text unless it is listed; true when it was added.
@@ -46,11 +52,17 @@ std::string Path_File_Name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string Object_File_Name(const std::string& source_name) {
+    size_t dot = source_name.rfind('.');
+    return (dot == std::string::npos ? source_name : source_name.substr(0, dot)) + ".o";
+}
+
 Script_Project::Script_Project(const char* project_file_path, HWND window, HINSTANCE instance)
     : Script_Manager(Absolute_Path(project_file_path ? project_file_path : "").c_str()),
       Window(window),
       Instance(instance) {
     Debug = 1;
+    Base_Directory = Folder_Of(Name ? Name : "");
 }
 
 Script_Project::~Script_Project() {
@@ -63,7 +75,9 @@ Script_Project::~Script_Project() {
 }
 
 void Script_Project::Set_Project_Path(const char* path) {
-    if (path) Set_Name(Absolute_Path(path).c_str());
+    if (!path) return;
+    Set_Name(Absolute_Path(path).c_str());
+    Base_Directory = Folder_Of(Name);
 }
 
 void Script_Project::Add_Source(const char* name) {
@@ -77,7 +91,7 @@ void Script_Project::Add_Source(const char* name) {
         return;
     }
     Modified = 1;
-    Modules.push_back({source_name, Object_Name_Of(source_name), nullptr});
+    Modules.push_back({source_name, Object_File_Name(source_name), nullptr});
 }
 
 std::vector<std::string> Script_Project::Module_Names() const {
@@ -113,6 +127,21 @@ void Script_Project::Remove_Define(const char* text) {
 
 void Script_Project::Set_Base_Dir(const char* directory) {
     if (directory) Base_Directory = directory;
+}
+
+bool Script_Project::Enter_Directory(const char* directory) {
+    if (!Change_Dir(nullptr)) return false;
+    if (!directory || !*directory) return true;
+    std::string found = Find_User_Directory(directory);
+    return !found.empty() && Set_Current_Directory(found);
+}
+
+std::string Script_Project::Module_Source_Path(const std::string& source_name) const {
+    std::string path = Portable_Path(Get_Source_Path());
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += source_name;
+    std::string found = Find_User_File(path.c_str());
+    return found.empty() ? path : found;
 }
 
 void Script_Project::Set_Source_Path(const char* text) {

@@ -26,10 +26,15 @@ struct Module_Record {
 // Stands for the program instance a project takes its dialog resources from.
 using HINSTANCE = void*;
 
+// What reading a project file found.
+enum class Project_Load { Loaded, Missing, Not_A_Project };
+
 class Script_Project : public Script_Manager {
 public:
     // A project for the file at the path (made absolute at once, so later changes of the
-    // working directory cannot move it), not yet loaded: debug information on.
+    // working directory cannot move it), not yet loaded: debug information on. Its base
+    // directory, from which the paths the project file names are taken, is the folder that
+    // holds the file.
     Script_Project(const char* project_file_path, HWND window, HINSTANCE instance);
     // Asks whether to save a modified project first.
     ~Script_Project() override;
@@ -37,14 +42,18 @@ public:
     // Writes the project file through a temporary file: 1, or 0 (box shown, old file kept)
     // when it cannot be written or a value cannot be stored in the format.
     int Save() override;
-    // Reads the project file: 1, or 0 when it cannot be opened.
+    // Reads the project file: 1, or 0 when it cannot be opened or is no project file.
     int Load() override;
-    // The reading part of Load, over an open project file.
-    void Read_Project_File(Text_File& file);
+    // Load, saying why nothing was read: a file that holds a NUL byte, or text but none of
+    // the four blocks, is no project file and leaves the project as it was. An empty file is
+    // an empty project.
+    Project_Load Load_Project();
+    // The reading part of Load, over an open project file: Loaded or Not_A_Project.
+    Project_Load Read_Project_File(Text_File& file);
     // Adds a module by its file name and extension; a duplicate is refused with a box.
     void Add_Source(const char* name) override;
 
-    // Renames the project to the path, made absolute.
+    // Renames the project to the path, made absolute; the base directory follows it.
     void Set_Project_Path(const char* path);
 
     void Remove_Module(const char* name);
@@ -54,6 +63,15 @@ public:
     void Remove_Define(const char* text);
 
     void Set_Base_Dir(const char* directory);
+    // Enters the base directory and then the directory the project names (none: stays in the
+    // base directory), found as data-file names are found: '\' separates and letter case
+    // need not match. False when it cannot be entered; the working directory is then the base
+    // directory.
+    bool Enter_Directory(const char* directory);
+    // The path of the module's source in the source directory, as seen from the base directory
+    // (which must be the working directory), letter case matched to the file found; the path
+    // as the project gives it when there is none.
+    std::string Module_Source_Path(const std::string& source_name) const;
     void Set_Source_Path(const char* text);
     void Set_Debug(int flag) { Debug = flag; }
     int Get_Debug() const { return Debug; }
@@ -117,3 +135,8 @@ extern bool Batch_Mode;
 
 // The file name and extension of a path ('\' and '/' both separate).
 std::string Path_File_Name(const std::string& path);
+// The object file name of a source name: the same name with the extension "o".
+std::string Object_File_Name(const std::string& source_name);
+// The line of a compiler message as the error window lists it, "FILE(LINE) : Error:: TEXT",
+// with the file name given (the batch build shows it from the user's working directory).
+std::string Compile_Error_Line(const Compiler_Message& message, const std::string& file_name);

@@ -133,6 +133,8 @@ int Headless_Ui::Message_Box(HWND owner, const char* text, const char* caption, 
                        Message_Box_Answer_Name(box.answer);
     if (!box.answered) line += " (unanswered, default)";
     Note(line);
+    if (Plain_Boxes && !Echo)
+        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     Box_Log.push_back(std::move(box));
     return Box_Log.back().answer;
 }
@@ -425,23 +427,25 @@ bool Install_Headless_Session_From_Environment(const char* session_variable,
     if (!(script && *script) && !batch_mode) return true;
 
     auto ui = std::make_unique<Headless_Ui>();
-    ui->Set_Echo_To_Stderr(batch_mode);
-    if (script && *script) {
+    bool scripted = script && *script;
+    if (scripted) {
         std::string error;
         if (!ui->Load_Session_File(script, error)) {
             std::fprintf(stderr, "%s: %s\n", script, error.c_str());
             return false;
         }
-        const char* transcript = transcript_variable ? std::getenv(transcript_variable) : nullptr;
-        if (transcript && *transcript) {
-            if (!ui->Set_Transcript_File(transcript)) {
-                std::fprintf(stderr, "%s: cannot write the transcript\n", transcript);
-                return false;
-            }
-        } else {
-            ui->Set_Echo_To_Stderr(true);
-        }
+    }
+    const char* transcript = transcript_variable ? std::getenv(transcript_variable) : nullptr;
+    bool to_file = transcript && *transcript;
+    if (to_file && !ui->Set_Transcript_File(transcript)) {
+        std::fprintf(stderr, "%s: cannot write the transcript\n", transcript);
+        return false;
+    }
+    if (scripted) {
+        ui->Set_Echo_To_Stderr(!to_file);
         Use_Virtual_Clock(0);
+    } else {
+        ui->Set_Boxes_To_Stderr(true);
     }
     Install_Ui_Backend(std::move(ui));
     installed = true;

@@ -2,8 +2,8 @@
 // input (menu commands, keys, mouse, frames, actions on dialog controls), answers message boxes,
 // file choosers and dialogs from it, and records every box, chooser, dialog and popup in a
 // transcript. What the session leaves unanswered takes its default and is reported. The last
-// presented frame is kept for PNG capture. In a batch build the transcript lines also go to
-// standard error.
+// presented frame is kept for PNG capture. In a batch build each message box is also written to
+// standard error as one plain line, and the transcript goes to a file only when one is asked for.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,11 @@ public:
     void Cancel_Next_Chooser();
     bool Session_Finished() const { return Steps.empty(); }
 
-    // Copies every transcript line to standard error as it is written (batch builds).
+    // Copies every transcript line to standard error as it is written (scripted runs).
     void Set_Echo_To_Stderr(bool echo) { Echo = echo; }
+    // Writes each message box to standard error as the line "CAPTION: TEXT" (batch builds,
+    // whose user reads the boxes as a compiler's messages); not while every line is echoed.
+    void Set_Boxes_To_Stderr(bool plain) { Plain_Boxes = plain; }
     // Also appends every line to this file (scripted runs of the programs); false when it
     // cannot be opened.
     bool Set_Transcript_File(const std::string& path);
@@ -97,13 +100,17 @@ private:
     int Present_Count = 0;
     int Beep_Count = 0;
     bool Echo = false;
+    bool Plain_Boxes = false;
     bool Session_Ended = false;
 };
 
 // Installs a headless backend for a scripted run when the environment variable names a
 // session script (its transcript goes to the file named by `transcript_variable`, else to
-// standard error; the clock becomes virtual, moved by the script's "wait"), or for a batch build; false, with the reason on standard error, when the
-// script cannot be read. Answers whether a headless backend was installed in `installed`.
+// standard error; the clock becomes virtual, moved by the script's "wait"), or for a batch
+// build (message boxes as plain lines on standard error, the transcript only into the file
+// named by `transcript_variable`); false, with the reason on standard error, when the script
+// or the transcript file cannot be opened. Answers whether a headless backend was installed in
+// `installed`.
 bool Install_Headless_Session_From_Environment(const char* session_variable,
                                                const char* transcript_variable, bool batch_mode,
                                                bool& installed);
