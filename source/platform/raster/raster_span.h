@@ -277,7 +277,7 @@ void Draw_Span(const Span_Context& c, int y, int x0, int x1, const Span_Values& 
                         dtu = (eu - tu) >> 3;
                         dtv = (ev - tv) >> 3;
                     } else {
-                        // Truncated like the division it replaces, to within one unit.
+                        // (eu - tu) / (e - i) truncated toward zero, to within one unit.
                         const double reciprocal = 1.0 / static_cast<double>(e - i);
                         dtu = static_cast<std::int64_t>(static_cast<double>(eu - tu) * reciprocal);
                         dtv = static_cast<std::int64_t>(static_cast<double>(ev - tv) * reciprocal);
