@@ -13,11 +13,11 @@ Vector_3D Point_Of(const Mesh_Point& p) { return {p.x, p.y, p.z}; }
 // The plane through a, b, c: normal (b - a) x (c - a) and d = -(normal . a), scaled to length
 // 0.9999999 when it is not vanishingly small.
 Plane_Normal Plane_Through(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) {
-    double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    Plane_Normal plane{uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx, 0};
-    plane.d = -(plane.x * a.x + plane.y * a.y + plane.z * a.z);
-    double length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+    const Vector_3D u = Vector_Subtract(b, a), v = Vector_Subtract(c, a);
+    Vector_3D normal;
+    Vector_Cross(&normal, &u, &v);
+    Plane_Normal plane{normal.x, normal.y, normal.z, -Vector_Dot(&normal, &a)};
+    double length = normal.Length();
     if (length > 0.00001) {
         double scale = 0.9999999 / length;
         plane.x *= scale, plane.y *= scale, plane.z *= scale, plane.d *= scale;

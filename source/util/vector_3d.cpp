@@ -13,3 +13,14 @@ void Vector_3D::Scale(double factor) {
 Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
+
+double Vector_Dot(const Vector_3D* a, const Vector_3D* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
+Vector_3D* Vector_Cross(Vector_3D* out, const Vector_3D* a, const Vector_3D* b) {
+    const Vector_3D product{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z,
+                            a->x * b->y - a->y * b->x};
+    *out = product;
+    return out;
+}

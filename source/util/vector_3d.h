@@ -14,3 +14,7 @@ struct Vector_3D {
 
 // a - b.
 Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b);
+// a . b.
+double Vector_Dot(const Vector_3D* a, const Vector_3D* b);
+// out = a x b (out may be a or b); answers out.
+Vector_3D* Vector_Cross(Vector_3D* out, const Vector_3D* a, const Vector_3D* b);

@@ -51,6 +51,19 @@ TEST(Vector_3D, LengthScaleSubtract) {
     EXPECT_EQ(d.z, 4);
 }
 
+TEST(Vector_3D, DotAndCross) {
+    const Vector_3D x(1, 0, 0), y(0, 1, 0), a(1, 2, 3), b(-4, 5, 0.5);
+    EXPECT_EQ(Vector_Dot(&a, &b), -4 + 10 + 1.5);
+    Vector_3D out;
+    EXPECT_EQ(Vector_Cross(&out, &x, &y), &out);
+    Expect_Near(out, {0, 0, 1});
+    Vector_Cross(&out, &a, &b);
+    Expect_Near(out, {2 * 0.5 - 3 * 5, 3 * -4 - 1 * 0.5, 1 * 5 - 2 * -4});
+    Vector_3D in_place = a;  // the result may overwrite an operand
+    Vector_Cross(&in_place, &in_place, &b);
+    Expect_Near(in_place, out);
+}
+
 TEST(Matrix_4x3, EulerZeroIsIdentityWithTranslation) {
     Matrix_4x3 expected;
     expected.m[3][0] = 1, expected.m[3][1] = 2, expected.m[3][2] = 3;
