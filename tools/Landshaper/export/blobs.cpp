@@ -1,0 +1,39 @@
+#include "Landshaper/export/blobs.h"
+
+#include "Landshaper/export/export_directories.h"
+#include "Landshaper/export/value_readers.h"
+#include "platform/data_files.h"
+#include "platform/format.h"
+#include "platform/ui/message_box.h"
+#include "util/token_stream.h"
+
+namespace {
+
+bool Save_Side_File(const std::string& side_name, const std::vector<uint8_t>& data) {
+    std::string path = Data_File_Target(Export_Objects_Dir.c_str(), side_name.c_str());
+    return !path.empty() && Write_File_Safely(path, data.data(), data.size());
+}
+
+}  // namespace
+
+Numbered_Blob::Numbered_Blob(Export_Run& run, const char* name, Compiler compile, size_t capacity)
+    : Named_Object(name) {
+    Token_Stream compiled;
+    compile(run, Name ? Name : "", compiled);
+    if (compiled.Size() <= capacity) {
+        Data = compiled.Bytes();
+        return;
+    }
+    std::string text = Format_String(
+        "%s is too large to export: its compiled form takes %zu bytes, at most %zu fit.",
+        Name ? Name : "", compiled.Size(), capacity);
+    Message_Box(nullptr, text.c_str(), nullptr, MB_OK);
+}
+
+bool Animation_Script_Blob::Save_Side_File() const {
+    return ::Save_Side_File(Replace_Ending(Name ? Name : "", 3, "ECY"), Data);
+}
+
+bool X_Animation_Blob::Save_Side_File() const {
+    return ::Save_Side_File(Replace_Ending(Name ? Name : "", 1, "B"), Data);
+}

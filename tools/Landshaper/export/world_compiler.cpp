@@ -1,0 +1,188 @@
+// The world compiler: the sections of a text world file in the order of the text, ended by the
+// word 0. Compiled so far: "Mission_Description:" and the placed-object records (User_Header,
+// Object_Header); the world's other sections are passed over.
+//
+//   Mission_Description:  24, the values alone (name; description file and 65 zero bytes;
+//                         type), 1; no CRC, no length
+//   User_Header (58), Object_Header (59)
+//                         the token, -1, -1, then CRC, length, first, the entries, 1
+#include <cstdint>
+#include <string>
+
+#include "Landshaper/export/blobs.h"
+#include "Landshaper/export/export_directories.h"
+#include "Landshaper/export/export_keywords.h"
+#include "Landshaper/export/export_run.h"
+#include "Landshaper/export/value_readers.h"
+#include "Landshaper/export/world_blob.h"
+#include "platform/format.h"
+#include "platform/ui/message_box.h"
+#include "util/text_file.h"
+#include "util/token_stream.h"
+
+namespace {
+
+// The bytes kept after the mission's description file name for the game to fill in.
+constexpr size_t MISSION_DESCRIPTION_RESERVED = 65;
+
+bool Is_Player_Object_Type(Keyword_Token type) {
+    return type == WORLD_TOKEN_BIPEDED_OBJECT || type == WORLD_TOKEN_FRAME_OBJECT;
+}
+
+struct World_Compile {
+    Export_Run& Run;
+    Text_File& File;
+    Token_Stream& Out;
+    const Keyword_Table& Keywords = Export_World_Keywords();
+
+    Keyword_Token Next() { return Keywords.Next_Token(File); }
+    Keyword_Token Next_In_Section() {
+        Keyword_Token token = Next();
+        return token == WORLD_TOKEN_CLOSE_BRACE ? 0 : token;
+    }
+
+    void Mission_Description() {
+        Out.Write_Int(WORLD_TOKEN_MISSION_DESCRIPTION);
+        Next();  // "{"
+        Run.Mission_Description_Position = Out.Size();
+        while (Keyword_Token token = Next_In_Section()) {
+            switch (token) {
+            case WORLD_TOKEN_MISSION_NAME: Read_Keyword_Value(File, Out); break;
+            case WORLD_TOKEN_MISSION_DESCRIPTION_FILE: {
+                Read_Keyword_Value(File, Out);
+                static const uint8_t reserved[MISSION_DESCRIPTION_RESERVED] = {};
+                Out.Write_Bytes(reserved, sizeof reserved);
+                break;
+            }
+            case WORLD_TOKEN_MISSION_TYPE: Read_Int(File, Out); break;
+            default: break;
+            }
+        }
+        Out.Write_Int(WORLD_TOKEN_CLOSE_BRACE);
+    }
+
+    // A keyword (not checked) and three numbers: "%s%lf;%lf;%lf;".
+    void Labelled_Triple() {
+        double values[3] = {};
+        File.Scan("%*s%lf;%lf;%lf;", &values[0], &values[1], &values[2]);
+        for (double value : values) Out.Write_Double(value);
+    }
+
+    // Object_definition_file: {, the object type, the definition's place in the .ann list,
+    // the team, }.
+    void Object_Definition() {
+        Out.Write_Int(WORLD_TOKEN_OBJECT_DEFINITION_FILE);
+        Out.Write_Int(Next());
+        Keyword_Token type = Next();
+        Out.Write_Int(type);
+        Run.Export_Player_Object = Is_Player_Object_Type(type);
+        std::string definition = Read_Word(File);
+        Object_Blob* blob = Run.Object_Blob_Cache.Get_Or_Compile(definition.c_str());
+        Out.Write_Int(blob->Id - 1);
+        blob->Release();
+        Out.Write_Int(Next());
+        Out.Write_Int(Next());
+    }
+
+    void World_State() {
+        Out.Write_Int(WORLD_TOKEN_OBJECT_WORLD_STATE);
+        Out.Write_Int(Next());
+        Labelled_Triple();  // position
+        Labelled_Triple();  // rotation in degrees
+        Keyword_Token token = Next();
+        Out.Write_Int(token);
+        if (token == WORLD_TOKEN_OBJECT_QUATERNION) {
+            double values[4] = {};
+            File.Scan("%lf;%lf;%lf;%lf;", &values[0], &values[1], &values[2], &values[3]);
+            for (double value : values) Out.Write_Double(value);
+            Out.Write_Int(Next());
+        }
+    }
+
+    void Light_Information() {
+        Out.Write_Int(WORLD_TOKEN_LIGHT_INFORMATION);
+        Out.Write_Int(Next());
+        int colour[3] = {};
+        File.Scan("%i;%i;%i;", &colour[0], &colour[1], &colour[2]);
+        for (int value : colour) Out.Write_Int(value);
+        float shape[4] = {};
+        File.Scan("%f;%f;%f;%f;", &shape[0], &shape[1], &shape[2], &shape[3]);
+        for (float value : shape) Out.Write_Float(value);
+        float cone[3] = {};
+        File.Scan("%f;%f;%f;", &cone[0], &cone[1], &cone[2]);
+        for (float value : cone) Out.Write_Float(value);
+        int flags[3] = {};
+        File.Scan("%i;%i;%i;", &flags[0], &flags[1], &flags[2]);
+        for (int value : flags) Out.Write_Int(value);
+        Out.Write_Int(Next());
+    }
+
+    void Script_File() {
+        Out.Write_Int(WORLD_TOKEN_SCRIPT_FILE);
+        Next();  // "{"
+        std::string script = Read_Unquoted_Word(File);
+        Out.Write_String(script.c_str());
+        Next();  // "}"
+        if (!Run.Export_In_User_Header) return;
+        if (script.size() > EXPORT_USER_SCRIPT_LENGTH) {
+            std::string text = Format_String(
+                "The user script name %s is longer than %zu characters; it is cut to that length.",
+                script.c_str(), EXPORT_USER_SCRIPT_LENGTH);
+            Message_Box(nullptr, text.c_str(), nullptr, MB_OK);
+            script.resize(EXPORT_USER_SCRIPT_LENGTH);
+        }
+        Run.Export_User_Script = script;
+    }
+
+    // A placed object: its token, -1, -1 and a checked block of its entries.
+    void Placed_Object(Keyword_Token header) {
+        Run.Export_In_User_Header = header == WORLD_TOKEN_USER_HEADER;
+        size_t block = Out.Begin_Placed_Object(header);
+        Out.Write_Int(Next());
+        while (Keyword_Token token = Next_In_Section()) {
+            switch (token) {
+            case WORLD_TOKEN_OBJECT_DEFINITION_FILE: Object_Definition(); break;
+            case WORLD_TOKEN_OBJECT_WORLD_STATE: World_State(); break;
+            case WORLD_TOKEN_OBJECT_NAME:
+                Out.Write_Int(token);
+                Read_Word_Value(File, Out);
+                break;
+            case WORLD_TOKEN_LIGHT_INFORMATION: Light_Information(); break;
+            case WORLD_TOKEN_SCRIPT_FILE: Script_File(); break;
+            case WORLD_TOKEN_WALKABLE_GRAPH:
+                Out.Write_Int(token);
+                Read_Keyword_Value(File, Out);
+                break;
+            default: break;
+            }
+        }
+        Out.End_Section(block);
+        Run.Export_In_User_Header = false;
+    }
+};
+
+}  // namespace
+
+size_t Compile_World_Text(Export_Run& run, Text_File& file, Token_Stream& out) {
+    size_t start = out.Size();
+    World_Compile compile{run, file, out};
+    while (Keyword_Token token = compile.Next()) {
+        switch (token) {
+        case WORLD_TOKEN_MISSION_DESCRIPTION: compile.Mission_Description(); break;
+        case WORLD_TOKEN_USER_HEADER:
+        case WORLD_TOKEN_OBJECT_HEADER: compile.Placed_Object(token); break;
+        default: break;
+        }
+    }
+    out.End_Stream();
+    return out.Size() - start;
+}
+
+size_t World_Blob::Compile_World(Export_Run& run, const char* name, Token_Stream& out) {
+    Text_File file;
+    if (!file.Open_In(Export_Missions_Dir.c_str(), name)) {
+        Message_Box(nullptr, "World File inexistant", nullptr, MB_OK);
+        return 0;
+    }
+    return Compile_World_Text(run, file, out);
+}
