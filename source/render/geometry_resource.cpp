@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "render/binary_model_reader.h"
 #include "render/x_reader.h"
 
 namespace {
 
-// Binary models ("m" names) and SIX files have readers of their own; where none is built in,
-// such a file simply gives no model.
-Model_Node* Read_Binary_Model(const char*) { return nullptr; }
+// SIX files have a reader of its own; where none is built in, such a file gives no model.
 Model_Node* Read_Six_File(const char*) { return nullptr; }
 
 Model_Node* Read_Model(const char* name) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/data_files.h"
-#include "platform/ui/message_box.h"
 #include "render/material.h"
 #include "render/x_keywords.h"
 #include "util/text_file.h"
@@ -51,11 +50,6 @@ bool Header_Part_Contains(const char* text, size_t size, size_t from, const char
         if (!part[i]) part[i] = ' ';  // a NUL byte ends nothing here
     }
     return std::strstr(part, what) != nullptr;
-}
-
-void Show_Not_Found(const char* name) {
-    std::string text = std::string(name ? name : "") + " not found.";
-    Message_Box(nullptr, text.c_str(), nullptr, MB_OK);
 }
 
 class X_Reader {
@@ -297,7 +291,7 @@ void X_Reader::Read_Texture_File_Name(Material& material) {
     std::string name = Keyword_Table::Read_Value(File);
     if (name.empty() || material.Texture_File_Name[0]) return;
     if (!Is_Safe_Data_Name(name.c_str())) {
-        Show_Not_Found(name.c_str());
+        Show_Model_Not_Found(name.c_str());
         return;
     }
     material.Set_Texture_File_Name(name.c_str());
@@ -591,7 +585,7 @@ Model_Node* Read_X_Text(const char* text, size_t size, const char* file_name) {
     try {
         return reader.Read();
     } catch (const X_Damaged&) {
-        Show_Not_Found(file_name);
+        Show_Model_Not_Found(file_name);
         return nullptr;
     }
 }
@@ -600,7 +594,7 @@ Model_Node* Read_X_File(const char* file_name) {
     if (!file_name || !Has_X_Extension(file_name)) return nullptr;
     Text_File file;
     if (!file.Open(file_name)) {
-        Show_Not_Found(file_name);
+        Show_Model_Not_Found(file_name);
         return nullptr;
     }
     return Read_X_Text(file.Read_Position(), file.Size(), file_name);

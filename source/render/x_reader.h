@@ -28,7 +28,7 @@ constexpr int X_MAX_NORMALS = 4096;
 constexpr int X_MAX_TEXTURE_COORDS = 4096;
 constexpr int X_MAX_MATERIAL_LIST = 8192;
 // Deepest nesting of frames the reader follows.
-constexpr int X_MAX_FRAME_DEPTH = 256;
+constexpr int X_MAX_FRAME_DEPTH = MODEL_MAX_FRAME_DEPTH;
 
 // Reads the model tree of file_name from the current data directory; null when the name does
 // not end in ".x" (any case), the file is missing ("%s not found."), its header is not
