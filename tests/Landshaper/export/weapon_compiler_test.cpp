@@ -10,6 +10,7 @@
 #include "Landshaper/export/export_run.h"
 #include "export_folders.h"
 #include "support/scripted_ui.h"
+#include "util/keyword_tables.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
 
@@ -137,8 +138,11 @@ TEST(Weapon_Compiler, CompiledBlocksPassTheCheckedBlockReader) {
     Stream_Cursor cursor(bytes.data(), bytes.size());
     int blocks = 0;
     for (int32_t token; (token = Read_Int(cursor)) != 0;) {
-        ASSERT_TRUE(token == 109 || token == 110 || token == 111 || token == 113) << token;
-        if (token == 113) {
+        ASSERT_TRUE(token == WEAPON_TOKEN_HEADER || token == WEAPON_TOKEN_GEOMETRY_FILE ||
+                    token == WEAPON_TOKEN_ALTERNATE_GEOMETRY ||
+                    token == WEAPON_TOKEN_BULLET_GEOMETRY_FILE)
+            << token;
+        if (token == WEAPON_TOKEN_BULLET_GEOMETRY_FILE) {
             Read_String(cursor);
             continue;
         }
