@@ -57,8 +57,30 @@ std::vector<std::string> Editor_Arguments(const std::string& command, const std:
         at = end;
     }
     if (argv.empty()) argv.push_back("xdg-open");
-    if (go_to_line && Editor_Takes_Line_Argument(argv.front()))
-        argv.push_back("+" + std::to_string(std::max(line, 1)));
+    const std::string line_text = std::to_string(std::max(line, 1));
+    bool placeholders = false, names_file = false;
+    for (std::string& word : argv) {
+        std::string filled;
+        for (size_t at = 0; at < word.size();) {
+            if (word.compare(at, 6, "{file}") == 0) {
+                filled += file;
+                at += 6;
+                placeholders = names_file = true;
+            } else if (word.compare(at, 6, "{line}") == 0) {
+                filled += line_text;
+                at += 6;
+                placeholders = true;
+            } else {
+                filled += word[at++];
+            }
+        }
+        word = std::move(filled);
+    }
+    if (placeholders) {
+        if (!names_file) argv.push_back(file);
+        return argv;
+    }
+    if (go_to_line && Editor_Takes_Line_Argument(argv.front())) argv.push_back("+" + line_text);
     argv.push_back(file);
     return argv;
 }

@@ -16,8 +16,10 @@ using Editor_Launcher = std::function<bool(const std::vector<std::string>& argv)
 std::string Editor_Setting(const char* setting_variable);
 
 // The argument vector of an editor command: its words (split at blanks and tabs), then, for
-// vi-like and emacs-like editors asked to go to the line, "+LINE", then the file. Lines below
-// 1 count as 1.
+// vi-like and emacs-like editors asked to go to the line, "+LINE", then the file. A command
+// that holds the placeholders "{file}" or "{line}" ("gedit +{line} {file}") is used as given
+// with them filled in, the file appended only when no "{file}" names it. Lines below 1 count
+// as 1.
 std::vector<std::string> Editor_Arguments(const std::string& command, const std::string& file,
                                           int line, bool go_to_line);
 

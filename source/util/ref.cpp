@@ -1,6 +1,13 @@
 #include "util/ref.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+namespace {
+// The pool block of an object that outlived its pool, taken off the list; null for any other.
+void* Take_Orphaned_Storage(void* storage);
+}  // namespace
 
 Ref_Object::~Ref_Object() = default;
 
@@ -17,9 +24,12 @@ uint32_t Ref_Object::Release() {
     Count -= 2;
     uint32_t left = Count >> 1;
     if (left) return left;
+    // The complete object starts at the pool storage it was built in.
     if (Count & 1) {
-        // The complete object starts at the pool storage it was built in.
         void* storage = dynamic_cast<void*>(this);
+        this->~Ref_Object();
+        Pool_Return_Storage(storage);
+    } else if (void* storage = Take_Orphaned_Storage(dynamic_cast<void*>(this))) {
         this->~Ref_Object();
         Pool_Return_Storage(storage);
     } else {
@@ -50,27 +60,57 @@ int Named_Object::Memory_Size() { return 1; }
 namespace {
 
 struct alignas(std::max_align_t) Pool_Header {
-    Pool_Chunk* Owner;  // null once the pool is gone: the object's last release frees the block
+    Pool_Chunk* Owner;   // null once the pool is gone: the object's last release frees the block
+    Ref_Object* Object;  // the object marked pooled in the storage, or null
 };
 
 Pool_Header* Header_Of(void* storage) {
     return reinterpret_cast<Pool_Header*>(static_cast<char*>(storage) - sizeof(Pool_Header));
 }
 
+// Pool storage whose pool went while its object lived on. Such objects are ordinary ones now,
+// so their last release asks here whether the block it frees is a pool block.
+std::vector<void*>& Orphaned_Storage() {
+    static std::vector<void*> storages;
+    return storages;
+}
+
+void* Take_Orphaned_Storage(void* storage) {
+    std::vector<void*>& orphans = Orphaned_Storage();
+    if (orphans.empty()) return nullptr;
+    auto found = std::find(orphans.begin(), orphans.end(), storage);
+    if (found == orphans.end()) return nullptr;
+    orphans.erase(found);
+    return storage;
+}
+
 }  // namespace
+
+void Pool_Adopt(void* storage, Ref_Object* object) {
+    object->Set_Pooled();
+    Header_Of(storage)->Object = object;
+}
 
 class Pool_Chunk : public Ref_Object {
 public:
     Pool_Chunk(uint32_t size, void* block)
         : Size(size), Storage(static_cast<char*>(block) + sizeof(Pool_Header)) {
-        Header_Of(Storage)->Owner = this;
+        *Header_Of(Storage) = {this, nullptr};
     }
 
-    // A chunk whose object is still referenced does not touch that object (the chunk holds
-    // no reference of it); the object keeps the block and frees it at its own last release.
+    // A chunk whose object is still referenced holds no reference of it and releases none:
+    // the object loses its Pooled bit, keeps the block and frees it at its own last release.
     ~Pool_Chunk() override {
-        if (In_Use) Header_Of(Storage)->Owner = nullptr;
-        else ::operator delete(Header_Of(Storage));
+        Pool_Header* header = Header_Of(Storage);
+        if (!In_Use) {
+            ::operator delete(header);
+            return;
+        }
+        header->Owner = nullptr;
+        if (header->Object) {
+            header->Object->Count &= ~1u;
+            Orphaned_Storage().push_back(Storage);
+        }
     }
 
     uint32_t Size;

@@ -39,6 +39,8 @@ protected:
     uint8_t Active = 1;
 
 private:
+    friend class Pool_Chunk;  // a pool that goes first turns its live objects into plain ones
+
     uint32_t Count = 2;  // one reference, not pooled
 };
 
@@ -87,11 +89,15 @@ private:
 
 // Storage of size bytes from the pool: the first free chunk large enough, else a new chunk of
 // exactly that size; null when memory runs out or there is no pool. The caller builds one
-// object in it and marks it pooled before handing it to anybody (Pool_New does both).
+// object in it and adopts it before handing it to anybody (Pool_New does both).
 void* Pool_Alloc(uint32_t size, Object_Pool* pool);
+// Marks the object built in the storage pooled and lets the storage know it, so that a pool
+// destroyed before the object can turn it into an ordinary one.
+void Pool_Adopt(void* storage, Ref_Object* object);
 
 // Makes and destroys the three program-wide pools (first step of start-up, last of shutdown).
-// An object still referenced when its pool goes lives on and is freed by its last release.
+// An object still referenced when its pool goes lives on as an ordinary object (its Pooled bit
+// cleared) and is freed by its last release.
 void Create_Object_Pools();
 void Destroy_Object_Pools();
 
@@ -116,6 +122,6 @@ T* Pool_New(Object_Pool* pool, Args&&... args) {
         Pool_Return_Storage(storage);
         throw;
     }
-    object->Set_Pooled();
+    Pool_Adopt(storage, object);
     return object;
 }

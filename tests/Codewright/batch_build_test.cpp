@@ -258,6 +258,37 @@ TEST_F(Batch_Build_Test, TranscriptOfBoxesAndDialogsOnlyWhenAFileIsAskedFor) {
     EXPECT_NE(text.find("beep"), std::string::npos) << text;
 }
 
+TEST_F(Batch_Build_Test, ErrorLineOpensInTheEditorOfTheSettingWithItsPlaceholdersFilled) {
+    // A session in the window (headless, no display): open the broken project, build it and
+    // double-click the error line. The "editor" copies the file to a name holding the line.
+    fs::path opened = dir.path() / "opened";
+    fs::create_directories(opened);
+    dir.write("session.txt", "menu 40002\nchoose \"" + (samples() / "broken/broken.prj").string() +
+                                 "\"\nmenu 40014\ndialog 113\ndblclick 1027 0\nclick 1\n"
+                                 "menu 2\n");
+    const std::vector<std::string> session = {
+        "CODEWRIGHT_SESSION=" + (dir.path() / "session.txt").string(),
+        "CODEWRIGHT_TRANSCRIPT=" + (dir.path() / "transcript.txt").string()};
+    std::vector<std::string> environment = session;
+    environment.push_back("CODEWRIGHT_EDITOR=cp {file} " + opened.string() + "/at-line-{line}.c");
+    Run_Result run = Run_Codewright(dir.path(), {}, environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    fs::path copy = opened / "at-line-6.c";
+    for (int wait = 0; wait < 500 && !fs::exists(copy); ++wait) usleep(10000);
+    EXPECT_EQ(dir.read("opened/at-line-6.c"), dir.read("scripts/src/scout.c"));
+
+    // No editor to start: the box says which variable to set.
+    environment = session;
+    environment.push_back("CODEWRIGHT_EDITOR=no-such-editor {file}");
+    run = Run_Codewright(dir.path(), {}, environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(dir.read("transcript.txt")
+                  .find("Couldn't start the editor \\\"no-such-editor {file}\\\". Set "
+                        "CODEWRIGHT_EDITOR to the command"),
+              std::string::npos)
+        << dir.read("transcript.txt");
+}
+
 // A module of exactly 500 lines: globals, then functions with locals, loops, conditions, calls
 // of a built-in and string constants, then a state that calls them.
 std::string Module_Of_500_Lines(int module) {

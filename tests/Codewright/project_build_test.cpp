@@ -1,6 +1,7 @@
 // Building a project in process, and the dialogs that edit it, driven by a headless session.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -157,10 +158,23 @@ TEST_F(Project_Build_Test, SourceOpensInTheEditorOnlyFromTheSourceDirectory) {
               "File\"" + (dir.path() / "src/b.h").string() + "\" does not exist.");
     EXPECT_EQ(ui->Boxes()[0].caption, "Codewright Error");
 
+    // Names are matched as data-file names are: '\\' separates, letter case may differ.
+    project->Set_Source_Path("SRC");
+    project->Open_In_Msdev("..\\A.C", 2, 1);
+    ASSERT_EQ(editor.launches.size(), 2u);
+    EXPECT_EQ(editor.launches[1].back(), (dir.path() / "src/a.c").string());
+
     editor.starts = false;
+    const char* setting = std::getenv("CODEWRIGHT_EDITOR");
+    std::string previous_setting = setting ? setting : "";
+    setenv("CODEWRIGHT_EDITOR", "msdev", 1);
     project->Open_In_Msdev("a.c", 1, 1);
+    if (setting) setenv("CODEWRIGHT_EDITOR", previous_setting.c_str(), 1);
+    else unsetenv("CODEWRIGHT_EDITOR");
     ASSERT_EQ(ui->Boxes().size(), 2u);
-    EXPECT_EQ(ui->Boxes()[1].text, "Couldn't start MSDEV");
+    EXPECT_EQ(ui->Boxes()[1].text,
+              "Couldn't start the editor \"msdev\". Set CODEWRIGHT_EDITOR to the command that "
+              "opens a source, for example \"gedit +{line} {file}\".");
     EXPECT_EQ(ui->Boxes()[1].caption, "Message");
 }
 

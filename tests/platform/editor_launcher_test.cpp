@@ -74,6 +74,28 @@ TEST(Editor_Launcher, ArgumentsPutTheLineBeforeTheFileOnlyForViAndEmacsLikeEdito
         EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
 }
 
+TEST(Editor_Launcher, PlaceholdersAreFilledInAndTheCommandUsedAsGiven) {
+    struct Case {
+        const char* command;
+        int line;
+        bool go;
+        Args expected;
+    };
+    const Case cases[] = {
+        {"gedit +{line} {file}", 12, true, {"gedit", "+12", "a b.c"}},
+        {"vim {file} +{line}", 12, true, {"vim", "a b.c", "+12"}},
+        {"code -g {file}:{line}", 4, true, {"code", "-g", "a b.c:4"}},
+        {"kate --line {line}", 0, false, {"kate", "--line", "1", "a b.c"}},
+        {"ed {file}", 9, true, {"ed", "a b.c"}},
+        {"vim {lines}", 9, true, {"vim", "{lines}", "+9", "a b.c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
+    // A file name is never searched for placeholders of its own.
+    EXPECT_EQ(Editor_Arguments("gedit {file} +{line}", "{line}.c", 3, true),
+              (Args{"gedit", "{line}.c", "+3"}));
+}
+
 TEST(Editor_Launcher, OpenHandsTheArgumentVectorToTheInstalledLauncher) {
     Editor_Environment env(std::string("vim -R"), std::nullopt, std::nullopt);
     test_support::Recording_Editor editor;

@@ -214,10 +214,29 @@ TEST(Object_Pool, ObjectStillReferencedOutlivesItsPool) {
     Destroy_Object_Pools();
     EXPECT_EQ(Projectile_Pool, nullptr);
     EXPECT_EQ(destroyed, 0) << "the pool holds no reference and must not release one";
+    EXPECT_FALSE(survivor->Is_Pooled()) << "an ordinary object from now on";
+    EXPECT_EQ(survivor->Count_Word(), 4u);
     EXPECT_EQ(survivor->Release(), 1u);
+    EXPECT_EQ(survivor->Count_Word(), 2u);
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(survivor->Release(), 0u) << "its own last release frees it (leak-checked)";
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST(Object_Pool, ObjectsOutlivingTheirPoolsAreFreedInAnyOrderAndOthersAsBefore) {
+    Create_Object_Pools();
+    int destroyed = 0;
+    Probe* first = Pool_New<Probe>(Sound_Pool, &destroyed);
+    Probe* freed = Pool_New<Probe>(Sound_Pool, &destroyed);
+    freed->Release();  // its chunk is free, its block goes with the pool
+    Probe* reused = Pool_New<Probe>(Sound_Pool, &destroyed);  // in the freed chunk
+    Probe* plain = new Probe(&destroyed);
+    Destroy_Object_Pools();
+    for (Probe* survivor : {first, reused}) EXPECT_EQ(survivor->Count_Word(), 2u);
+    EXPECT_EQ(reused->Release(), 0u);
+    EXPECT_EQ(plain->Release(), 0u);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST(Object_Pool, NoPoolGivesNoStorage) {

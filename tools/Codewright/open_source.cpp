@@ -1,6 +1,6 @@
 // Showing a source in the user's editor: the file is looked for by its name in the project's
 // source directory and handed to the editor of CODEWRIGHT_EDITOR (or $VISUAL, $EDITOR,
-// xdg-open), at the line when asked.
+// xdg-open; "{file}" and "{line}" in the setting are filled in), at the line when asked.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +13,8 @@
 #include "platform/ui/message_box.h"
 
 namespace {
+
+constexpr const char* EDITOR_VARIABLE = "CODEWRIGHT_EDITOR";
 
 // A directory opens for reading on this system too; it is no source file.
 bool File_Exists(const std::string& path) {
@@ -36,6 +38,12 @@ void Script_Project::Open_In_Msdev(const char* file_name, int line, int go_to_li
         Message_Box(nullptr, text.c_str(), "Codewright Error", MB_OK);
         return;
     }
-    if (!Open_In_Editor("CODEWRIGHT_EDITOR", path, line, go_to_line == 1))
-        Message_Box(nullptr, "Couldn't start MSDEV", "Message", MB_OK);
+    if (!Open_In_Editor(EDITOR_VARIABLE, path, line, go_to_line == 1)) {
+        // Say what to set: the program tried may well not exist on this system.
+        std::string text = Format_String(
+            "Couldn't start the editor \"%s\". Set %s to the command that opens a source, "
+            "for example \"gedit +{line} {file}\".",
+            Editor_Setting(EDITOR_VARIABLE).c_str(), EDITOR_VARIABLE);
+        Message_Box(nullptr, text.c_str(), "Message", MB_OK);
+    }
 }
