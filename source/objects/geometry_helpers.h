@@ -1,0 +1,22 @@
+// Small free functions on points and poses that the unit, weapon and fountain code share for
+// range tests, aiming and turning.
+#pragma once
+
+#include "util/matrix_4x3.h"
+#include "util/vector_3d.h"
+
+// The straight-line distance from a to b.
+double Distance_3D(const Vector_3D& a, const Vector_3D& b);
+// The larger of |dx| and |dz| from a to b; the height is ignored (a square range on the ground).
+double Max_Axis_Distance_XZ(const Vector_3D& a, const Vector_3D& b);
+// The largest of |dx|, |dy| and |dz| from a to b (a cube range).
+double Max_Axis_Distance_3D(const Vector_3D& a, const Vector_3D& b);
+// The angle half a turn away: angle - 3.14159265 when it is not negative, else + 3.14159265.
+double Wrap_Half_Turn(double angle);
+// True when the point lies behind the pose (on the negative side of its third axis, which is
+// the way a pose looks) within radius of that axis.
+bool Within_Aim_Cylinder(const Matrix_4x3& pose, const Vector_3D& point, double radius);
+// Turns the offset into the pose's own axes (written back, scaled to just under unit length
+// first) and answers the yaw and pitch that face along it: yaw = -atan2(x, z),
+// pitch = -atan2(y, |offset|).
+void Direction_To_Yaw_Pitch(const Matrix_4x3& pose, Vector_3D& offset, float& yaw, float& pitch);
