@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "render/binary_model_reader.h"
+#include "render/six_reader.h"
 #include "render/x_reader.h"
 
 namespace {
-
-// SIX files have a reader of its own; where none is built in, such a file gives no model.
-Model_Node* Read_Six_File(const char*) { return nullptr; }
 
 Model_Node* Read_Model(const char* name) {
     if (!name || !name[0]) return nullptr;
@@ -31,8 +29,10 @@ Geometry_Resource_Six::Geometry_Resource_Six(const char* file_name) : Geometry_R
     if (!Tree && file_name && file_name[0]) Tree = Read_Six_File(file_name);
 }
 
-// SIX trees are plain model trees here, freed by the base destructor.
-Geometry_Resource_Six::~Geometry_Resource_Six() = default;
+Geometry_Resource_Six::~Geometry_Resource_Six() {
+    Free_Six_Tree(Tree);
+    Tree = nullptr;
+}
 
 Ref_Object* Load_Geometry_Resource(const char* file_name) {
     return new Geometry_Resource_Six(file_name);

@@ -77,8 +77,10 @@ TEST_F(Geometry_Test, TheObjectCacheSharesResourcesAndReportsAMissingFileOnce) {
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->Tree, nullptr);
     EXPECT_EQ(Get_Geometry(cache, "gone.x"), missing);
-    ASSERT_EQ(ui->Boxes().size(), 1u);
+    // The .x reader and then the SIX reader report it, on the first request only.
+    ASSERT_EQ(ui->Boxes().size(), 2u);
     EXPECT_EQ(ui->Boxes()[0].text, "gone.x not found.");
+    EXPECT_EQ(ui->Boxes()[1].text, "gone.x not found.");
 
     missing->Release();
     missing->Release();
