@@ -1,6 +1,6 @@
 // A console reporter that also keeps one rate counter ("bytes_per_second",
 // "items_per_second") of every benchmark run, by the run's full name, for the summary line that
-// compares us with a peer.
+// compares us with a peer, and the runner that interleaves the repetitions of both sides.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,3 +32,16 @@ private:
     std::string Counter;
     std::map<std::string, double> Rates;
 };
+
+// Runs the registered benchmarks with their repetitions interleaved in random order (a shared
+// machine's load comes and goes within seconds), reporting through reporter.
+inline void Run_Interleaved(int argc, char** argv, Rate_Reporter& reporter) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&argc, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

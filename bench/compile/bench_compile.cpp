@@ -140,16 +140,8 @@ BENCHMARK(BM_Tcc)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     Rate_Reporter reporter("items_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Run_Interleaved(argc, argv, reporter);
     std::error_code ignored;
     fs::remove_all(workload().dir, ignored);
     const std::string median =

@@ -4,20 +4,16 @@
 // freed with the run.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "Landshaper/export/export_directories.h"
+#include "../export_fuzz.h"
 #include "Landshaper/export/export_run.h"
 #include "Landshaper/export/object_compiler.h"
-#include "platform/headless/headless_ui.h"
 #include "util/keyword_tables.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Weapon definitions and animation scripts are looked for where there are none.
-    Set_Export_Directories("/nonexistent/", "/nonexistent/");
-    Install_Ui_Backend(std::make_unique<Headless_Ui>());
+    Start_Export_Input();
     Text_File file(reinterpret_cast<const char*>(data), size);
     Token_Stream out;
     {

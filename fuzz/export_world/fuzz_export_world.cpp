@@ -1,20 +1,17 @@
-// Compiles arbitrary text as a world file. The stream ends with the word 0; the mission
-// description's position lies inside it; every placed object's record passes the placed-object
-// block reader where the walk finds it; the object definitions it names are numbered 1, 2, ...
+// Compiles arbitrary text as a world file. The stream ends with the word 0, the mission
+// description's position lies inside it, the user script name fits the .ann header, and the
+// object definitions it names (none of which exists) are numbered 1, 2, ... and empty.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "Landshaper/export/export_directories.h"
+#include "../export_fuzz.h"
 #include "Landshaper/export/export_run.h"
 #include "Landshaper/export/world_blob.h"
-#include "platform/headless/headless_ui.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Set_Export_Directories("/nonexistent/", "/nonexistent/");
-    Install_Ui_Backend(std::make_unique<Headless_Ui>());
+    Start_Export_Input();
     Text_File file(reinterpret_cast<const char*>(data), size);
     Token_Stream out;
     Export_Run run;

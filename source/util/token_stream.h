@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "util/stream_cursor.h"
@@ -57,6 +58,14 @@ public:
     void End_Stream() { Write_Int(TOKEN_END_OF_STREAM); }
 
     const std::vector<uint8_t>& Bytes() const { return Data; }
+    // Hands the bytes over, leaving the stream empty.
+    std::vector<uint8_t> Take_Bytes() {
+        std::vector<uint8_t> bytes = std::move(Data);
+        Data.clear();
+        return bytes;
+    }
+    // Makes room for size bytes in all, so that a stream of about known size grows once.
+    void Reserve(size_t size) { Data.reserve(size); }
     size_t Size() const { return Data.size(); }
     void Clear() { Data.clear(); }
 

@@ -21,7 +21,7 @@ Numbered_Blob::Numbered_Blob(Export_Run& run, const char* name, Compiler compile
     Token_Stream compiled;
     compile(run, Name ? Name : "", compiled);
     if (compiled.Size() <= capacity) {
-        Data = compiled.Bytes();
+        Data = compiled.Take_Bytes();
         return;
     }
     std::string text = Format_String(

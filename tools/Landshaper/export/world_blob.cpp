@@ -27,6 +27,13 @@ void Append_Int(std::vector<uint8_t>& bytes, int32_t value) {
 }
 
 template <class Blob>
+size_t Blob_List_Size(const Blob_Cache<Blob>& cache) {
+    size_t size = 4;
+    for (const Blob* blob : cache.Blobs()) size += 4 + blob->Data.size();
+    return size;
+}
+
+template <class Blob>
 void Append_Blob_List(std::vector<uint8_t>& bytes, const Blob_Cache<Blob>& cache) {
     Append_Int(bytes, static_cast<int32_t>(cache.Count()));
     for (const Blob* blob : cache.Blobs()) {
@@ -42,7 +49,7 @@ World_Blob::World_Blob(const char* world_file_name, const char* weapon_list_name
     if (weapon_list_name) Read_Weapon_List(weapon_list_name);
     Token_Stream compiled;
     if (!Compile_World(*Export, Name ? Name : "", compiled)) return;
-    Data = compiled.Bytes();
+    Data = compiled.Take_Bytes();
     std::string ann_name = Replace_Ending(Name ? Name : "", 3, "ANN");
     Write_Binary_World(Data_File_Target(Export_Missions_Dir.c_str(), ann_name.c_str()));
 }
@@ -50,8 +57,12 @@ World_Blob::World_Blob(const char* world_file_name, const char* weapon_list_name
 World_Blob::~World_Blob() = default;
 
 std::vector<uint8_t> World_Blob::Binary_World_Bytes() const {
-    std::vector<uint8_t> bytes(BINARY_WORLD_HEADER, 0);
     const std::string& script = Export->Export_User_Script;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(BINARY_WORLD_HEADER + script.size() + 1 +
+                  Blob_List_Size(Export->Weapon_Blob_Cache) +
+                  Blob_List_Size(Export->Object_Blob_Cache) + Data.size());
+    bytes.resize(BINARY_WORLD_HEADER, 0);
     bytes.insert(bytes.end(), script.c_str(), script.c_str() + script.size() + 1);
     Append_Blob_List(bytes, Export->Weapon_Blob_Cache);
     Append_Blob_List(bytes, Export->Object_Blob_Cache);

@@ -165,6 +165,8 @@ struct World_Compile {
 
 size_t Compile_World_Text(Export_Run& run, Text_File& file, Token_Stream& out) {
     size_t start = out.Size();
+    // Room for a stream as long as the text, which it seldom exceeds.
+    out.Reserve(start + file.Size());
     World_Compile compile{run, file, out};
     while (Keyword_Token token = compile.Next()) {
         switch (token) {

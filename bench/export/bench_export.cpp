@@ -1,0 +1,182 @@
+// Export speed in bytes of binary world file per second: our whole export (reading the text
+// world and every definition it names, compiling them, writing the .ann and its side files
+// through the safe writer) beside writing the same output bytes with plain buffered writes, in
+// the same run. Two worlds: the outpost sample of samples/worlds, and a world of 10,000 placed
+// objects of the same definitions, generated in the same run. Every output is checked against
+// the bytes of the first export. The last line reads "export: ours X, peer Y, ratio Z" for the
+// 10,000-object world (medians of the repetitions); the line before it gives the sample world.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Landshaper/export/export_directories.h"
+#include "Landshaper/export/world_blob.h"
+#include "rate_reporter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PLACED_OBJECTS = 10000;
+
+std::string Read_All(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// One world to export, in a folder of its own, and the files one export writes.
+struct Workload {
+    fs::path root;  // missions/ and objects/ below
+    std::string world;
+    std::string list;
+    std::vector<std::pair<fs::path, std::string>> outputs;  // path, bytes of the first export
+    size_t ann_bytes = 0;
+
+    void Export() const {
+        Set_Export_Directories((root / "missions/").c_str(), (root / "objects/").c_str());
+        (new World_Blob(world.c_str(), list.c_str()))->Release();
+    }
+    bool Outputs_Match() const {
+        for (const auto& [path, bytes] : outputs)
+            if (Read_All(path) != bytes) return false;
+        return true;
+    }
+};
+
+// A placed object as the editor writes it.
+std::string Placed_Object(int n, const char* kind, const char* definition, const char* team) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "Object_Header\n{      \n  Object_Name:  \"U%d\" \n"
+                  "  Object_definition_file\n  {  \n      %s    \n      %s    \n\t\t %s\t   \n"
+                  "  }        \n  Object_World_State\n  {                  \n"
+                  "      Object_position:\t%5.3f;%5.3f;%5.3f;\n"
+                  "      Object_Rotation:\t%5.3f;%5.3f;%5.3f;\n"
+                  "      Object_Quaternion:\t%5.3f;%5.3f;%5.3f;%5.3f;\n"
+                  "  }                        \n"
+                  "  Script_File\n  {                  \n      unit%d                    \n"
+                  "  }                        \n}        \n\n",
+                  n % 100000, kind, definition, team, (n % 100) * 40.0, 10.0 + n % 7,
+                  (n / 100) * 40.0, 0.0, double(n % 360), 0.0, 1.0, 0.0, 0.0, 0.0, n % 20);
+    return text;
+}
+
+Workload Make_Workload(const fs::path& root, const std::string& world_text) {
+    const fs::path sample = fs::path(LS_SOURCE_DIR) / "samples" / "worlds" / "outpost";
+    Workload w;
+    w.root = root;
+    fs::create_directories(root / "missions");
+    fs::copy(sample / "objects", root / "objects", fs::copy_options::recursive);
+    w.world = "world.wld";
+    w.list = (sample / "Allwpns.lst").string();
+    std::ofstream(root / "missions" / w.world, std::ios::binary) << world_text;
+    w.Export();
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "world.ANN" || name.find(".ECY") != std::string::npos)
+            w.outputs.emplace_back(entry.path(), Read_All(entry.path()));
+    }
+    w.ann_bytes = Read_All(root / "missions" / "world.ANN").size();
+    return w;
+}
+
+struct Workloads {
+    fs::path dir;
+    Workload sample, big;
+};
+
+const Workloads& workloads() {
+    static const Workloads all = [] {
+        Workloads all;
+        // Both sides write to memory-backed storage where there is one, so that the disk (our
+        // files are synced before they replace the old ones) does not decide the race.
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        all.dir = base / ("bench_export_" + std::to_string(getpid()));
+        const fs::path sample = fs::path(LS_SOURCE_DIR) / "samples" / "worlds" / "outpost";
+        all.sample = Make_Workload(all.dir / "sample", Read_All(sample / "missions/outpost.wld"));
+        std::string big = "Mission_Description:\n{     \n  Mission_Name:  \"Big\" \n}     \n\n";
+        const char* kinds[][3] = {{"HoverTank_Object", "tank.stf", "Team_2"},
+                                  {"Turret_Object", "turret.stf", "Team_2"},
+                                  {"Bipeded_Object", "mech.stf", "Team_1"},
+                                  {"Building_Object", "depot.stf", "No_Team"},
+                                  {"Regular_Object", "lamp.stf", "No_Team"}};
+        for (int n = 0; n < PLACED_OBJECTS; ++n) {
+            const auto& kind = kinds[n % 5];
+            big += Placed_Object(n, kind[0], kind[1], kind[2]);
+        }
+        all.big = Make_Workload(all.dir / "big", big);
+        return all;
+    }();
+    return all;
+}
+
+void Ours(benchmark::State& state, const Workload& w) {
+    for (auto _ : state) w.Export();
+    if (!w.Outputs_Match()) state.SkipWithError("the export wrote other bytes");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.ann_bytes));
+}
+
+void Plain(benchmark::State& state, const Workload& w) {
+    for (auto _ : state) {
+        for (const auto& [path, bytes] : w.outputs) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+                state.SkipWithError("plain write failed");
+                break;
+            }
+            std::fclose(file);
+        }
+    }
+    if (!w.Outputs_Match()) state.SkipWithError("the plain write wrote other bytes");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.ann_bytes));
+}
+
+void BM_Ours_Sample(benchmark::State& state) { Ours(state, workloads().sample); }
+void BM_Plain_Sample(benchmark::State& state) { Plain(state, workloads().sample); }
+void BM_Ours_Big(benchmark::State& state) { Ours(state, workloads().big); }
+void BM_Plain_Big(benchmark::State& state) { Plain(state, workloads().big); }
+
+// A shared machine's load comes and goes within seconds, so each side is measured seven times,
+// the repetitions interleaved in random order, and the medians are compared.
+constexpr int REPETITIONS = 7;
+#define EXPORT_BENCHMARK(name)          \
+    BENCHMARK(name)                     \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                 \
+        ->MinTime(0.5)                  \
+        ->Repetitions(REPETITIONS)
+EXPORT_BENCHMARK(BM_Ours_Sample);
+EXPORT_BENCHMARK(BM_Plain_Sample);
+EXPORT_BENCHMARK(BM_Ours_Big);
+EXPORT_BENCHMARK(BM_Plain_Big);
+
+void Print_Line(const Rate_Reporter& reporter, const char* label, const char* ours,
+                const char* peer) {
+    const std::string median =
+        "/min_time:0.500/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
+    const double our_rate = reporter.Rate(std::string(ours) + median);
+    const double peer_rate = reporter.Rate(std::string(peer) + median);
+    std::printf("%s: ours %.0f, peer %.0f, ratio %.3f\n", label, our_rate, peer_rate,
+                peer_rate > 0 ? our_rate / peer_rate : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Rate_Reporter reporter("bytes_per_second");
+    Run_Interleaved(argc, argv, reporter);
+    std::error_code ignored;
+    fs::remove_all(workloads().dir, ignored);
+    Print_Line(reporter, "export (sample world)", "BM_Ours_Sample", "BM_Plain_Sample");
+    Print_Line(reporter, "export", "BM_Ours_Big", "BM_Plain_Big");
+    return 0;
+}
