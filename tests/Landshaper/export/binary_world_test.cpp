@@ -190,3 +190,30 @@ TEST_F(Binary_World_Test, LongUserScriptNameIsReportedAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outpost sample of samples/worlds exports without a message or a warning, with every
+// weapon and definition it names compiled.
+TEST(Sample_World, OutpostExportsCleanly) {
+    const fs::path sample = fs::path(LS_SOURCE_DIR) / "samples" / "worlds" / "outpost";
+    test_support::Temp_Dir dir;
+    fs::copy(sample, dir.path(), fs::copy_options::recursive);
+    Set_Export_Directories((dir.path() / "missions/").c_str(), (dir.path() / "objects/").c_str());
+    test_support::Scripted_Ui ui;
+    testing::internal::CaptureStdout();
+    World_Blob* world = new World_Blob("outpost.wld", (dir.path() / "Allwpns.lst").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const Export_Run& run = world->Run();
+    EXPECT_EQ(run.Object_Blob_Cache.Count(), 5u);
+    EXPECT_EQ(run.Weapon_Blob_Cache.Count(), 3u) << "the mech's weapons come from the list";
+    for (const Weapon_Blob* blob : run.Weapon_Blob_Cache.Blobs()) EXPECT_GT(blob->Size(), 0);
+    for (const Object_Blob* blob : run.Object_Blob_Cache.Blobs()) EXPECT_GT(blob->Size(), 0);
+    EXPECT_EQ(run.Export_User_Script, "hero");
+    world->Release();
+    Set_Export_Directories("", "");
+    EXPECT_TRUE(ui->Boxes().empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "missions" / "outpost.ANN"));
+}
+
+}  // namespace
