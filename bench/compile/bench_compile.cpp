@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Codewright/FILECTL.h"
-#include "rate_reporter.h"
+#include "peer_bench.h"
 
 extern char** environ;
 
@@ -123,32 +123,23 @@ void BM_Tcc(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * w.lines);
 }
 
-// A shared machine's load comes and goes within seconds, so each side is measured seven times,
-// the two sides' repetitions interleaved in random order, and the medians are compared.
-constexpr int REPETITIONS = 7;
-BENCHMARK(BM_Ours)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(REPETITIONS);
-BENCHMARK(BM_Tcc)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(REPETITIONS);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Rate_Reporter reporter("items_per_second");
-    Run_Interleaved(argc, argv, reporter);
+    const Workload& w = workload();
+    // Both sides must compile the text: ours without messages, tcc with status 0.
+    compiler_reset();
+    Compile_Result* check = compile_file(w.modules.front().c_str());
+    if (check->messages) peer_bench::Fail("compile", check->messages->first->text);
+    if (!run_tcc(w)) peer_bench::Fail("compile", "tcc is not installed or failed");
+
+    peer_bench::Session session(argc, argv);
+    peer_bench::Side("compile/ours", BM_Ours, 1.0)->Unit(benchmark::kMillisecond);
+    peer_bench::Side("compile/tcc", BM_Tcc, 1.0)->Unit(benchmark::kMillisecond);
+    session.Run();
     std::error_code ignored;
-    fs::remove_all(workload().dir, ignored);
-    const std::string median =
-        "/min_time:1.000/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
-    const double ours = reporter.Rate("BM_Ours" + median);
-    const double peer = reporter.Rate("BM_Tcc" + median);
-    std::printf("compile: ours %.0f, peer %.0f, ratio %.2f\n", ours, peer,
-                peer > 0 ? ours / peer : 0.0);
+    fs::remove_all(w.dir, ignored);
+    peer_bench::Report({{"compile", session.Median("compile/ours", "items_per_second"),
+                         session.Median("compile/tcc", "items_per_second"), 0}});
     return 0;
 }

@@ -1,22 +1,28 @@
-// Throughput of Compute_CRC32 beside zlib's crc32 over the same 64 MiB buffer. zlib computes
-// the reflected CRC-32 and ours is taken most significant bit first, so only the speeds are
-// compared. The last line reads "crc32: ours X, peer Y, ratio Z" in GB/s.
-#include <benchmark/benchmark.h>
-#include <zlib.h>
+// Throughput of Compute_CRC32 beside Intel's ISA-L crc32_ieee, which computes the same CRC
+// (polynomial 0x04C11DB7 most significant bit first, complemented at both ends), over the same
+// random bytes: 64 KiB, which stays in the processor's cache, and 64 MiB, which streams from
+// memory. The last lines read "crc32 SIZE: ours X, peer Y, ratio Z" in GB/s.
+#include <isa-l/crc.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "rate_reporter.h"
+#include "peer_bench.h"
 #include "util/crc32.h"
 
 namespace {
 
+struct Size {
+    const char* label;
+    size_t bytes;
+};
+constexpr Size SIZES[] = {{"64KiB", size_t(64) << 10}, {"64MiB", size_t(64) << 20}};
+
 const std::vector<uint8_t>& Buffer() {
     static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> b(64u << 20);
+        std::vector<uint8_t> b(SIZES[1].bytes);
         std::mt19937_64 random(42);
         for (auto& x : b) x = uint8_t(random());
         return b;
@@ -24,38 +30,46 @@ const std::vector<uint8_t>& Buffer() {
     return bytes;
 }
 
-void BM_Ours(benchmark::State& state) {
-    const auto& bytes = Buffer();
-    for (auto _ : state) benchmark::DoNotOptimize(Compute_CRC32(bytes.data(), bytes.size()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+template <class Crc>
+void Run(benchmark::State& state, size_t bytes, Crc crc) {
+    const uint8_t* data = Buffer().data();
+    for (auto _ : state) benchmark::DoNotOptimize(crc(data, bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-void BM_Zlib(benchmark::State& state) {
-    const auto& bytes = Buffer();
-    for (auto _ : state) benchmark::DoNotOptimize(crc32_z(0, bytes.data(), bytes.size()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-
-void BM_Ours_Table(benchmark::State& state) {
-    const auto& bytes = Buffer();
-    for (auto _ : state) benchmark::DoNotOptimize(Compute_CRC32_Table(bytes.data(), bytes.size()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Zlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Ours_Table)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+uint32_t Ours(const uint8_t* data, size_t bytes) { return Compute_CRC32(data, bytes); }
+uint32_t Isa_L(const uint8_t* data, size_t bytes) { return crc32_ieee(0, data, bytes); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Rate_Reporter reporter("bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    double ours = reporter.Rate("BM_Ours/min_time:1.000") / 1e9;
-    double peer = reporter.Rate("BM_Zlib/min_time:1.000") / 1e9;
-    std::printf("crc32: ours %.2f, peer %.2f, ratio %.2f\n", ours, peer,
-                peer > 0 ? ours / peer : 0.0);
+    for (const Size& size : SIZES) {
+        const uint32_t ours = Ours(Buffer().data(), size.bytes);
+        const uint32_t peer = Isa_L(Buffer().data(), size.bytes);
+        if (ours != peer) {
+            char why[96];
+            std::snprintf(why, sizeof why, "over %s ours gives %08X, ISA-L %08X", size.label, ours,
+                          peer);
+            peer_bench::Fail("crc32", why);
+        }
+    }
+    peer_bench::Session session(argc, argv);
+    for (const Size& size : SIZES) {
+        const std::string label = size.label;
+        const size_t bytes = size.bytes;
+        peer_bench::Side("crc32/ours/" + label,
+                         [bytes](benchmark::State& s) { Run(s, bytes, Ours); });
+        peer_bench::Side("crc32/isa-l/" + label,
+                         [bytes](benchmark::State& s) { Run(s, bytes, Isa_L); });
+    }
+    session.Run();
+    std::vector<peer_bench::Comparison> lines;
+    for (const Size& size : SIZES) {
+        const std::string label = size.label;
+        lines.push_back({"crc32 " + label,
+                         session.Median("crc32/ours/" + label, "bytes_per_second") / 1e9,
+                         session.Median("crc32/isa-l/" + label, "bytes_per_second") / 1e9, 2});
+    }
+    peer_bench::Report(lines);
     return 0;
 }

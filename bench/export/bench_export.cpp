@@ -5,7 +5,6 @@
 // objects of the same definitions, generated in the same run. Every output is checked against
 // the bytes of the first export. The last line reads "export: ours X, peer Y, ratio Z" for the
 // 10,000-object world (medians of the repetitions); the line before it gives the sample world.
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +16,7 @@
 
 #include "Landshaper/export/export_directories.h"
 #include "Landshaper/export/world_blob.h"
-#include "rate_reporter.h"
+#include "peer_bench.h"
 
 namespace {
 
@@ -145,38 +144,29 @@ void BM_Plain_Sample(benchmark::State& state) { Plain(state, workloads().sample)
 void BM_Ours_Big(benchmark::State& state) { Ours(state, workloads().big); }
 void BM_Plain_Big(benchmark::State& state) { Plain(state, workloads().big); }
 
-// A shared machine's load comes and goes within seconds, so each side is measured seven times,
-// the repetitions interleaved in random order, and the medians are compared.
-constexpr int REPETITIONS = 7;
-#define EXPORT_BENCHMARK(name)          \
-    BENCHMARK(name)                     \
-        ->Unit(benchmark::kMillisecond) \
-        ->UseRealTime()                 \
-        ->MinTime(0.5)                  \
-        ->Repetitions(REPETITIONS)
-EXPORT_BENCHMARK(BM_Ours_Sample);
-EXPORT_BENCHMARK(BM_Plain_Sample);
-EXPORT_BENCHMARK(BM_Ours_Big);
-EXPORT_BENCHMARK(BM_Plain_Big);
-
-void Print_Line(const Rate_Reporter& reporter, const char* label, const char* ours,
-                const char* peer) {
-    const std::string median =
-        "/min_time:0.500/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
-    const double our_rate = reporter.Rate(std::string(ours) + median);
-    const double peer_rate = reporter.Rate(std::string(peer) + median);
-    std::printf("%s: ours %.0f, peer %.0f, ratio %.3f\n", label, our_rate, peer_rate,
-                peer_rate > 0 ? our_rate / peer_rate : 0.0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Rate_Reporter reporter("bytes_per_second");
-    Run_Interleaved(argc, argv, reporter);
+    peer_bench::Session session(argc, argv);
+    const struct {
+        const char* name;
+        void (*ours)(benchmark::State&);
+        void (*plain)(benchmark::State&);
+    } sides[] = {{"sample", BM_Ours_Sample, BM_Plain_Sample}, {"big", BM_Ours_Big, BM_Plain_Big}};
+    for (const auto& side : sides) {
+        peer_bench::Side(std::string("export/ours/") + side.name, side.ours)
+            ->Unit(benchmark::kMillisecond);
+        peer_bench::Side(std::string("export/plain/") + side.name, side.plain)
+            ->Unit(benchmark::kMillisecond);
+    }
+    session.Run();
     std::error_code ignored;
     fs::remove_all(workloads().dir, ignored);
-    Print_Line(reporter, "export (sample world)", "BM_Ours_Sample", "BM_Plain_Sample");
-    Print_Line(reporter, "export", "BM_Ours_Big", "BM_Plain_Big");
+    auto line = [&](const char* label, const char* name) {
+        return peer_bench::Comparison{
+            label, session.Median(std::string("export/ours/") + name, "bytes_per_second"),
+            session.Median(std::string("export/plain/") + name, "bytes_per_second"), 0};
+    };
+    peer_bench::Report({line("export (sample world)", "sample"), line("export", "big")});
     return 0;
 }

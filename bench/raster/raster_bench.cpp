@@ -1,28 +1,43 @@
-// Frames per second of a fixed 640x480 scene: a terrain-like grid of 20,000 textured, fogged,
-// Z-tested triangles plus 200 alpha-blended quads, drawn by our rasteriser through the Direct3D
-// facade and by Mesa's llvmpipe through OSMesa (single-threaded) with the same triangles and
-// states. RASTER_BENCH_DUMP=1 writes both frames to /tmp/raster_ours.png and /tmp/raster_peer.png.
-#include <benchmark/benchmark.h>
+// Frames per second of a fixed scene, a terrain-like grid of 20,000 textured, fogged, Z-tested
+// triangles plus 200 alpha-blended quads, drawn by our rasteriser through the Direct3D facade
+// and by Mesa's llvmpipe through OSMesa with the same triangles and states, at 640x480 and at
+// 1280x960. llvmpipe takes its thread count once per process, so the benchmark runs itself
+// twice: once with both renderers on one thread (LP_NUM_THREADS=0: llvmpipe draws on the calling
+// thread), once with both on every core (LP_NUM_THREADS from the environment when it is set,
+// else the number of cores; ours then draws with as many threads). Each run checks that our
+// frame equals our one-thread frame exactly and llvmpipe's within a stated tolerance. The last
+// lines read "raster SIZE, N threads: ours X, peer Y, ratio Z", the every-core lines last.
+// RASTER_BENCH_DUMP=1 writes the frames to /tmp/raster_ours_WxH.png and /tmp/raster_peer_WxH.png.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "peer_bench.h"
 #include "platform/ddraw/d3d.h"
 #include "platform/headless/png_565.h"
-#include "rate_reporter.h"
+#include "platform/raster/raster_threads.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int W = 640, H = 480;
+int W = 640, H = 480;      // the size being measured
 constexpr int GRID = 100;  // cells per side: 2 x 100 x 100 triangles
 constexpr float NEAR_Z = 4.0f, FAR_Z = 80.0f, FOG_START = 30.0f;
 constexpr std::uint32_t FOG_COLOUR = 0xFF8090A0;
@@ -106,10 +121,8 @@ std::vector<std::uint16_t> Make_Texture() {
     return t;
 }
 
-const std::vector<Chunk>& Scene() {
-    static const std::vector<Chunk> scene = Make_Scene();
-    return scene;
-}
+std::vector<Chunk> Current_Scene;
+const std::vector<Chunk>& Scene() { return Current_Scene; }
 
 // Our rasteriser through the facade --------------------------------------------------------
 
@@ -179,7 +192,7 @@ struct Our_Device {
         dd->Release();
     }
     void Frame() {
-        D3DRECT all{0, 0, W, H};
+        D3DRECT all{0, 0, static_cast<LONG>(W), static_cast<LONG>(H)};
         viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
         device->BeginScene();
         for (const Chunk& c : Scene()) {
@@ -206,21 +219,18 @@ struct Gl_Chunk {
 
 struct Peer_Device {
     OSMesaContext context = nullptr;
-    std::vector<std::uint16_t> buffer = std::vector<std::uint16_t>(W * H);
+    std::vector<std::uint16_t> buffer = std::vector<std::uint16_t>(std::size_t(W) * H);
     std::vector<Gl_Chunk> chunks;
     GLuint texture = 0;
     PFNGLFOGCOORDPOINTERPROC fog_pointer = nullptr;
 
     Peer_Device() {
-        setenv("LP_NUM_THREADS", "0", 1);
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
         context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
         if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, W, H)) {
             std::fprintf(stderr, "OSMesa context failed\n");
             std::exit(1);
         }
-        std::fprintf(stderr, "peer renderer: %s\n",
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         fog_pointer =
             reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
         glViewport(0, 0, W, H);
@@ -290,53 +300,226 @@ struct Peer_Device {
     }
 };
 
+// The frame as 5-6-5 pixels, top row first.
+std::vector<std::uint16_t> Frame_Of(Our_Device& device) {
+    const auto* pixels = reinterpret_cast<const std::uint16_t*>(device.target->Pixels());
+    const LONG pitch = device.target->Pitch() / 2;
+    std::vector<std::uint16_t> frame(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        std::copy(pixels + y * pitch, pixels + y * pitch + W, frame.begin() + std::size_t(y) * W);
+    return frame;
+}
+std::vector<std::uint16_t> Frame_Of(Peer_Device& device) {
+    std::vector<std::uint16_t> frame(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        std::copy(device.buffer.begin() + std::size_t(H - 1 - y) * W,
+                  device.buffer.begin() + std::size_t(H - y) * W,
+                  frame.begin() + std::size_t(y) * W);
+    return frame;
+}
+
+// Differences between our frame and llvmpipe's. The two renderers round texture coordinates,
+// fog and colour products differently and step their edges by other rules; where the texture is
+// minified far away, a sub-texel difference picks another texel of its fine pattern. So the
+// frames are compared by the mean colour of 8x8 blocks: the mean difference of a block channel
+// and the largest, in 8-bit levels.
+constexpr int BLOCK = 8;
+constexpr double MAX_MEAN_LEVELS = 4.0, MAX_BLOCK_LEVELS = 64.0;
+struct Frame_Difference {
+    double mean_levels = 0, worst_levels = 0;
+};
+Frame_Difference Compare_Frames(const std::vector<std::uint16_t>& a,
+                                const std::vector<std::uint16_t>& b) {
+    Frame_Difference d;
+    long blocks = 0;
+    for (int by = 0; by + BLOCK <= H; by += BLOCK)
+        for (int bx = 0; bx + BLOCK <= W; bx += BLOCK) {
+            double channel_sums[2][3] = {};
+            for (int y = by; y < by + BLOCK; ++y)
+                for (int x = bx; x < bx + BLOCK; ++x)
+                    for (int side = 0; side < 2; ++side) {
+                        const std::uint32_t p =
+                            Raster_Widen_565((side ? b : a)[std::size_t(y) * W + x]);
+                        for (int c = 0; c < 3; ++c) channel_sums[side][c] += (p >> (8 * c)) & 255;
+                    }
+            for (int c = 0; c < 3; ++c) {
+                const double diff =
+                    std::fabs(channel_sums[0][c] - channel_sums[1][c]) / (BLOCK * BLOCK);
+                d.mean_levels += diff;
+                d.worst_levels = std::max(d.worst_levels, diff);
+            }
+            ++blocks;
+        }
+    d.mean_levels /= 3.0 * blocks;
+    return d;
+}
+
 template <class Device>
 void Run_Frames(benchmark::State& state, Device& device) {
-    device.Frame();  // warm up
-    std::int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        device.Frame();
-        ++frames;
+    for (auto _ : state) device.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+struct Size {
+    int width, height;
+    std::string Label() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+constexpr Size SIZES[] = {{640, 480}, {1280, 960}};
+
+// One process's measurement: both renderers on `threads` threads (0: one thread, llvmpipe
+// drawing on the calling thread), at every size.
+int Measure(int argc, char** argv, int threads) {
+    const int ours_threads = std::max(threads, 1);
+    std::vector<peer_bench::Comparison> lines;
+    peer_bench::Session session(argc, argv);
+    // One device of each kind per size lives through the session: the sides are registered
+    // per size, and each side makes the size current before it draws.
+    struct Sized {
+        Size size;
+        std::vector<Chunk> scene;
+    };
+    static std::vector<Sized> sized;
+    for (const Size& size : SIZES) {
+        W = size.width, H = size.height;
+        sized.push_back({size, Make_Scene()});
+        Current_Scene = sized.back().scene;
+        // Checks: ours on every thread equals ours on one, and llvmpipe is close.
+        Raster_Set_Thread_Count(1);
+        std::vector<std::uint16_t> one_thread;
+        {
+            Our_Device device;
+            device.Frame();
+            one_thread = Frame_Of(device);
+        }
+        Raster_Set_Thread_Count(ours_threads);
+        std::vector<std::uint16_t> ours, peer;
+        {
+            Our_Device device;
+            device.Frame();
+            ours = Frame_Of(device);
+        }
+        {
+            Peer_Device device;
+            device.Frame();
+            peer = Frame_Of(device);
+        }
+        const std::string label = size.Label();
+        if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1') {
+            Write_Png_565("/tmp/raster_ours_" + label + ".png", ours.data(), W, H, W);
+            Write_Png_565("/tmp/raster_peer_" + label + ".png", peer.data(), W, H, W);
+            std::vector<std::uint16_t> diff(ours.size());
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                const std::uint32_t p = Raster_Widen_565(ours[i]), q = Raster_Widen_565(peer[i]);
+                std::uint32_t out = 0;
+                for (int c = 0; c < 3; ++c)
+                    out |= std::uint32_t(std::min(255, 4 * std::abs(int((p >> 8 * c) & 255) -
+                                                                    int((q >> 8 * c) & 255))))
+                           << 8 * c;
+                diff[i] = Raster_Narrow_565(out);
+            }
+            Write_Png_565("/tmp/raster_diff_" + label + ".png", diff.data(), W, H, W);
+        }
+        if (ours != one_thread)
+            peer_bench::Fail("raster", "at " + label + " the frame of " +
+                                           std::to_string(ours_threads) +
+                                           " threads differs from the one-thread frame");
+        const Frame_Difference d = Compare_Frames(ours, peer);
+        std::printf(
+            "raster %s: 8x8 blocks differ from llvmpipe's by %.2f levels on average, "
+            "%.1f at most (tolerance %.1f and %.1f)\n",
+            label.c_str(), d.mean_levels, d.worst_levels, MAX_MEAN_LEVELS, MAX_BLOCK_LEVELS);
+        if (d.mean_levels > MAX_MEAN_LEVELS || d.worst_levels > MAX_BLOCK_LEVELS)
+            peer_bench::Fail("raster", "at " + label + " our frame is not llvmpipe's");
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
-}
-
-void BM_Ours(benchmark::State& state) {
-    Our_Device device;
-    Run_Frames(state, device);
-    if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1')
-        Write_Png_565("/tmp/raster_ours.png",
-                      reinterpret_cast<std::uint16_t*>(device.target->Pixels()), W, H, W);
-}
-
-void BM_Peer(benchmark::State& state) {
-    Peer_Device device;
-    Run_Frames(state, device);
-    if (const char* dump = std::getenv("RASTER_BENCH_DUMP"); dump && *dump == '1') {
-        std::vector<std::uint16_t> flipped(W * H);
-        for (int y = 0; y < H; ++y)
-            std::copy(device.buffer.begin() + (H - 1 - y) * W, device.buffer.begin() + (H - y) * W,
-                      flipped.begin() + y * W);
-        Write_Png_565("/tmp/raster_peer.png", flipped.data(), W, H, W);
+    for (std::size_t i = 0; i < sized.size(); ++i) {
+        const Sized* s = &sized[i];
+        auto make_current = [s] {
+            W = s->size.width, H = s->size.height;
+            Current_Scene = s->scene;
+        };
+        peer_bench::Side("raster/ours/" + s->size.Label(), [make_current](benchmark::State& state) {
+            make_current();
+            Our_Device device;
+            device.Frame();
+            Run_Frames(state, device);
+        })->Unit(benchmark::kMillisecond);
+        peer_bench::Side("raster/llvmpipe/" + s->size.Label(), [make_current](
+                                                                   benchmark::State& state) {
+            make_current();
+            Peer_Device device;
+            device.Frame();
+            Run_Frames(state, device);
+        })->Unit(benchmark::kMillisecond);
     }
+    session.Run();
+    const std::string threads_label =
+        threads == 0 ? "1 thread" : std::to_string(threads) + " threads";
+    for (const Size& size : SIZES)
+        lines.push_back({"raster " + size.Label() + ", " + threads_label,
+                         session.Median("raster/ours/" + size.Label(), "fps"),
+                         session.Median("raster/llvmpipe/" + size.Label(), "fps"), 1});
+    peer_bench::Report(lines);
+    return 0;
 }
 
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Peer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Runs this program again with --threads=N and LP_NUM_THREADS=N, passing its output through
+// and keeping its ratio lines; false when it failed.
+bool Run_Child(const char* self, int threads, const std::vector<std::string>& flags,
+               std::vector<std::string>& ratio_lines) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    std::vector<std::string> args = {self, "--threads=" + std::to_string(threads)};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = {"LP_NUM_THREADS=" + std::to_string(threads)};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env_text.push_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    pid_t child;
+    const bool spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), env.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    FILE* out = fdopen(pipe_ends[0], "r");
+    char line[4096];
+    while (out && std::fgets(line, sizeof line, out)) {
+        const std::string text = line;
+        if (text.rfind("raster ", 0) == 0 && text.find(": ours ") != std::string::npos)
+            ratio_lines.push_back(text);
+        else std::fputs(line, stdout);
+    }
+    if (out) std::fclose(out);
+    int status = 0;
+    return spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Rate_Reporter reporter("fps");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double ours = reporter.Rate("BM_Ours/min_time:2.000"),
-                 peer = reporter.Rate("BM_Peer/min_time:2.000");
-    std::printf("raster: ours %.1f, peer %.1f, ratio %.2f\n", ours, peer,
-                peer > 0 ? ours / peer : 0.0);
+    if (argc > 1 && std::strncmp(argv[1], "--threads=", 10) == 0) {
+        const int threads = std::atoi(argv[1] + 10);
+        argv[1] = argv[0];
+        return Measure(argc - 1, argv + 1, threads);
+    }
+    int every_core = std::max(1, int(std::thread::hardware_concurrency()));
+    if (const char* lp = std::getenv("LP_NUM_THREADS"); lp && std::atoi(lp) > 0)
+        every_core = std::atoi(lp);
+    std::vector<std::string> flags(argv + 1, argv + argc);
+    std::vector<std::string> ratio_lines;
+    for (int threads : {0, every_core})
+        if (!Run_Child("/proc/self/exe", threads, flags, ratio_lines))
+            peer_bench::Fail(
+                "raster", "the run with " + std::to_string(threads) + " llvmpipe threads failed");
+    std::printf("%s\n", peer_bench::Load_Average_Line().c_str());
+    for (const std::string& line : ratio_lines) std::fputs(line.c_str(), stdout);
     return 0;
 }

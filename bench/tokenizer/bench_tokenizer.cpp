@@ -1,25 +1,32 @@
-// Tokenizer speed on a 20 MB world-like text that the benchmark writes, against `wc -w` on the
-// same file in the same run. Both sides read the file from the page cache and scan every word.
-#include <benchmark/benchmark.h>
-
+// Tokenizer speed on a 20 MB world-like text that the benchmark writes: our keyword tokenizer
+// beside a scanner that flex (-CF) generates at build time from the same keyword table, both in
+// this process, each opening the file and reading every token; and beside `wc -w` counting the
+// words of the same file, as a second line. Both scanners must find the same tokens, and `wc`
+// the words the text has. The last lines read "tokenizer: ours X, peer Y, ratio Z" in MB/s.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "peer_bench.h"
 #include "platform/format.h"
 #include "platform/random.h"
 #include "util/keyword_tables.h"
 #include "util/text_file.h"
 
 extern char** environ;
+
+// The generated scanner (world_scanner.c).
+extern "C" {
+extern FILE* world_scan_in;
+int world_scan_lex(void);
+void world_scan_restart(FILE* input);
+}
 
 namespace {
 
@@ -72,46 +79,35 @@ std::string Make_World_Text() {
 
 std::string World_Path;
 
-long long Tokenize_File(const Keyword_Table& table) {
+// Tokens found and the sum of their numbers, which both scanners must agree on.
+struct Tokens {
+    long long count = 0, sum = 0;
+    bool operator==(const Tokens&) const = default;
+};
+
+Tokens Tokenize_Ours(const Keyword_Table& table) {
     Text_File file;
     if (!file.Open_User_File(World_Path.c_str())) std::abort();
-    long long tokens = 0;
-    while (table.Next_Token(file)) ++tokens;
+    Tokens tokens;
+    while (Keyword_Token token = table.Next_Token(file)) ++tokens.count, tokens.sum += token;
     return tokens;
 }
 
-void BM_Tokenize_World(benchmark::State& state) {
-    Keyword_Table table(World_Keywords);
-    long long tokens = 0;
-    for (auto _ : state) tokens = Tokenize_File(table);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Target_Size);
-    state.counters["tokens"] = static_cast<double>(tokens);
-}
-BENCHMARK(BM_Tokenize_World)->Unit(benchmark::kMillisecond);
-
-// Tokens and their values, as a reader takes them.
-void BM_Tokenize_World_With_Values(benchmark::State& state) {
-    Keyword_Table table(World_Keywords);
-    for (auto _ : state) {
-        Text_File file;
-        file.Open_User_File(World_Path.c_str());
-        char value[128];
-        while (Keyword_Token token = table.Next_Token(file))
-            if (token > 2) Keyword_Table::Read_Value(file, value, sizeof value);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Target_Size);
-}
-BENCHMARK(BM_Tokenize_World_With_Values)->Unit(benchmark::kMillisecond);
-
-double Seconds_Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+Tokens Tokenize_Flex() {
+    FILE* file = std::fopen(World_Path.c_str(), "rb");
+    if (!file) std::abort();
+    world_scan_restart(file);
+    Tokens tokens;
+    while (int token = world_scan_lex()) ++tokens.count, tokens.sum += token;
+    std::fclose(file);
+    return tokens;
 }
 
-// One run of `wc -w` on the file, with its output thrown away: wall seconds.
-double Time_Word_Count() {
+// One run of `wc -w` on the file in the "C" locale, its output to out (a descriptor).
+bool Run_Word_Count(int out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
     char wc[] = "wc", words[] = "-w";
     char* argv[] = {wc, words, World_Path.data(), nullptr};
     std::vector<char*> env;
@@ -120,15 +116,40 @@ double Time_Word_Count() {
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("LC_ALL=", 0) != 0) env.push_back(*e);
     env.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
     pid_t child;
-    if (posix_spawnp(&child, "wc", &actions, nullptr, argv, env.data()) != 0) std::abort();
-    int status;
-    waitpid(child, &status, 0);
-    double seconds = Seconds_Since(start);
+    const bool spawned = posix_spawnp(&child, "wc", &actions, nullptr, argv, env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    return seconds;
+    int status = 0;
+    return spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The words of the text as wc counts them: runs of characters that are not white space.
+long long Count_Words(const std::string& text) {
+    long long words = 0;
+    bool in_word = false;
+    for (unsigned char c : text) {
+        const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+        words += !space && !in_word;
+        in_word = !space;
+    }
+    return words;
+}
+
+long long Word_Count_Of_Wc() {
+    FILE* out = std::tmpfile();
+    if (!out || !Run_Word_Count(fileno(out))) return -1;
+    std::rewind(out);
+    long long words = -1;
+    if (std::fscanf(out, "%lld", &words) != 1) words = -1;
+    std::fclose(out);
+    return words;
+}
+
+template <class Scan>
+void Scans(benchmark::State& state, Scan scan) {
+    for (auto _ : state) benchmark::DoNotOptimize(scan());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Target_Size);
 }
 
 }  // namespace
@@ -137,27 +158,44 @@ int main(int argc, char** argv) {
     char path[] = "/tmp/bench_tokenizer_XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) return 1;
-    std::string text = Make_World_Text();
+    const std::string text = Make_World_Text();
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 1;
     close(fd);
     World_Path = path;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    // The comparison: best of seven runs of each, alternating, so both see the same machine.
-    Keyword_Table table(World_Keywords);
-    double ours = 1e9, peer = 1e9;
-    for (int run = 0; run < 7; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Tokenize_File(table));
-        ours = std::min(ours, Seconds_Since(start));
-        peer = std::min(peer, Time_Word_Count());
+    static const Keyword_Table table(World_Keywords);
+    const Tokens ours = Tokenize_Ours(table), flex = Tokenize_Flex();
+    std::printf("%zu bytes: %lld tokens (ours), %lld (flex)\n", text.size(), ours.count,
+                flex.count);
+    if (ours.count == 0 || !(ours == flex)) {
+        unlink(path);
+        peer_bench::Fail("tokenizer", "the flex scanner finds other tokens");
     }
+    if (Word_Count_Of_Wc() != Count_Words(text)) {
+        unlink(path);
+        peer_bench::Fail("tokenizer", "wc -w counts other words");
+    }
+
+    peer_bench::Session session(argc, argv);
+    peer_bench::Side("tokenizer/ours", [](benchmark::State& s) {
+        Scans(s, [] { return Tokenize_Ours(table); });
+    })->Unit(benchmark::kMillisecond);
+    peer_bench::Side("tokenizer/flex", [](benchmark::State& s) {
+        Scans(s, Tokenize_Flex);
+    })->Unit(benchmark::kMillisecond);
+    static const int null_out = open("/dev/null", O_WRONLY);
+    peer_bench::Side("tokenizer/wc", [](benchmark::State& s) {
+        Scans(s, [] {
+            if (!Run_Word_Count(null_out)) std::abort();
+            return 0;
+        });
+    })->Unit(benchmark::kMillisecond);
+    session.Run();
     unlink(path);
-    double megabytes = static_cast<double>(text.size()) / 1e6;
-    std::printf("tokenizer: ours %.1f, peer %.1f, ratio %.2f\n", megabytes / ours, megabytes / peer,
-                peer / ours);
+    const double ours_rate = session.Median("tokenizer/ours", "bytes_per_second") / 1e6;
+    peer_bench::Report(
+        {{"tokenizer (wc -w)", ours_rate, session.Median("tokenizer/wc", "bytes_per_second") / 1e6,
+          1},
+         {"tokenizer", ours_rate, session.Median("tokenizer/flex", "bytes_per_second") / 1e6, 1}});
     return 0;
 }

@@ -1,21 +1,27 @@
-// Loading the largest .x model of the shared corpus: our reader on a copy whose first line says
-// "xof 0302txt 0032", beside the Open Asset Import Library loading the original file (no
-// post-processing), both from disk in the same run.
+// Loading the largest .x model of the shared corpus with its animations: our model reader and
+// our animation reader over one file, beside the Open Asset Import Library loading the same
+// file (no post-processing), which reads meshes and animation sets in one pass. Both read from
+// disk. Neither side keeps skin weights (our scene objects do not use them), so both read a
+// copy without the SkinWeights and XSkinMeshHeader objects; the copy we read says
+// "xof 0302txt 0032" on its first line, the peer's keeps the original header. Both sides must
+// find the same faces, corners and animation tracks. The last line reads
+// "xload: ours X, peer Y, ratio Z" in loads per second.
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
-#include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "peer_bench.h"
+#include "render/animation_file.h"
+#include "render/mesh.h"
 #include "render/x_reader.h"
 #include "util/fileio.h"
 
@@ -23,38 +29,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Original;  // the corpus file
-fs::path Copy_Dir;  // holds the rewritten copy
-std::string Copy_Name = "model.x";
-size_t File_Bytes = 0;
+const std::string OUR_COPY = "model.x";
+const std::string PEER_COPY = "peer.x";
+fs::path Copy_Dir;
 
-int Load_Ours() {
-    Model_Node* tree = Read_X_File(Copy_Name.c_str());
-    int loaded = tree != nullptr;
+struct Counts {
+    long faces = 0, corners = 0, animation_sets = 0, tracks = 0;
+    bool operator==(const Counts&) const = default;
+    std::string Text() const {
+        return std::to_string(faces) + " faces, " + std::to_string(corners) + " corners, " +
+               std::to_string(animation_sets) + " animation sets, " + std::to_string(tracks) +
+               " tracks";
+    }
+};
+
+// The text without the data objects named word (a template of that name stays).
+std::string Without_Objects(std::string text, const std::string& word) {
+    size_t at = 0;
+    while ((at = text.find(word, at)) != std::string::npos) {
+        const bool starts_word = at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1]));
+        const bool is_template = at >= 9 && text.compare(at - 9, 9, "template ") == 0;
+        const size_t open = text.find('{', at);
+        if (!starts_word || is_template || open == std::string::npos) {
+            at += word.size();
+            continue;
+        }
+        size_t close = open;
+        for (int depth = 0; close < text.size(); ++close) {
+            if (text[close] == '{') ++depth;
+            else if (text[close] == '}' && --depth == 0) break;
+        }
+        text.erase(at, close + 1 - at);
+    }
+    return text;
+}
+
+void Count_Tree(const Model_Node* node, Counts& counts) {
+    for (; node; node = node->Next) {
+        if (node->Geometry)
+            for (const Polygon* p = node->Geometry->Polygons; p; p = p->Next) {
+                ++counts.faces;
+                counts.corners += p->Corner_Count;
+            }
+        Count_Tree(node->Child, counts);
+    }
+}
+
+Counts Load_Ours() {
+    Counts counts;
+    Model_Node* tree = Read_X_File(OUR_COPY.c_str());
+    if (!tree) return counts;
+    Count_Tree(tree, counts);
     Free_Model_Tree(tree);
-    return loaded;
+    std::vector<Track_Node*> lists;
+    counts.animation_sets = Read_Animations(OUR_COPY.c_str(), lists);
+    for (Track_Node* list : lists) {
+        for (const Track_Node* n = list; n; n = n->Next) ++counts.tracks;
+        Release_List(list);
+    }
+    return counts;
 }
 
-int Load_Peer() {
+Counts Load_Peer() {
+    Counts counts;
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(Original.string(), 0);
-    return scene && scene->mRootNode;
+    const aiScene* scene = importer.ReadFile((Copy_Dir / PEER_COPY).string(), 0);
+    if (!scene || !scene->mRootNode) return counts;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        counts.faces += mesh->mNumFaces;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            counts.corners += mesh->mFaces[f].mNumIndices;
+    }
+    counts.animation_sets = scene->mNumAnimations;
+    for (unsigned a = 0; a < scene->mNumAnimations; ++a)
+        counts.tracks += scene->mAnimations[a]->mNumChannels;
+    return counts;
 }
 
-void BM_Ours(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Load_Ours());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File_Bytes));
-}
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond);
-
-void BM_Assimp(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Load_Peer());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File_Bytes));
-}
-BENCHMARK(BM_Assimp)->Unit(benchmark::kMillisecond);
-
-double Seconds_Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+template <class Load>
+void Loads(benchmark::State& state, Load load) {
+    for (auto _ : state) {
+        if (load().faces == 0) {
+            state.SkipWithError("the model did not load");
+            return;
+        }
+    }
+    state.counters["loads_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
@@ -62,50 +124,47 @@ double Seconds_Since(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     // LS_CORPUS_DIR in the environment names another corpus (a worktree beside the shared one).
     const char* corpus = std::getenv("LS_CORPUS_DIR");
-    fs::path dir = fs::path(corpus ? corpus : LS_CORPUS_DIR) / "x";
-    if (!fs::is_directory(dir)) {
-        std::printf("xload: the shared corpus of .x files is absent\n");
-        return 1;
-    }
+    const fs::path dir = fs::path(corpus ? corpus : LS_CORPUS_DIR) / "x";
+    if (!fs::is_directory(dir))
+        peer_bench::Fail("xload", "the shared corpus of .x files is absent");
+    fs::path original;
+    size_t original_bytes = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string ext = entry.path().extension().string();
-        if ((ext == ".x" || ext == ".X") && entry.file_size() > File_Bytes) {
-            Original = entry.path();
-            File_Bytes = entry.file_size();
-        }
+        const std::string ext = entry.path().extension().string();
+        if ((ext == ".x" || ext == ".X") && entry.file_size() > original_bytes)
+            original = entry.path(), original_bytes = entry.file_size();
     }
-    std::ifstream in(Original, std::ios::binary);
+    std::ifstream in(original, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    std::string text = bytes.str();
-    text = "xof 0302txt 0032" + text.substr(std::min(text.find('\n'), text.size()));
+    const std::string text =
+        Without_Objects(Without_Objects(bytes.str(), "SkinWeights"), "XSkinMeshHeader");
+    const std::string body = text.substr(std::min(text.find('\n'), text.size()));
     Copy_Dir = fs::temp_directory_path() / ("bench_xload_" + std::to_string(getpid()));
     fs::create_directories(Copy_Dir);
-    std::ofstream(Copy_Dir / Copy_Name, std::ios::binary) << text;
-    std::string prefix = Copy_Dir.string() + "/";
+    std::ofstream(Copy_Dir / OUR_COPY, std::ios::binary) << "xof 0302txt 0032" << body;
+    std::ofstream(Copy_Dir / PEER_COPY, std::ios::binary) << text;
+    const std::string prefix = Copy_Dir.string() + "/";
     Set_Path_Name(prefix.c_str());
-    if (!Load_Ours() || !Load_Peer()) {
-        std::printf("xload: %s did not load\n", Original.filename().c_str());
+
+    const Counts ours = Load_Ours(), peer = Load_Peer();
+    std::printf("%s without skin weights, %zu bytes: ours %s; peer %s\n",
+                original.filename().c_str(), text.size(), ours.Text().c_str(), peer.Text().c_str());
+    if (ours.faces == 0 || !(ours == peer)) {
         fs::remove_all(Copy_Dir);
-        return 1;
+        peer_bench::Fail("xload", "the two sides read different models");
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    // The comparison: best of nine loads of each, alternating, so both see the same machine.
-    double ours = 1e9, peer = 1e9;
-    for (int run = 0; run < 9; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Load_Ours());
-        ours = std::min(ours, Seconds_Since(start));
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Load_Peer());
-        peer = std::min(peer, Seconds_Since(start));
-    }
+    peer_bench::Session session(argc, argv);
+    peer_bench::Side("xload/ours", [](benchmark::State& s) {
+        Loads(s, Load_Ours);
+    })->Unit(benchmark::kMillisecond);
+    peer_bench::Side("xload/assimp", [](benchmark::State& s) {
+        Loads(s, Load_Peer);
+    })->Unit(benchmark::kMillisecond);
+    session.Run();
     fs::remove_all(Copy_Dir);
-    std::printf("%s, %zu bytes: loads per second\n", Original.filename().c_str(), File_Bytes);
-    std::printf("xload: ours %.1f, peer %.1f, ratio %.2f\n", 1 / ours, 1 / peer, peer / ours);
+    peer_bench::Report({{"xload", session.Median("xload/ours", "loads_per_second"),
+                         session.Median("xload/assimp", "loads_per_second"), 1}});
     return 0;
 }

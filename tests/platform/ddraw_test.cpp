@@ -342,6 +342,23 @@ TEST_F(Facade, ViewportClearsTargetToBlackAndZToFar) {
     EXPECT_EQ(d.Depth(4, 3), 16384);
 }
 
+TEST_F(Facade, DrawingInASceneIsThereForALockAndAfterTheScene) {
+    Small_Device d;
+    ASSERT_EQ(d.device->BeginScene(), D3D_OK);
+    EXPECT_EQ(d.Draw_Quad(0.25f), D3D_OK);
+    DDSURFACEDESC2 lock{};
+    lock.dwSize = sizeof lock;
+    ASSERT_EQ(d.target->Lock(nullptr, &lock, 0, nullptr), DD_OK);
+    EXPECT_EQ(static_cast<std::uint16_t*>(lock.lpSurface)[3 * 8 + 3], 0xFFFF);
+    d.target->Unlock(nullptr);
+    D3DRECT all{0, 0, 8, 8};
+    ASSERT_EQ(d.viewport->Clear(1, &all, D3DCLEAR_TARGET), D3D_OK);
+    EXPECT_EQ(d.Draw_Quad(0.25f), D3D_OK);
+    ASSERT_EQ(d.device->EndScene(), D3D_OK);
+    EXPECT_EQ(d.Pixel(5, 6), 0xFFFF);
+    EXPECT_EQ(d.Depth(5, 6), 16384);
+}
+
 TEST_F(Facade, TextureHandlesAreSequentialAndStaleHandlesDrawUntextured) {
     Small_Device d;
     IDirectDrawSurface4* surface = Make_Texture(d.dd, 2, 2, Dx_Format_565());

@@ -106,6 +106,7 @@ TEST(Raster, DegenerateAndInvalidTrianglesDrawNothing) {
         V(nan, 1), V(9, 1), V(9, 9),                                 // not a number
         V(1, 1),   V(9, 1), V(9, 9, 0xFFFFFFFF, 0, 0, 0.5f, 0.0f)};  // 1/w of 0
     canvas.Draw(Counting_State(), v);
+    Raster_Canvas::Finish();
     for (std::uint16_t p : canvas.Colour) ASSERT_EQ(p, 0);
     // An index past the vertices drops its triangle only.
     canvas.Draw(Counting_State(), {V(1, 1, ONE_RED), V(9, 1, ONE_RED), V(9, 9, ONE_RED)},
@@ -117,6 +118,7 @@ TEST(Raster, HugeTrianglesAreClippedToTheTarget) {
     Raster_Canvas canvas(16, 16);
     canvas.Draw(Counting_State(),
                 {V(-5000, -5000, ONE_RED), V(90000, -10, ONE_RED), V(-10, 90000, ONE_RED)});
+    Raster_Canvas::Finish();
     for (std::uint16_t p : canvas.Colour) ASSERT_EQ(p >> 11, 1);
 }
 

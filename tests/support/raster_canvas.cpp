@@ -3,8 +3,35 @@
 #include <cstdlib>
 
 #include "platform/headless/png_565.h"
+#include "platform/raster/raster_queue.h"
 
 namespace test_support {
+
+namespace {
+
+bool Draws_Through_Queue() {
+    static const bool queued = [] {
+        const char* flag = std::getenv("LS_RASTER_QUEUE_TESTS");
+        return flag && *flag == '1';
+    }();
+    return queued;
+}
+
+}  // namespace
+
+void Raster_Canvas::Finish() {
+    if (Draws_Through_Queue()) Raster_Finish();
+}
+
+std::uint16_t& Raster_Canvas::At(int x, int y) {
+    Finish();
+    return Colour[static_cast<std::size_t>(y) * Width + x];
+}
+
+std::uint16_t& Raster_Canvas::Z_At(int x, int y) {
+    Finish();
+    return Depth[static_cast<std::size_t>(y) * Width + x];
+}
 
 Raster_Canvas::Raster_Canvas(int width, int height, std::uint16_t fill, std::uint16_t z)
     : Width(width),
@@ -28,6 +55,16 @@ void Raster_Canvas::Draw(const Raster_State& state, const std::vector<Tl_Vertex>
                          const std::vector<std::uint16_t>& indices) {
     const Raster_Vertex_Layout layout = Raster_Layout_For_FVF(D3DFVF_TLVERTEX);
     const Raster_Target t = Target();
+    if (Draws_Through_Queue()) {
+        if (indices.empty())
+            Raster_Queue_List(state, t, layout, vertices.data(),
+                              static_cast<std::uint32_t>(vertices.size()));
+        else
+            Raster_Queue_Indexed(state, t, layout, vertices.data(),
+                                 static_cast<std::uint32_t>(vertices.size()), indices.data(),
+                                 static_cast<std::uint32_t>(indices.size()));
+        return;
+    }
     if (indices.empty())
         Raster_Draw_List(state, t, layout, vertices.data(),
                          static_cast<std::uint32_t>(vertices.size()));
@@ -39,6 +76,7 @@ void Raster_Canvas::Draw(const Raster_State& state, const std::vector<Tl_Vertex>
 
 std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
                                 const Raster_Canvas& canvas) {
+    Raster_Canvas::Finish();
     const std::string path = test_dir + "/raster_golden/" + name + ".png";
     if (const char* update = std::getenv("LS_UPDATE_GOLDEN"); update && *update == '1') {
         if (!Write_Png_565(path, canvas.Colour.data(), canvas.Width, canvas.Height, canvas.Width))

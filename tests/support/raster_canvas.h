@@ -1,6 +1,8 @@
 // A small colour and Z buffer for rasteriser tests, the 32-byte pre-transformed vertex the engine
 // draws with (x, y, z, 1/w, diffuse, specular, u, v), and the comparison against golden PNGs in
-// the test folder (set LS_UPDATE_GOLDEN=1 to write them afresh, then look at them).
+// the test folder (set LS_UPDATE_GOLDEN=1 to write them afresh, then look at them). With
+// LS_RASTER_QUEUE_TESTS=1 in the environment the canvas draws through the frame queue (with the
+// threads LS_RASTER_THREADS says), finishing the frame before any pixel is read.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +24,14 @@ public:
     Raster_Canvas(int width, int height, std::uint16_t fill = 0, std::uint16_t z = 0xFFFF);
 
     Raster_Target Target();
-    std::uint16_t& At(int x, int y) { return Colour[static_cast<std::size_t>(y) * Width + x]; }
-    std::uint16_t& Z_At(int x, int y) { return Depth[static_cast<std::size_t>(y) * Width + x]; }
+    std::uint16_t& At(int x, int y);
+    std::uint16_t& Z_At(int x, int y);
     // Draws triangles of the given vertices through the rasteriser (no indices: consecutive triples).
     void Draw(const Raster_State& state, const std::vector<Tl_Vertex>& vertices,
               const std::vector<std::uint16_t>& indices = {});
+
+    // Draws what the frame queue holds (when the canvas draws through it).
+    static void Finish();
 
     int Width, Height;
     std::vector<std::uint16_t> Colour, Depth;

@@ -8,6 +8,7 @@
 
 #include "platform/ddraw/dx_settings.h"
 #include "platform/ddraw/dx_trace.h"
+#include "platform/raster/raster_queue.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE*
 HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
     if (auto fault = Dx_Enter("IDirect3DTexture2::Load", Id, source ? source->Id : 0))
         return *fault;
+    Raster_Finish();
     if (!source) return DDERR_INVALIDPARAMS;
     IDirectDrawSurface4* to = Owner;
     IDirectDrawSurface4* from = source->Owner;
@@ -165,6 +167,7 @@ HRESULT IDirect3DViewport3::Clear(DWORD count, D3DRECT* rects, DWORD flags) {
                               rects && count ? rects[0].y2 : 0, Dx_Hex{flags}))
         return *fault;
     if (!rects || count == 0) return DDERR_INVALIDPARAMS;
+    Raster_Finish();
     Raster_Target t;
     if (!Device || !Device->Target_For(this, t)) return DDERR_INVALIDOBJECT;
     for (DWORD i = 0; i < count; ++i) {

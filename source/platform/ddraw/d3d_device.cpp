@@ -6,6 +6,7 @@
 #include "platform/ddraw/d3d.h"
 #include "platform/ddraw/dx_settings.h"
 #include "platform/ddraw/dx_trace.h"
+#include "platform/raster/raster_queue.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ IDirect3DDevice3::IDirect3DDevice3(IDirectDrawSurface4* target) : Target(target)
 }
 
 IDirect3DDevice3::~IDirect3DDevice3() {
+    Raster_Finish();
     for (IDirect3DViewport3* v : Viewports) {
         v->Device = nullptr;
         v->Release();
@@ -108,6 +110,7 @@ HRESULT IDirect3DDevice3::SetRenderTarget(IDirectDrawSurface4* target, DWORD fla
     if (auto fault = Dx_Enter("IDirect3DDevice3::SetRenderTarget", Dx_Hex{flags})) return *fault;
     if (!target || !(target->Caps().dwCaps & DDSCAPS_3DDEVICE) || !target->Pixels())
         return DDERR_INVALIDPARAMS;
+    Raster_Finish();
     target->AddRef();
     Dx_Release(Target);
     Target = target;
@@ -133,6 +136,7 @@ HRESULT IDirect3DDevice3::EndScene() {
     if (auto fault = Dx_Enter("IDirect3DDevice3::EndScene")) return *fault;
     if (!In_Scene) return DDERR_GENERIC;
     In_Scene = false;
+    Raster_Finish();
     return D3D_OK;
 }
 
@@ -284,9 +288,13 @@ HRESULT IDirect3DDevice3::Draw(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices,
     if (!Target_For(Current, target)) return DDERR_INVALIDOBJECT;
     Raster_State state;
     Build_State(state);
+    // Within a scene the calls gather into one frame, drawn by every raster thread at the end of
+    // the scene (or when a buffer or texture is used before it); outside one each call is drawn
+    // at once.
     if (indices)
-        Raster_Draw_Indexed(state, target, layout, vertices, vertex_count, indices, index_count);
-    else Raster_Draw_List(state, target, layout, vertices, vertex_count);
+        Raster_Queue_Indexed(state, target, layout, vertices, vertex_count, indices, index_count);
+    else Raster_Queue_List(state, target, layout, vertices, vertex_count);
+    if (!In_Scene) Raster_Finish();
     Target->Touch();
     return D3D_OK;
 }

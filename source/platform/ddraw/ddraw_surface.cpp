@@ -9,6 +9,7 @@
 #include "platform/ddraw/dx_settings.h"
 #include "platform/ddraw/dx_trace.h"
 #include "platform/present.h"
+#include "platform/raster/raster_queue.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface4** out
 }
 
 IDirectDrawSurface4::~IDirectDrawSurface4() {
+    Raster_Finish();  // queued drawing may use the memory
     Live_Surfaces().erase(this);
     for (IDirectDrawSurface4* s : Attached) s->Release();
     Dx_Release(Clipper);
@@ -143,6 +145,7 @@ IDirectDrawSurface4::~IDirectDrawSurface4() {
 }
 
 void IDirectDrawSurface4::Lose_All() {
+    Raster_Finish();
     for (IDirectDrawSurface4* s : Live_Surfaces()) s->Lost = true;
 }
 
@@ -179,6 +182,7 @@ void Describe(const IDirectDrawSurface4& s, DWORD mip_count, DDSURFACEDESC2* des
 HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) {
     if (auto fault = Dx_Enter("IDirectDrawSurface4::Lock", rect ? "rect" : "null", Dx_Hex{flags}))
         return *fault;
+    Raster_Finish();  // the pixels as every call so far leaves them
     if (!desc || event) return DDERR_INVALIDPARAMS;
     if (Lost) return DDERR_SURFACELOST;
     if (!Memory) return DDERR_UNSUPPORTED;
@@ -219,6 +223,7 @@ HRESULT IDirectDrawSurface4::IsLost() {
 
 HRESULT IDirectDrawSurface4::Restore() {
     if (auto fault = Dx_Enter("IDirectDrawSurface4::Restore")) return *fault;
+    Raster_Finish();
     Lost = false;
     for (IDirectDrawSurface4* s : Attached)
         if (s->Surface_Caps.dwCaps & DDSCAPS_MIPMAP) s->Lost = false;
@@ -319,6 +324,7 @@ HRESULT IDirectDrawSurface4::Blt(RECT* dest_rect, IDirectDrawSurface4* source, R
                      source ? "surface" : "null", source_rect ? "rect" : "null", Dx_Hex{flags},
                      Dx_Hex{(fx && (flags & DDBLT_COLORFILL)) ? fx->dwFillColor : 0}))
         return *fault;
+    Raster_Finish();
     if (Lost || (source && source->Lost)) return DDERR_SURFACELOST;
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;

@@ -4,30 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/raster/raster_span.h"
+#include "platform/raster/raster_triangle.h"
 
 using namespace raster_detail;
 
 namespace {
 
 constexpr float COORD_LIMIT = 1048576.0f;  // 2^20 pixels: keeps the 28.4 edge arithmetic exact
-
-struct Setup_Vertex {
-    std::int32_t X, Y;  // 28.4 fixed point
-    float x, y;         // the same, in pixels
-    float a[SLOT_COUNT];
-};
-
-struct Draw_Call {
-    Span_Context context;
-    Span_Function span;
-    const Raster_Vertex_Layout* layout;
-    float u_scale, v_scale;
-    int tex_offset;  // byte offset of the selected u, v pair, or -1
-    bool flat;
-    bool wireframe;
-    DWORD cull;
-};
 
 std::int64_t Floor_Div(std::int64_t n, std::int64_t d) {  // d > 0
     std::int64_t q = n / d;
@@ -44,7 +27,9 @@ void Set_Colour(float* slots, std::uint32_t argb) {
     slots[3] = static_cast<float>(argb >> 24) + 0.5f;
 }
 
-bool Load_Vertex(const Draw_Call& d, const std::uint8_t* p, Setup_Vertex& v) {
+}  // namespace
+
+bool raster_detail::Load_Vertex(const Draw_Call& d, const std::uint8_t* p, Setup_Vertex& v) {
     float pos[4];
     std::memcpy(pos, p, sizeof pos);
     if (!(std::fabs(pos[0]) < COORD_LIMIT && std::fabs(pos[1]) < COORD_LIMIT)) return false;
@@ -72,6 +57,8 @@ bool Load_Vertex(const Draw_Call& d, const std::uint8_t* p, Setup_Vertex& v) {
     Set_Colour(v.a + SR, specular);  // SR, SG, SB, and the fog factor in the FOG_F slot
     return true;
 }
+
+namespace {
 
 // One edge from a to b (a above b), giving ceil of its x at each pixel row exactly.
 struct Edge {
@@ -124,8 +111,8 @@ void Shade_Pixel(const Draw_Call& d, int x, int y, const float* values) {
 }
 
 // A line from a to b without its last pixel, at the pixel centres nearest to it.
-void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
-               const float* flat) {
+void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b, const float* flat,
+               int row0, int row1) {
     const Raster_Target& t = *d.context.target;
     const float dx = b.x - a.x, dy = b.y - a.y;
     const bool x_major = std::fabs(dx) >= std::fabs(dy);
@@ -141,7 +128,7 @@ void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
         f = std::min(std::max(f, 0.0f), 1.0f);
         const int n = static_cast<int>(std::floor(minor_a + f * minor_d + 0.5f));
         const int x = x_major ? m : n, y = x_major ? n : m;
-        if (x < t.clip_x0 || x >= t.clip_x1 || y < t.clip_y0 || y >= t.clip_y1) continue;
+        if (x < t.clip_x0 || x >= t.clip_x1 || y < row0 || y >= row1) continue;
         for (int s = 0; s < SLOT_COUNT; ++s)
             values[s] = (flat && s >= R) ? flat[s] : a.a[s] + f * (b.a[s] - a.a[s]);
         Shade_Pixel(d, x, y, values);
@@ -169,17 +156,19 @@ void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int
     }
 }
 
-void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
-                   const Setup_Vertex& c) {
+}  // namespace
+
+void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+                                  const Setup_Vertex& c, int row0, int row1) {
     const std::int64_t area = static_cast<std::int64_t>(b.X - a.X) * (c.Y - a.Y) -
                               static_cast<std::int64_t>(c.X - a.X) * (b.Y - a.Y);
     if (area == 0) return;
     if ((d.cull == D3DCULL_CW && area > 0) || (d.cull == D3DCULL_CCW && area < 0)) return;
     if (d.wireframe) {
         const float* flat = d.flat ? a.a : nullptr;
-        Draw_Line(d, a, b, flat);
-        Draw_Line(d, b, c, flat);
-        Draw_Line(d, c, a, flat);
+        Draw_Line(d, a, b, flat, row0, row1);
+        Draw_Line(d, b, c, flat, row0, row1);
+        Draw_Line(d, c, a, flat, row0, row1);
         return;
     }
     Planes planes;
@@ -191,10 +180,9 @@ void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex
     if (v[1]->Y < v[0]->Y) std::swap(v[0], v[1]);
     const Setup_Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
 
-    const Raster_Target& t = *d.context.target;
-    const int y_top = std::max(Ceil_Div16(top.Y), t.clip_y0);
+    const int y_top = std::max(Ceil_Div16(top.Y), row0);
     const int y_mid = Ceil_Div16(mid.Y);
-    const int y_bottom = std::min(Ceil_Div16(bottom.Y), t.clip_y1);
+    const int y_bottom = std::min(Ceil_Div16(bottom.Y), row1);
     if (y_top >= y_bottom) return;
 
     // Which side the middle vertex lies on, from the long edge top -> bottom.
@@ -218,6 +206,8 @@ void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex
     }
 }
 
+namespace {
+
 Blend_Kind Blend_For(const Raster_State& s) {
     if (!s.blend) return Blend_Kind::None;
     if (s.src_blend == D3DBLEND_SRCALPHA && s.dest_blend == D3DBLEND_INVSRCALPHA)
@@ -233,8 +223,10 @@ Address_Kind Address_For(DWORD mode, int size) {
     return (size & (size - 1)) == 0 ? Address_Kind::Wrap_Mask : Address_Kind::Wrap_Modulo;
 }
 
-bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_Layout& L,
-             Draw_Call& d) {
+}  // namespace
+
+bool raster_detail::Prepare(const Raster_State& s, const Raster_Target& t,
+                            const Raster_Vertex_Layout& L, Draw_Call& d) {
     if (L.stride <= 0 || !t.colour || t.clip_x0 >= t.clip_x1 || t.clip_y0 >= t.clip_y1)
         return false;
     Span_Context& c = d.context;
@@ -288,8 +280,6 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
     return true;
 }
 
-}  // namespace
-
 Raster_Vertex_Layout Raster_Layout_For_FVF(DWORD fvf) {
     Raster_Vertex_Layout L;
     if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return L;
@@ -321,7 +311,7 @@ void Raster_Draw_Indexed(const Raster_State& state, const Raster_Target& target,
             ok = index < vertex_count &&
                  Load_Vertex(d, base + static_cast<std::size_t>(index) * layout.stride, v[k]);
         }
-        if (ok) Draw_Triangle(d, v[0], v[1], v[2]);
+        if (ok) Draw_Triangle(d, v[0], v[1], v[2], target.clip_y0, target.clip_y1);
     }
 }
 
@@ -336,7 +326,7 @@ void Raster_Draw_List(const Raster_State& state, const Raster_Target& target,
         bool ok = true;
         for (int k = 0; k < 3 && ok; ++k)
             ok = Load_Vertex(d, base + static_cast<std::size_t>(i + k) * layout.stride, v[k]);
-        if (ok) Draw_Triangle(d, v[0], v[1], v[2]);
+        if (ok) Draw_Triangle(d, v[0], v[1], v[2], target.clip_y0, target.clip_y1);
     }
 }
 

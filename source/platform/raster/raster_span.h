@@ -208,7 +208,10 @@ struct Span_Values {
     const auto dh = static_cast<std::int64_t>((hb - ha) * inv * 16777216.0f);
     const auto dl = static_cast<std::int64_t>((lb - la) * inv * 16777216.0f);
     value = static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint64_t>(l);
-    step = dh * 4294967296LL + dl;
+    // The high half's step shifted in unsigned arithmetic: a steep slope over a short span
+    // exceeds 2^31 and must wrap into the word, as the sum of the two halves does.
+    step = static_cast<std::int64_t>((static_cast<std::uint64_t>(dh) << 32) +
+                                     static_cast<std::uint64_t>(dl));
 }
 
 template <Tex_Kind TEX, bool ZTEST, Blend_Kind BLEND, Fog_Kind FOG, bool SPECULAR>

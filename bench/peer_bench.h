@@ -1,0 +1,61 @@
+// The harness every comparative benchmark shares. Each side of a comparison is a Google Benchmark
+// run repeated REPETITIONS times, the repetitions of all sides interleaved in random order on
+// real time, so that a shared machine's load, which comes and goes within seconds, falls on both
+// sides alike; the sides are compared by the medians of their repetitions. The report ends with
+// the machine's load average and then, as the last lines and without terminal codes whatever
+// the terminal, one "NAME: ours X, peer Y, ratio Z" line per comparison (Z is our speed over the
+// peer's, higher is better). A benchmark checks that both sides computed the same result before
+// it reports, and fails loudly (Peer_Bench_Fail) when they did not.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace peer_bench {
+
+constexpr int REPETITIONS = 7;
+
+// Registers one side under name (for example "crc32/ours/64KiB") with the shared repetitions,
+// on real time. The side reports its speed with SetBytesProcessed, SetItemsProcessed or a rate
+// counter of its own.
+benchmark::internal::Benchmark* Side(const std::string& name,
+                                     std::function<void(benchmark::State&)> run,
+                                     double min_seconds = 0.5);
+
+// Runs the benchmarks selected on the command line, interleaved, and keeps the rate counter of
+// every repetition.
+class Session {
+public:
+    Session(int argc, char** argv);
+    void Run();
+    // The median over the repetitions of a side's counter, 0 when the side did not run or failed.
+    double Median(const std::string& name, const std::string& counter) const;
+
+private:
+    std::map<std::string, std::map<std::string, std::vector<double>>> Samples;
+};
+
+struct Comparison {
+    std::string name;  // the NAME of the line
+    double ours, peer;
+    int precision;  // digits after the point of ours and peer
+};
+
+// Prints the load average, then one ratio line per comparison, the last line last; fails when
+// a side has no measurement (it did not run, or reported an error).
+void Report(const std::vector<Comparison>& comparisons);
+
+// The ratio line of one comparison.
+std::string Ratio_Line(const Comparison& c);
+
+// "load average: 1m 5m 15m (N cores)".
+std::string Load_Average_Line();
+
+// Reports "NAME: FAILED: why" on standard error and ends the program with status 1.
+[[noreturn]] void Fail(const std::string& name, const std::string& why);
+
+}  // namespace peer_bench
