@@ -53,8 +53,8 @@ private:
         for (int i; (i = Next_Task.fetch_add(1, std::memory_order_relaxed)) < count;) task(i);
     }
 
-    void Work() {
-        unsigned long seen = 0;
+    // seen: the last job the worker has taken part in (or was started after).
+    void Work(unsigned long seen) {
         for (;;) {
             const std::function<void(int)>* task;
             int count;
@@ -74,7 +74,9 @@ private:
 
     void Start_Workers() {
         Stopping = false;
-        for (int i = 1; i < Thread_Count; ++i) Workers.emplace_back([this] { Work(); });
+        const unsigned long current = Generation;
+        for (int i = 1; i < Thread_Count; ++i)
+            Workers.emplace_back([this, current] { Work(current); });
     }
 
     void Stop_Workers() {
