@@ -139,7 +139,7 @@ std::optional<std::string> Get_Command_Line_Project(const char* text) {
 }
 
 bool Register_Main_Window_Class() {
-    return Register_Window_Class(MAIN_WINDOW_CLASS, Main_Window_Proc);
+    return Register_Window_Class(MAIN_WINDOW_CLASS, Main_Window_Proc, WHITE_BRUSH);
 }
 
 LRESULT Main_Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -3,6 +3,7 @@
 #include "platform/gtk/gtk_internal.h"
 #include "platform/ui/current_directory.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
 
 namespace fs = std::filesystem;
 
@@ -52,9 +53,17 @@ void Free_Pattern(gpointer data) { delete static_cast<std::string*>(data); }
 }  // namespace
 
 int Gtk_Message_Box(HWND owner, const char* text, const char* caption, UINT type) {
-    GtkWidget* box =
-        gtk_message_dialog_new(Gtk_Window_Of(owner), GTK_DIALOG_MODAL, Message_Type_Of(type),
-                               GTK_BUTTONS_NONE, "%s", text ? text : "");
+    // A box stands centred on its owner; one without an owner on the program's main window
+    // while that is shown, else on the screen.
+    GtkWindow* parent = Gtk_Window_Of(owner);
+    if (!parent) {
+        HWND main = Main_Window();
+        if (main && main->Visible) parent = Gtk_Window_Of(main);
+    }
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, Message_Type_Of(type),
+                                            GTK_BUTTONS_NONE, "%s", text ? text : "");
+    gtk_window_set_position(GTK_WINDOW(box),
+                            parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_title(GTK_WINDOW(box), Message_Box_Caption(caption));
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     for (const auto& button : Buttons_Of(type))

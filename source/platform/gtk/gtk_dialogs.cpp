@@ -111,6 +111,19 @@ gboolean On_Dialog_Delete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// The lines a list box shows whole before it scrolls sideways (a compiler message, say).
+constexpr int LIST_WIDTH_CHARACTERS = 100;
+
+// The width in pixels of that many average characters of the widget's font.
+int Characters_Wide(GtkWidget* widget, int characters) {
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    PangoFontMetrics* metrics = pango_context_get_metrics(
+        context, pango_context_get_font_description(context), pango_context_get_language(context));
+    int width = pango_font_metrics_get_approximate_char_width(metrics) * characters / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    return width;
+}
+
 GtkWidget* Make_Widget(Ui_Control& control, Gtk_Control_Widgets& widgets) {
     switch (control.Control) {
     case Control_Kind::Push_Button: {
@@ -182,6 +195,10 @@ GtkWidget* Make_Widget(Ui_Control& control, Gtk_Control_Widgets& widgets) {
                                        GTK_POLICY_ALWAYS);
         gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), 96);
         gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), 220);
+        // As wide as the longest line up to LIST_WIDTH_CHARACTERS; longer lines scroll sideways.
+        gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scroller), TRUE);
+        gtk_scrolled_window_set_max_content_width(GTK_SCROLLED_WINDOW(scroller),
+                                                  Characters_Wide(view, LIST_WIDTH_CHARACTERS));
         gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
         gtk_container_add(GTK_CONTAINER(scroller), view);
         widgets.widget = view;
@@ -239,7 +256,11 @@ void Gtk_Build_Dialog(Ui_Dialog& dialog) {
     GtkWindow* window = GTK_WINDOW(widgets->window);
     gtk_window_set_title(window, dialog.Title.c_str());
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-    gtk_window_set_resizable(window, FALSE);
+    // A dialog with a list can be made larger to see more of it; the others keep their size.
+    bool has_list = false;
+    for (const auto& control : dialog.Controls)
+        has_list = has_list || control->Control == Control_Kind::List_Box;
+    gtk_window_set_resizable(window, has_list);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
     HWND handle = &dialog;
     g_signal_connect(widgets->window, "key-press-event", G_CALLBACK(On_Dialog_Key), handle);
@@ -264,13 +285,13 @@ void Gtk_Build_Dialog(Ui_Dialog& dialog) {
             gtk_container_add(GTK_CONTAINER(actions), widget);
             continue;
         }
+        bool is_list = control->Control == Control_Kind::List_Box;
         if (!Joins_Row(*control, row)) {
             row_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-            gtk_box_pack_start(GTK_BOX(content), row_box, FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(content), row_box, is_list, is_list, 0);
             row.clear();
         }
-        bool grows = control->Control == Control_Kind::List_Box ||
-                     control->Control == Control_Kind::Edit ||
+        bool grows = is_list || control->Control == Control_Kind::Edit ||
                      control->Control == Control_Kind::Combo_Box;
         gtk_box_pack_start(GTK_BOX(row_box), widget, grows, grows, 0);
         row.push_back(control.get());
@@ -324,6 +345,15 @@ void Gtk_Update_Control(Ui_Control& control) {
             gtk_list_store_set(widgets.store, &iter, 0, line.text.c_str(), -1);
         }
         GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(widget));
+        // A tree view taking the focus without a cursor row selects its first row; a list box
+        // starts with none selected. A cursor resting on the first row keeps it unselected.
+        if (!control.Lines.empty()) {
+            int mark = control.Is_Multiple() ? control.Caret : control.Current;
+            if (mark < 0 || mark >= static_cast<int>(control.Lines.size())) mark = 0;
+            GtkTreePath* cursor = gtk_tree_path_new_from_indices(mark, -1);
+            gtk_tree_view_set_cursor(GTK_TREE_VIEW(widget), cursor, nullptr, FALSE);
+            gtk_tree_path_free(cursor);
+        }
         gtk_tree_selection_unselect_all(selection);
         for (int i = 0; i < static_cast<int>(control.Lines.size()); ++i) {
             bool selected =

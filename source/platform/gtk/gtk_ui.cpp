@@ -95,8 +95,11 @@ GtkWidget* Build_Menu_Items(HWND window, const std::vector<Menu_Item_Template>& 
     return shell;
 }
 
-gboolean On_Draw(GtkWidget*, cairo_t* cairo, gpointer) {
-    cairo_set_source_rgb(cairo, 0, 0, 0);
+// The client area shows its class's background wherever no frame was presented.
+gboolean On_Draw(GtkWidget*, cairo_t* cairo, gpointer data) {
+    HWND window = Window_Of_Widget(data);
+    double shade = window && window->Background_Brush == WHITE_BRUSH ? 1.0 : 0.0;
+    cairo_set_source_rgb(cairo, shade, shade, shade);
     cairo_paint(cairo);
     if (Frame.pixels.empty()) return TRUE;
     cairo_surface_t* surface =
@@ -181,7 +184,7 @@ void Build_Top_Level(Ui_Window& window) {
                                              GDK_KEY_RELEASE_MASK);
     gtk_box_pack_end(GTK_BOX(widgets->layout), widgets->area, TRUE, TRUE, 0);
     HWND handle = &window;
-    g_signal_connect(widgets->area, "draw", G_CALLBACK(On_Draw), nullptr);
+    g_signal_connect(widgets->area, "draw", G_CALLBACK(On_Draw), handle);
     g_signal_connect(widgets->area, "motion-notify-event", G_CALLBACK(On_Motion), handle);
     g_signal_connect(widgets->area, "button-press-event", G_CALLBACK(On_Button), handle);
     g_signal_connect(widgets->area, "button-release-event", G_CALLBACK(On_Button), handle);

@@ -18,7 +18,7 @@ struct Ui_State {
     std::vector<std::unique_ptr<Ui_Window>> Windows;  // top-level windows and dialogs, oldest first
     std::unordered_set<const Ui_Window*> Live;        // those and their controls
     std::vector<std::unique_ptr<Ui_Window>> Destroyed;  // freed when no procedure is running
-    std::map<std::string, WNDPROC> Classes;
+    std::map<std::string, Window_Class> Classes;
     std::vector<std::unique_ptr<Ui_Menu>> Menus;
     std::deque<MSG> Queue;
     int Dispatch_Depth = 0;

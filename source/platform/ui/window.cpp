@@ -18,9 +18,11 @@ void Collect_Destroyed_Windows() {
     if (state.Dispatch_Depth == 0) state.Destroyed.clear();
 }
 
-bool Register_Window_Class(const char* class_name, WNDPROC proc) {
+bool Register_Window_Class(const char* class_name, WNDPROC proc, int background_brush) {
     if (!class_name || !*class_name || !proc) return false;
-    return Ui_State_Of_Process().Classes.emplace(class_name, proc).second;
+    return Ui_State_Of_Process()
+        .Classes.emplace(class_name, Window_Class{proc, background_brush})
+        .second;
 }
 
 HWND Create_Window(const char* class_name, const char* title, int client_width, int client_height,
@@ -32,7 +34,8 @@ HWND Create_Window(const char* class_name, const char* title, int client_width, 
     auto window = std::make_unique<Ui_Window>(Window_Kind::Top_Level);
     window->Class_Name = class_name;
     window->Title = title ? title : "";
-    window->Proc = found->second;
+    window->Proc = found->second.Proc;
+    window->Background_Brush = found->second.Background_Brush;
     window->Parent = Is_Window(owner) ? owner : nullptr;
     window->Client_Width = std::max(client_width, 1);
     window->Client_Height = std::max(client_height, 1);

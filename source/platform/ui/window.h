@@ -13,6 +13,17 @@ using HMENU = Ui_Menu*;
 
 enum class Window_Kind { Top_Level, Dialog, Control };
 
+// The stock brushes a window class paints its client area with where the program draws
+// nothing (values as Win32 numbers them).
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+
+// A registered window class: its procedure and background brush.
+struct Window_Class {
+    WNDPROC Proc = nullptr;
+    int Background_Brush = BLACK_BRUSH;
+};
+
 class Ui_Window {
 public:
     explicit Ui_Window(Window_Kind kind = Window_Kind::Top_Level) : Kind(kind) {}
@@ -29,6 +40,7 @@ public:
     HMENU Menu = nullptr;
     int Client_Width = 0;
     int Client_Height = 0;
+    int Background_Brush = BLACK_BRUSH;  // top-level windows: their class's
     bool Visible = false;
     void* Backend_Data = nullptr;  // the backend's own record (widgets), or null
     bool Destroying = false;       // WM_DESTROY is under way
@@ -36,7 +48,8 @@ public:
 
 // Registers a window class by name; false when the name is empty, the procedure is null or the
 // class exists already.
-bool Register_Window_Class(const char* class_name, WNDPROC proc);
+bool Register_Window_Class(const char* class_name, WNDPROC proc,
+                           int background_brush = BLACK_BRUSH);
 
 // Creates a hidden top-level window of a registered class with the given client-area size and
 // menu (may be null), sends it WM_CREATE and answers it; null when the class is unknown or
