@@ -62,9 +62,16 @@ Run_Result Run_Codewright(const fs::path& directory, const std::vector<std::stri
 
 class Batch_Build_Test : public ::testing::Test {
 protected:
+    // The samples as checked out: objects and listings a build in place may have left in the
+    // source tree are not copied.
     void SetUp() override {
         fs::copy(fs::path(LS_SOURCE_DIR) / "samples" / "scripts", samples(),
                  fs::copy_options::recursive);
+        std::vector<fs::path> outputs;
+        for (const auto& entry : fs::recursive_directory_iterator(samples()))
+            if (entry.path().extension() == ".o" || entry.path().extension() == ".txt")
+                outputs.push_back(entry.path());
+        for (const fs::path& output : outputs) fs::remove(output);
     }
     fs::path samples() const { return dir.path() / "scripts"; }
     // A one-module project in its own folder.
