@@ -54,14 +54,21 @@ TEST(Editor_Launcher, SettingFallsBackFromOwnVariableToVisualToEditorToXdgOpen) 
     }
 }
 
+// An editor command, the line and whether to go to it, and the argument vector for "a b.c".
+struct Argument_Case {
+    const char* command;
+    int line;
+    bool go;
+    Args expected;
+};
+
+void Expect_Arguments(const std::vector<Argument_Case>& cases) {
+    for (const Argument_Case& c : cases)
+        EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
+}
+
 TEST(Editor_Launcher, ArgumentsPutTheLineBeforeTheFileOnlyForViAndEmacsLikeEditors) {
-    struct Case {
-        const char* command;
-        int line;
-        bool go;
-        Args expected;
-    };
-    const Case cases[] = {
+    Expect_Arguments({
         {"vim", 12, true, {"vim", "+12", "a b.c"}},
         {"/usr/bin/nvim", 3, true, {"/usr/bin/nvim", "+3", "a b.c"}},
         {"emacsclient -n", 0, true, {"emacsclient", "-n", "+1", "a b.c"}},
@@ -69,28 +76,18 @@ TEST(Editor_Launcher, ArgumentsPutTheLineBeforeTheFileOnlyForViAndEmacsLikeEdito
         {"xdg-open", 7, true, {"xdg-open", "a b.c"}},
         {"gedit --new-window", 7, true, {"gedit", "--new-window", "a b.c"}},
         {"  ", 7, true, {"xdg-open", "a b.c"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
+    });
 }
 
 TEST(Editor_Launcher, PlaceholdersAreFilledInAndTheCommandUsedAsGiven) {
-    struct Case {
-        const char* command;
-        int line;
-        bool go;
-        Args expected;
-    };
-    const Case cases[] = {
+    Expect_Arguments({
         {"gedit +{line} {file}", 12, true, {"gedit", "+12", "a b.c"}},
         {"vim {file} +{line}", 12, true, {"vim", "a b.c", "+12"}},
         {"code -g {file}:{line}", 4, true, {"code", "-g", "a b.c:4"}},
         {"kate --line {line}", 0, false, {"kate", "--line", "1", "a b.c"}},
         {"ed {file}", 9, true, {"ed", "a b.c"}},
         {"vim {lines}", 9, true, {"vim", "{lines}", "+9", "a b.c"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Editor_Arguments(c.command, "a b.c", c.line, c.go), c.expected) << c.command;
+    });
     // A file name is never searched for placeholders of its own.
     EXPECT_EQ(Editor_Arguments("gedit {file} +{line}", "{line}.c", 3, true),
               (Args{"gedit", "{line}.c", "+3"}));

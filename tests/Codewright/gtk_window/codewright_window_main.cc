@@ -122,7 +122,7 @@ bool Files_Dialog_Starts_Unselected() {
 
 bool Nothing_Was_Deleted() {
     Ui_Dialog* dialog = Open_Dialog(IDD_PROJECT_FILES);
-    if (Waited < 4) return false;
+    if (!dialog || Waited < 4) return false;
     Check(Current_Project->Modules.size() == 2,
           "Delete Selected without a selection deletes nothing");
     gtk_button_clicked(GTK_BUTTON(Control_Widget(dialog, IDOK)));
