@@ -107,6 +107,12 @@ Mesh* Read_Mesh(Stream_Cursor& cursor, const std::vector<Material*>& materials) 
     return guard.release();
 }
 
+// The 0-based node of a 1-based record number (0: none, -1); a negative number names no node.
+int32_t Record_Index(int32_t number) {
+    if (number < 0) return -2;
+    return number - 1;
+}
+
 // Whether the CRC word before a section covers the size bytes that follow it.
 bool Section_Checks(uint32_t crc, const uint8_t* from, size_t size) {
     return Compute_CRC32(from, size) == crc;
@@ -163,10 +169,9 @@ Model_Node* Read_Binary_Frames(Stream_Cursor& cursor, const std::vector<Material
         for (double& value : m) value = Read_Double(frames);
         node->Matrix.Set_Frame(Vector_3D(m[9], m[10], m[11]), Vector_3D(m[6], m[7], m[8]),
                                Vector_3D(m[3], m[4], m[5]));
-        // Record numbers count from 1; 0 is none.
         Model_Node_Links link;
-        link.Child = Read_Int(frames) - 1;
-        link.Next = Read_Int(frames) - 1;
+        link.Child = Record_Index(Read_Int(frames));
+        link.Next = Record_Index(Read_Int(frames));
         links.push_back(link);
         if (Read_Int(frames) != -1) {
             node->Geometry = Read_Mesh(frames, list);

@@ -56,6 +56,18 @@ void Release_Chain(Hierarchy_Object* first) {
     }
 }
 
+// Hands a new layer (the creator's one reference) to the frame's layer chain. The chain keeps
+// the reference of a layer it adds and releases a duplicate; a layer it refuses (seven layers
+// already) is still the creator's and is released here.
+void Add_Own_Layer(Hierarchy_Object& frame, Material* first, Material* layer) {
+    layer->Add_Ref();  // kept across the call, to see what became of the layer
+    frame.Add_Material_Layer(layer, false);
+    bool chained = false;
+    for (Material* m = first; m; m = m->Next_Layer) chained |= m == layer;
+    if (!chained && layer->Get_Ref() > 1) layer->Release();
+    layer->Release();
+}
+
 void Release_Player(Animation_Player*& player) {
     if (player) player->Release();
     player = nullptr;
@@ -170,8 +182,7 @@ void Hierarchy_Object::Build(const Model_Node* node) {
                 layer->Set_Texture_File_Name(first->Texture_File_Name);
                 layer->Material_Flags = (first->Material_Flags & ~0x200u) | 0xdu;
                 layer->Get_Texture_Handle();
-                frame->Add_Material_Layer(layer, false);
-                layer->Release();
+                Add_Own_Layer(*frame, first, layer);
             }
         } else if (std::strstr(node->Name, "sig")) {
             frame->Flags &= ~SCENE_LIT;

@@ -239,6 +239,7 @@ TEST(Binary_Model, DamagedModelsAreRefused) {
         {"a frame no link reaches", [](Binary_Model& m) { m.Frames[1].Next = 0; }, Keep_Bytes},
         {"a link past the records", [](Binary_Model& m) { m.Frames[1].Next = 4; }, Keep_Bytes},
         {"a negative link", [](Binary_Model& m) { m.Frames[1].Next = -3; }, Keep_Bytes},
+        {"the smallest link", [](Binary_Model& m) { m.Frames[1].Child = INT32_MIN; }, Keep_Bytes},
     };
     for (const Damage_Case& c : cases) {
         Binary_Model model = Sample_Model();
