@@ -1,10 +1,11 @@
 // Compile speed of a large generated script (20,000 functions) in lines per second: our
 // compiler (listings and object files included) beside `tcc -c` on C code of the same shape,
 // generated in the same run. The script language is a subset of C, so both compilers read the
-// same text. The compiler heap holds at most 8,000,000 bytes per build, which a single module of
-// 20,000 such functions exceeds by far, so ours compiles the functions as modules of 800
-// functions, each in a build of its own, while tcc compiles them as one file. The last line
-// reads "compile: ours X, peer Y, ratio Z" in lines per second (medians of the repetitions).
+// same text. The compiler heap holds at most COMPILER_HEAP_MAXIMUM_SIZE bytes per build, which a
+// single module of 20,000 such functions exceeds by far, so ours compiles the functions as
+// modules of 800 functions, each in a build of its own, while tcc compiles them as one file. The
+// last line reads "compile: ours X, peer Y, ratio Z" in lines per second (medians of the
+// repetitions).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
