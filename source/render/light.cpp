@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/hierarchy_object.h"
 #include "render/material.h"
 #include "render/mesh.h"
 
@@ -15,7 +16,12 @@ uint8_t Specular_Switch = 0;
 
 namespace {
 
-void Own_Matrix(Scene_Object* object, Matrix_4x3& out) { out = *object->Get_Matrix(); }
+// A frame of a model answers its frame matrix up to its root; any other object its own matrix.
+void Followed_Object_Matrix(Scene_Object* object, Matrix_4x3& out) {
+    if (auto* frame = dynamic_cast<Hierarchy_Object*>(object))
+        Hierarchy_Object::Get_Frame_Matrix(&out, frame, nullptr);
+    else out = *object->Get_Matrix();
+}
 
 // The material values a mesh is lit with when its first polygon has no material.
 const Material& Default_Material() {
@@ -61,7 +67,7 @@ uint32_t Brighten_Colour(uint32_t colour, const double add[3]) {
 
 }  // namespace
 
-Followed_Matrix_Function Followed_World_Matrix = Own_Matrix;
+Followed_Matrix_Function Followed_World_Matrix = Followed_Object_Matrix;
 
 uint32_t Light_Accumulator::Packed_Colour() const {
     uint32_t colour;

@@ -28,8 +28,8 @@ extern uint8_t Night_Vision_Flag;
 // On while an object that wants specular light is drawn; cleared at the end of every scene.
 extern uint8_t Specular_Switch;
 
-// The world matrix of the object a light follows: the object's frame matrix up to its root. The
-// frame hierarchy installs its own function; the default takes the object's own matrix.
+// The world matrix of the object a light follows: for a frame of a model its frame matrix up to
+// its root, for any other object its own matrix. Tests may install a function of their own.
 using Followed_Matrix_Function = void (*)(Scene_Object* object, Matrix_4x3& out);
 extern Followed_Matrix_Function Followed_World_Matrix;
 
