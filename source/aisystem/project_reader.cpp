@@ -4,7 +4,7 @@
 
 #include "aisystem/script.h"
 #include "aisystem/script_manager.h"
-#include "aisystem/user_files.h"
+#include "platform/data_files.h"
 #include "util/keyword_table.h"
 #include "util/keyword_tables.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "aisystem/script_manager.h"
-#include "aisystem/user_files.h"
+#include "platform/data_files.h"
 
 Script_Data* Current_Script_Data = nullptr;
 

@@ -129,10 +129,18 @@ FILE* Open_Data_File(const char* directory, const char* name, const char* mode) 
     return path.empty() ? nullptr : std::fopen(path.c_str(), mode);
 }
 
-bool Read_Data_File(const char* directory, const char* name, std::vector<uint8_t>& bytes) {
+namespace {
+
+// Reads the open file to its end and closes it: in one read of the size it has, then in
+// chunks for whatever it grew by (or all of it, when it has no size to tell).
+bool Read_Whole_File(FILE* file, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    FILE* file = Open_Data_File(directory, name, "rb");
     if (!file) return false;
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(size_t(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -141,6 +149,21 @@ bool Read_Data_File(const char* directory, const char* name, std::vector<uint8_t
     std::fclose(file);
     if (!ok) bytes.clear();
     return ok;
+}
+
+}  // namespace
+
+bool Read_Data_File(const char* directory, const char* name, std::vector<uint8_t>& bytes) {
+    return Read_Whole_File(Open_Data_File(directory, name, "rb"), bytes);
+}
+
+bool Read_User_File(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::string found = Find_User_File(path.c_str());
+    if (found.empty()) {
+        bytes.clear();
+        return false;
+    }
+    return Read_Whole_File(std::fopen(found.c_str(), "rb"), bytes);
 }
 
 Safe_File_Writer::Safe_File_Writer(std::string target_path) : Target(std::move(target_path)) {

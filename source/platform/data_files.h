@@ -39,6 +39,10 @@ std::string Find_User_File(const char* path);
 // The same for a folder (one a project file names, say). Empty when missing.
 std::string Find_User_Directory(const char* path);
 
+// Reads the whole file the user named, found as Find_User_File finds it; false (bytes emptied)
+// when it is missing or unreadable.
+bool Read_User_File(const std::string& path, std::vector<uint8_t>& bytes);
+
 // Writes a file without ever losing the old one: the bytes go to a temporary file in the
 // target's folder, which replaces the target only after a checked flush, sync and close.
 // Without Commit (or when it fails) the temporary is removed and the target is untouched.

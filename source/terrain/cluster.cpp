@@ -1,5 +1,6 @@
 #include "terrain/cluster.h"
 
+#include "platform/format.h"
 #include "terrain/terrain_vertex.h"
 
 Cluster::Cluster(int x0, int z0)
@@ -100,3 +101,69 @@ void Cluster::Cycle_Quadrant_Mirror(float x, float z) {
     Mirror_A_Bits = next_a ? (Mirror_A_Bits | bit) : (Mirror_A_Bits & ~bit);
     Mirror_B_Bits = next_b ? (Mirror_B_Bits | bit) : (Mirror_B_Bits & ~bit);
 }
+
+std::string Patch_Record_Fault(Stream_Cursor cursor, int x0, int z0, bool with_grids) {
+    if (cursor.Remaining() < size_t(PATCH_RECORD_HEADER_SIZE)) return "ends early";
+    int32_t bounds[4];
+    for (int32_t& bound : bounds) bound = Read_Int(cursor);
+    cursor.Skip(24);  // spare words
+    int32_t level = Read_Int(cursor), count = Read_Int(cursor), side = Read_Int(cursor);
+    cursor.Skip(8);  // row stride and a spare word, which nothing reads
+    int32_t cell_size = Read_Int(cursor);
+    cursor.Skip(12);  // UV step and mirrors
+    uint8_t rotations[4];
+    cursor.Read_Bytes(rotations, 4);
+    if (bounds[0] != z0 || bounds[1] != x0 || bounds[2] != int64_t(z0) + PATCH_SIZE ||
+        bounds[3] != int64_t(x0) + PATCH_SIZE)
+        return Format_String("lies at x %d, z %d instead of x %d, z %d", bounds[1], bounds[0], x0,
+                             z0);
+    if (level < 0 || level > MAX_PATCH_LEVEL) return Format_String("has level %d", level);
+    if (side != Patch_Side(level)) return Format_String("has side %d at level %d", side, level);
+    if (count != side * side) return Format_String("has %d vertices for side %d", count, side);
+    if (cell_size != Patch_Cell_Size(level))
+        return Format_String("has cell size %d at level %d", cell_size, level);
+    for (uint8_t rotation : rotations)
+        if (rotation > 3) return Format_String("has rotation %d", rotation);
+    if (with_grids && cursor.Remaining() < size_t(Patch_Record_Size(count) - 80))
+        return "ends early";
+    return {};
+}
+
+void Cluster::Save_Record(Token_Stream& out) {
+    for (int32_t word : {Z_Min, X_Min, Z_Max, X_Max, Spare_Pair[0], Spare_Pair[1], Spare_Words[0],
+                         Spare_Words[1], Spare_Words[2], Spare_Words[3], Level, Vertex_Count, Side,
+                         Row_Stride, Spare_Word, Cell_Size})
+        out.Write_Int(word);
+    out.Write_Float(UV_Step);
+    out.Write_Int(Mirror_A_Bits);
+    out.Write_Int(Mirror_B_Bits);
+    out.Write_Bytes(Rotations, sizeof Rotations);
+    out.Write_Float(Inverse_Cell_Size);
+    for (double value : Bounding_Sphere) out.Write_Double(value);
+}
+
+// The bounds were checked to be the cluster's own; the level's geometry is derived again, so
+// the stored UV step, row stride and inverse cell size are not taken.
+int Cluster::Load_Record(Stream_Cursor& cursor) {
+    if (!Patch_Record_Fault(cursor, X_Min, Z_Min, false).empty()) return 0;
+    Read_Cluster_Part(cursor);
+    return PATCH_RECORD_HEADER_SIZE;
+}
+
+void Cluster::Read_Cluster_Part(Stream_Cursor& cursor) {
+    cursor.Skip(16);
+    for (int32_t& word : Spare_Pair) word = Read_Int(cursor);
+    for (int32_t& word : Spare_Words) word = Read_Int(cursor);
+    int32_t level = Read_Int(cursor);
+    cursor.Skip(12);
+    Spare_Word = Read_Int(cursor);
+    cursor.Skip(8);
+    Mirror_A_Bits = Read_Int(cursor);
+    Mirror_B_Bits = Read_Int(cursor);
+    cursor.Read_Bytes(Rotations, sizeof Rotations);
+    cursor.Skip(4);
+    for (double& value : Bounding_Sphere) value = Read_Double(cursor);
+    Set_Level_Geometry(level);
+}
+
+int Cluster::Load_Record_From_Memory(Stream_Cursor& cursor) { return Load_Record(cursor); }

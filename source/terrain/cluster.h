@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rounding.h"
 #include "render/material.h"
 #include "render/scene_object.h"
 #include "util/binary_heap.h"
 #include "util/linked_list.h"
+#include "util/stream_cursor.h"
+#include "util/token_stream.h"
 #include "util/vector_3d.h"
 
 class Collider;
@@ -25,6 +28,20 @@ enum Neighbour_Side : int {
     NEIGHBOUR_ZMIN = 2,
     NEIGHBOUR_XMIN = 3
 };
+
+// The cluster part of a patch record: bounds, spare words, level geometry, mirrors,
+// rotations and the bounding sphere; the grids of a patch follow it.
+constexpr int PATCH_RECORD_HEADER_SIZE = 116;
+constexpr int Patch_Record_Size(int vertex_count) {
+    return PATCH_RECORD_HEADER_SIZE + 4 * vertex_count;
+}
+
+// What makes the record at the cursor unfit for a cluster at (x0, z0), as a text to follow the
+// patch's name ("has level 5"); empty when it may be read. A record must lie where the cluster
+// lies, have a level of 0 to 4 with the side, vertex count and cell size of that level,
+// rotations of 0 to 3 and its grids within the bytes left. with_grids: the record of a patch
+// with ground (a cluster part alone needs no grids).
+std::string Patch_Record_Fault(Stream_Cursor cursor, int x0, int z0, bool with_grids);
 
 class Cluster : public Scene_Object {
 public:
@@ -65,6 +82,15 @@ public:
     virtual void Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max);
     virtual void Flatten(int height);
 
+    // The patch record of the terrain file (Terrain_Patch adds the grids to the cluster part).
+    virtual void Save_Record(Token_Stream& out);
+    // Reads the record at the cursor into this cluster and answers the bytes it took; 0, with
+    // nothing read or changed, when Patch_Record_Fault finds the record unfit for it.
+    virtual int Load_Record(Stream_Cursor& cursor);
+    // As Load_Record, for records read from memory: the highest height then starts from the
+    // water level.
+    virtual int Load_Record_From_Memory(Stream_Cursor& cursor);
+
     // Quadrant q of the point: 1 for the x-max half, plus 2 for the z-max half.
     int Quadrant_Of(float x, float z) const;
     void Set_Quadrant_Texture(float x, float z, Material* material);
@@ -103,6 +129,8 @@ public:
     int32_t Draw_Stamp = -1;
 
 protected:
+    // The cluster part of a record that Patch_Record_Fault accepted.
+    void Read_Cluster_Part(Stream_Cursor& cursor);
     // Level and the fields that follow from it.
     void Set_Level_Geometry(int level);
     // Column (along x) and row (along z) of the grid vertex that the current rounding mode

@@ -13,6 +13,8 @@ bool Has_Ground(const Terrain_Patch* patch) { return patch && patch->Has_Grids()
 
 }  // namespace
 
+// Only the cells of the border ring carry stitch codes (every other word's stitch bits are 0),
+// so only they are written.
 void Terrain_Patch::Compute_Stitch_Codes() {
     if (!Attributes) return;
     int n = Side;
@@ -21,8 +23,6 @@ void Terrain_Patch::Compute_Stitch_Codes() {
     };
     bool zm = finer(NEIGHBOUR_ZMIN), zp = finer(NEIGHBOUR_ZMAX), xm = finer(NEIGHBOUR_XMIN),
          xp = finer(NEIGHBOUR_XMAX);
-    for (int i = 0; i < Vertex_Count; ++i)
-        Attributes[i] &= Terrain_Vertex_Attribute(~ATTRIBUTE_STITCH_MASK);
     auto set = [this](int column, int row, int code) {
         Terrain_Vertex_Attribute& word = Attributes[column + Side * row];
         word = Terrain_Vertex_Attribute((word & ~ATTRIBUTE_STITCH_MASK) |

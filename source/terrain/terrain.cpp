@@ -219,3 +219,12 @@ void Terrain::Update_Normals() {
                 patch->Set_Grid_Normal_Index(column, row, 0);
     }
 }
+
+void Terrain::Reassign_Normal_Indices(const std::vector<int>& patches) {
+    for (int index : patches) {
+        Terrain_Patch* patch = Terrain_Zone->Patch(index);
+        for (int row = 0; row < patch->Side; ++row)
+            for (int column = 0; column < patch->Side; ++column)
+                patch->Set_Grid_Normal_Index(column, row, 0);
+    }
+}

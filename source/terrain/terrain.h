@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "render/material.h"
 #include "render/scene_object.h"
+#include "terrain/terrain_file.h"
 #include "terrain/texture_list.h"
 #include "terrain/zone.h"
 #include "util/linked_list.h"
+#include "util/token_stream.h"
 #include "util/virtual_mem_buffer.h"
 
 constexpr int NORMAL_TABLE_SIZE = 256;
@@ -30,6 +34,27 @@ public:
     ~Terrain() override;
 
     int Memory_Size() override;
+
+    // The terrain file named by the terrain's name in the Terrains directory. Save first
+    // matches the patches' edges, updates the normals and rebuilds the texture list from use;
+    // it answers 0 when the file cannot be written (the old one is kept), and for a space
+    // terrain or without a zone, writing nothing. Load reads and checks the whole file before
+    // it takes anything: a missing file shows "%s not found.", a damaged one what is wrong with
+    // it, and the terrain stays as it was (0).
+    int Save() override;
+    int Load() override;
+    // The older format, at the terrain's name as the user chose it (any folder).
+    int Import();
+    // A terrain file held in memory, whose patches keep the memory form's highest height.
+    int Load_From_Memory(const uint8_t* data, size_t size);
+    // The reader under the three: empty when the bytes were taken, else what is wrong with
+    // them (the terrain then unchanged).
+    std::string Read_File_Bytes(const uint8_t* data, size_t size, Terrain_File_Format format,
+                                bool from_memory);
+    // The bytes Save writes, of the terrain as it stands.
+    void Write_File_Bytes(Token_Stream& out);
+    // The texture list becomes the textures the quadrants use, each once, in order of first use.
+    void Rebuild_Texture_List();
     // One frame: the water step.
     void Update(double time_step) override;
 
@@ -81,6 +106,11 @@ public:
     float* Height_Cache = nullptr;  // HEIGHT_CACHE_SIDE squared entries, index i x 512 + j
 
 private:
+    int Read_Named_File(const std::string& path, const char* shown_name,
+                        Terrain_File_Format format);
+    // Gives the vertices of the patches their nearest table normal again, after their grids
+    // were replaced.
+    void Reassign_Normal_Indices(const std::vector<int>& patches);
     // Marks the cache entries of the patch under the point and of the patches around it.
     void Cache_Stale_Around(float x, float z);
     void Refresh_Cache_Of_Patch(int column, int row);

@@ -1,7 +1,10 @@
 #include "terrain/terrain_patch.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/rounding.h"
 #include "terrain/water.h"
@@ -14,6 +17,26 @@ float Raw_To_Units(int raw) { return static_cast<float>(raw * 0.01); }
 int Clamp_Index(double value, int last) {
     if (!(value > 0)) return 0;
     return value >= last ? last : int(value);
+}
+
+// The grids are stored little-endian, which on a little-endian machine is their own layout.
+void Write_Words(Token_Stream& out, const uint16_t* words, int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        out.Write_Bytes(words, size_t(count) * 2);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            uint8_t bytes[2] = {uint8_t(words[i]), uint8_t(words[i] >> 8)};
+            out.Write_Bytes(bytes, 2);
+        }
+    }
+}
+
+void Read_Words(Stream_Cursor& cursor, uint16_t* words, int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        cursor.Read_Bytes(words, size_t(count) * 2);
+    } else {
+        for (int i = 0; i < count; ++i) words[i] = Read_Uint16(cursor);
+    }
 }
 
 }  // namespace
@@ -46,29 +69,66 @@ void Terrain_Patch::Refresh_Water_Flag() {
     Water_Flag = Water_Vertices > 0;
 }
 
+// The squared horizontal distance of every vertex of a level's grid from the patch centre (16
+// units from the x-min and z-min bounds), and the grid's vertices from the farthest to the
+// nearest by it.
+struct Centre_Distances {
+    int64_t Squared[MAX_PATCH_SIDE * MAX_PATCH_SIDE];
+    int16_t Farthest_First[MAX_PATCH_SIDE * MAX_PATCH_SIDE];
+};
+
+const Centre_Distances& Centre_Distances_Of(int level) {
+    static const auto tables = [] {
+        std::array<Centre_Distances, MAX_PATCH_LEVEL + 1> t{};
+        for (int l = 0; l <= MAX_PATCH_LEVEL; ++l) {
+            int side = Patch_Side(l), cell = Patch_Cell_Size(l);
+            for (int row = 0; row < side; ++row)
+                for (int column = 0; column < side; ++column) {
+                    int64_t dx = column * cell - PATCH_SIZE / 2, dz = row * cell - PATCH_SIZE / 2;
+                    t[l].Squared[column + side * row] = dx * dx + dz * dz;
+                    t[l].Farthest_First[column + side * row] = int16_t(column + side * row);
+                }
+            int16_t* order = t[l].Farthest_First;
+            std::stable_sort(order, order + side * side, [&](int16_t a, int16_t b) {
+                return t[l].Squared[a] > t[l].Squared[b];
+            });
+        }
+        return t;
+    }();
+    return tables[level];
+}
+
+// The radius is found in integers, exactly: with n vertices and s the sum of their whole-unit
+// heights w, a vertex lies at the squared distance (h n^2 + (n w - s)^2) / n^2 from the centre,
+// h being its horizontal part. Taking the vertices farthest first, the walk stops once no
+// vertex left can be farther, however high or low it lies: on most patches after the corners.
 void Terrain_Patch::Derive_Bounds() {
     Bounds_Stale = false;
     if (!Heights) return;
-    int64_t sum = 0;
-    int highest = 0;
-    for (int i = 0; i < Vertex_Count; ++i) {
-        int whole = Heights[i] / 100;
-        sum += whole;
-        highest = std::max(highest, whole);
+    const int n = Vertex_Count;
+    int whole[MAX_PATCH_SIDE * MAX_PATCH_SIDE];
+    int sum = 0, highest = 0, lowest = 65535;
+    for (int i = 0; i < n; ++i) {
+        whole[i] = Heights[i] / 100;
+        sum += whole[i];
+        highest = std::max(highest, whole[i]);
+        lowest = std::min(lowest, whole[i]);
     }
-    double centre_y = double(sum) / Vertex_Count;
-    double centre_x = (X_Min + X_Max) >> 1, centre_z = (Z_Min + Z_Max) >> 1;
-    double radius_squared = 0;
-    for (int row = 0; row < Side; ++row)
-        for (int column = 0; column < Side; ++column) {
-            double dx = X_Min + column * Cell_Size - centre_x;
-            double dy = Heights[column + Side * row] / 100 - centre_y;
-            double dz = Z_Min + row * Cell_Size - centre_z;
-            radius_squared = std::max(radius_squared, dx * dx + dy * dy + dz * dz);
-        }
+    const Centre_Distances& distances = Centre_Distances_Of(Level);
+    const int64_t n_squared = int64_t(n) * n;
+    const int64_t widest_dy = std::max(int64_t(n) * highest - sum, sum - int64_t(n) * lowest);
+    const int64_t widest_dy_squared = widest_dy * widest_dy;
+    int64_t farthest = 0;
+    for (int k = 0; k < n; ++k) {
+        int i = distances.Farthest_First[k];
+        int64_t horizontal = distances.Squared[i] * n_squared;
+        if (horizontal + widest_dy_squared <= farthest) break;
+        int64_t dy = int64_t(n) * whole[i] - sum;
+        farthest = std::max(farthest, horizontal + dy * dy);
+    }
     Highest_Height = highest;
-    Bounding_Sphere[1] = centre_y;
-    Bounding_Sphere[3] = std::sqrt(radius_squared);
+    Bounding_Sphere[1] = double(sum) / n;
+    Bounding_Sphere[3] = std::sqrt(double(farthest) / double(n_squared));
 }
 
 // The vertex's column, row and height in hundredths in a known rounding mode.
@@ -241,8 +301,10 @@ void Terrain_Patch::Set_Diagonal(float x, float z, int clear_flag) {
     else word &= Terrain_Vertex_Attribute(~ATTRIBUTE_DIAGONAL_FLIP);
 }
 
+// Storing the height a vertex has changes nothing, so its bounds stay current.
 void Terrain_Patch::Set_Grid_Height(int column, int row, int raw) {
-    if (Heights) Store_Height(column + Side * row, raw & 0xFFFF);
+    unsigned index = unsigned(column + Side * row);
+    if (Heights && Heights[index] != (raw & 0xFFFF)) Store_Height(index, raw & 0xFFFF);
 }
 
 int Terrain_Patch::Get_Grid_Height(int column, int row) {
@@ -426,4 +488,32 @@ double Terrain_Patch::Water_Depth(double x, double y, double z) {
     float ground = static_cast<float>(Ground_Height_At(x, 0, z));
     if (y - ground > 0.1) return 0.0;
     return std::max(0.0, double(Current_Water_Level) - ground);
+}
+
+void Terrain_Patch::Save_Record(Token_Stream& out) {
+    Cluster::Save_Record(out);
+    if (!Heights) return;
+    Write_Words(out, Heights, Vertex_Count);
+    Write_Words(out, Attributes, Vertex_Count);
+}
+
+int Terrain_Patch::Load_Record(Stream_Cursor& cursor) {
+    if (!Patch_Record_Fault(cursor, X_Min, Z_Min, true).empty()) return 0;
+    Read_Cluster_Part(cursor);
+    auto* heights = new uint16_t[Vertex_Count];
+    auto* attributes = new Terrain_Vertex_Attribute[Vertex_Count];
+    Read_Words(cursor, heights, Vertex_Count);
+    Read_Words(cursor, attributes, Vertex_Count);
+    // Stitch codes follow from the neighbours, which the caller links and codes afresh.
+    for (int i = 0; i < Vertex_Count; ++i)
+        attributes[i] &= Terrain_Vertex_Attribute(~ATTRIBUTE_STITCH_MASK);
+    Replace_Grids(Level, heights, attributes);
+    Derive_Bounds();
+    return Patch_Record_Size(Vertex_Count);
+}
+
+int Terrain_Patch::Load_Record_From_Memory(Stream_Cursor& cursor) {
+    int size = Load_Record(cursor);
+    if (size) Highest_Height = std::max(Highest_Height, Truncate_To_Int(double(Water_Level)));
+    return size;
 }

@@ -41,6 +41,11 @@ public:
     void Ground_Normal(double x, double y, double z, Vector_3D* normal) override;
     double Water_Depth(double x, double y, double z) override;
     void Flatten(int height) override;
+    // The whole record: the cluster part, then the heights and the attribute words. A patch
+    // that loads a record has ground, whatever it had before.
+    void Save_Record(Token_Stream& out) override;
+    int Load_Record(Stream_Cursor& cursor) override;
+    int Load_Record_From_Memory(Stream_Cursor& cursor) override;
 
     bool Has_Grids() const { return Heights != nullptr; }
     int Raw_Height(int column, int row) const { return Heights[column + Side * row]; }

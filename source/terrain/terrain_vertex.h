@@ -5,7 +5,9 @@
 #include <cstdint>
 
 // Bits 0-7 normal index, bits 8-10 surface type, bits 11-14 stitch code of the cell that begins
-// at the vertex, bit 15 diagonal flip of that cell.
+// at the vertex, bit 15 diagonal flip of that cell. Stitch codes are written only by
+// Compute_Stitch_Codes, and only on the cells along a patch's border: everywhere else the stitch
+// bits are 0 (new grids start so, and loading clears them).
 using Terrain_Vertex_Attribute = uint16_t;
 
 constexpr Terrain_Vertex_Attribute ATTRIBUTE_NORMAL_MASK = 0x00FF;

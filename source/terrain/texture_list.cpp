@@ -5,11 +5,12 @@ Texture_List::~Texture_List() {
         static_cast<Material*>(*item)->Release();
 }
 
-void Texture_List::Append(Material* material) {
-    if (!material) return;
+bool Texture_List::Append(Material* material) {
+    if (!material || Is_Full()) return false;
     material->Add_Ref();
     Materials.Append(material);
     ++Count;
+    return true;
 }
 
 Material* Texture_List::At(int position) {

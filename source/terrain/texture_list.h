@@ -1,5 +1,6 @@
 // The terrain's quadrant textures: the materials that patches' quadrants refer to, each held
-// once by the list.
+// once by the list. The terrain file holds at most TEXTURE_LIST_MAX of them, so the list never
+// takes more: a texture the file could not keep is refused when it is added, not lost at save.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,16 @@
 #include "util/linked_list.h"
 #include "util/ref.h"
 
+constexpr int TEXTURE_LIST_MAX = 56;
+
 class Texture_List : public Ref_Object {
 public:
     Texture_List() = default;
     ~Texture_List() override;
 
-    // Appends material with a new reference (nothing for null).
-    void Append(Material* material);
+    // Appends material with a new reference; false (nothing kept) for null or a full list.
+    bool Append(Material* material);
+    bool Is_Full() const { return Count >= TEXTURE_LIST_MAX; }
     // The material at a 0-based position, or null.
     Material* At(int position);
 

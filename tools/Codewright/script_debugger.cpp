@@ -8,7 +8,7 @@
 #include "aisystem/instruction.h"
 #include "aisystem/script.h"
 #include "aisystem/script_debug_hooks.h"
-#include "aisystem/user_files.h"
+#include "platform/data_files.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
