@@ -57,9 +57,6 @@ public:
     // Ends the stream with the word 0.
     void End_Stream() { Write_Int(TOKEN_END_OF_STREAM); }
 
-    // Makes room for size bytes in all, so that a large stream is built without moving.
-    void Reserve(size_t size) { Data.reserve(size); }
-
     const std::vector<uint8_t>& Bytes() const { return Data; }
     // Hands the bytes over, leaving the stream empty.
     std::vector<uint8_t> Take_Bytes() {
