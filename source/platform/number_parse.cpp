@@ -113,6 +113,47 @@ const char* Parse_Integer(const char* begin, const char* end, int base, int64_t*
     return q;
 }
 
+namespace {
+
+// Powers of ten that each type holds exactly.
+constexpr double DOUBLE_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float FLOAT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                  1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// Digits, a point and digits: when the digits as one integer are at most largest and the
+// digits after the point at most the powers the type holds, integer and power are exact, and
+// their one division is the correctly rounded value, as from_chars gives it.
+template <class Real, std::size_t POWERS>
+const char* Plain_Decimal(const char* begin, const char* end, uint64_t largest,
+                          const Real (&powers)[POWERS], Real* value) {
+    constexpr int MAX_DIGITS = 19;  // 10^19 - 1 still fits 64 bits
+    uint64_t digits_value = 0;
+    int digits = 0, after_point = 0;
+    const char* p = begin;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+        digits_value = digits_value * 10 + static_cast<unsigned>(*p - '0');
+    if (p != end && *p == '.')
+        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++after_point)
+            digits_value = digits_value * 10 + static_cast<unsigned>(*p - '0');
+    if (digits == 0 || digits > MAX_DIGITS || (p != end && (*p == 'e' || *p == 'E')) ||
+        digits_value > largest || after_point >= static_cast<int>(POWERS))
+        return begin;
+    *value = static_cast<Real>(digits_value) / powers[after_point];
+    return p;
+}
+
+}  // namespace
+
+const char* Parse_Plain_Decimal(const char* begin, const char* end, double* value) {
+    return Plain_Decimal(begin, end, uint64_t{1} << 53, DOUBLE_POWERS, value);
+}
+
+const char* Parse_Plain_Decimal(const char* begin, const char* end, float* value) {
+    return Plain_Decimal(begin, end, uint64_t{1} << 24, FLOAT_POWERS, value);
+}
+
 const char* Parse_Double(const char* begin, const char* end, double* value) {
     const char* p = begin;
     while (p != end && Is_Space(*p)) ++p;
@@ -137,6 +178,11 @@ const char* Parse_Double(const char* begin, const char* end, double* value) {
             end - p >= 2 && p[0] == '0' && Lower(p[1]) == 'x' && p + 2 != end &&
             (Digit_Value(p[2]) < 16 || (p[2] == '.' && p + 3 != end && Digit_Value(p[3]) < 16));
         const char* digits = hexadecimal ? p + 2 : p;
+        if (const char* plain = hexadecimal ? p : Parse_Plain_Decimal(p, end, &result);
+            plain != p) {
+            *value = negative ? -result : result;
+            return plain;
+        }
         Number_Extent extent = Scan_Number(digits, end, hexadecimal);
         if (extent.End == digits) return begin;
         auto parsed =

@@ -18,6 +18,15 @@ const char* Parse_Integer(const char* begin, const char* end, int base, int64_t*
 // Values beyond the double range give infinity, values below it zero, each with its sign.
 const char* Parse_Double(const char* begin, const char* end, double* value);
 
+// The common case of both parsers' decimal numbers, without the general path: digits with at
+// most one point among or after them (no sign, no exponent), at most 19 digits, which as one
+// integer are at most 2^53 with at most 22 after the point for a double, 2^24 and 10 for a
+// float. Their value is then one exact division, the correctly rounded value from_chars gives.
+// Answers the position after the number with the value, or begin, the value untouched, for any
+// other text: the caller then takes its general path.
+const char* Parse_Plain_Decimal(const char* begin, const char* end, double* value);
+const char* Parse_Plain_Decimal(const char* begin, const char* end, float* value);
+
 // The 32-bit int of a "%i" or "%d" read (base 0 or 10): beyond the int range the value is
 // clamped to it.
 int32_t Clamp_To_Int32(int64_t value);

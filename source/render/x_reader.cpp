@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data_files.h"
+#include "platform/number_parse.h"
 #include "render/material.h"
 #include "render/x_keywords.h"
 #include "util/text_file.h"
@@ -168,6 +169,14 @@ Number X_Reader::Read_Number() {
     const char* end = File.End_Position();
     if (p != end && *p == '+') ++p;
     Number value = 0;
+    if constexpr (std::is_floating_point_v<Number>) {
+        const bool negative = p != end && *p == '-';
+        if (const char* plain = Parse_Plain_Decimal(p + negative, end, &value);
+            plain != p + negative) {
+            File.Set_Read_Position(plain);
+            return negative ? -value : value;
+        }
+    }
     auto [stop, error] = std::from_chars(p, end, value);
     bool in_range = error == std::errc::result_out_of_range && !std::is_integral_v<Number>;
     if (error != std::errc() && !in_range) throw X_Damaged{};

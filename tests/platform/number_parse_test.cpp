@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,48 @@ TEST(NumberParse, RandomDoublesRoundTripAsStrtod) {
         std::snprintf(text, sizeof text, i % 2 ? "%.17g" : "%.6e", value);
         Expect_Double_Like_Strtod(text);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Plain decimals of every length and point position, in the ranges the shortcut takes and
+// beyond them: whatever it takes gives from_chars' value and stop, bit for bit.
+template <class Real>
+void Expect_Plain_Decimals_Like_From_Chars(uint64_t seed) {
+    std::mt19937_64 random(seed);
+    int taken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 21);
+        std::string text;
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (random() % 4) text.insert(random() % (text.size() + 1), ".");
+        const char* tails[] = {"", ";", ",", " 1", "e5", "E-2", "x", "."};
+        text += tails[random() % 8];
+        Real value = -7, expected = -7;
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char* stop = Parse_Plain_Decimal(begin, end, &value);
+        if (stop == begin) {
+            EXPECT_EQ(value, Real(-7)) << "untouched when not taken: " << text;
+            continue;
+        }
+        ++taken;
+        const auto parsed = std::from_chars(begin, end, expected);
+        ASSERT_EQ(stop, parsed.ptr) << text;
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    }
+    EXPECT_GT(taken, 5000);
+}
+
+TEST(NumberParse, PlainDecimalsReadAsFromCharsReadsThem) {
+    Expect_Plain_Decimals_Like_From_Chars<double>(11);
+    Expect_Plain_Decimals_Like_From_Chars<float>(12);
+    const char* refused[] = {"", ".", "-1", "+1", "1e3", "12345678901234567890", "0x10"};
+    for (const char* text : refused) {
+        double value = 0;
+        const char* end = text + std::strlen(text);
+        const char* stop = Parse_Plain_Decimal(text, end, &value);
+        if (std::strcmp(text, "0x10") == 0) EXPECT_EQ(stop, text + 1) << "0, then the x";
+        else EXPECT_EQ(stop, text) << text;
     }
 }
 
