@@ -32,8 +32,9 @@ uint32_t Compute_CRC32_Table(const void* data, size_t length) {
 
 uint32_t Compute_CRC32(const void* data, size_t length) {
     using Form = uint32_t (*)(const void*, size_t);
-    static const Form form = CRC32_Has_Wide_Folding() ? Compute_CRC32_Wide_Folding
-                             : CRC32_Has_Folding()    ? Compute_CRC32_Folding
-                                                      : Compute_CRC32_Table;
+    static const Form form = CRC32_Has_Widest_Folding() ? Compute_CRC32_Widest_Folding
+                             : CRC32_Has_Wide_Folding() ? Compute_CRC32_Wide_Folding
+                             : CRC32_Has_Folding()      ? Compute_CRC32_Folding
+                                                        : Compute_CRC32_Table;
     return form(data, length);
 }

@@ -1,5 +1,5 @@
 // The fast forms of Compute_CRC32: the message is folded in four lanes with carry-less
-// multiplies (16-byte lanes with PCLMULQDQ, 32-byte lanes with VPCLMULQDQ), the lanes are
+// multiplies (16-byte lanes with PCLMULQDQ, 32-byte and 64-byte lanes with VPCLMULQDQ), the lanes are
 // folded into one, and the last 128 bits and the tail go through the byte table. Bits are kept in message order (the first bit of the
 // message is the highest coefficient), so each 16-byte load is byte-reversed.
 #include "util/crc32.h"
@@ -24,16 +24,19 @@ constexpr uint64_t X_Power_Mod(unsigned n) {
 struct Fold_Constants {
     uint64_t By_512_High = X_Power_Mod(512 + 64), By_512_Low = X_Power_Mod(512);
     uint64_t By_1024_High = X_Power_Mod(1024 + 64), By_1024_Low = X_Power_Mod(1024);
+    uint64_t By_2048_High = X_Power_Mod(2048 + 64), By_2048_Low = X_Power_Mod(2048);
     uint64_t By_128_High = X_Power_Mod(128 + 64), By_128_Low = X_Power_Mod(128);
 };
 
 constexpr Fold_Constants Constants;
 
-// Both forms fold in four lanes, enough for the multiplies of one lane to overlap with those
-// of the others: four 16-byte lanes take 64 bytes a round, four 32-byte lanes 128 bytes.
+// Every form folds in four lanes, enough for the multiplies of one lane to overlap with those
+// of the others: four 16-byte lanes take 64 bytes a round, four 32-byte lanes 128 bytes, four
+// 64-byte lanes 256 bytes.
 constexpr int LANES = 4;
 constexpr size_t NARROW_STRIDE = 16 * LANES;
 constexpr size_t WIDE_STRIDE = 32 * LANES;
+constexpr size_t WIDEST_STRIDE = 64 * LANES;
 
 #define LS_FOLDING_TARGET __attribute__((target("pclmul,sse4.1")))
 
@@ -128,6 +131,54 @@ LS_WIDE_FOLDING_TARGET uint32_t Fold_Wide_Message(const uint8_t* p, size_t lengt
     return Finish(x, p, length, reverse);
 }
 
+#define LS_WIDEST_FOLDING_TARGET \
+    __attribute__((target("vpclmulqdq,avx512f,avx512bw,avx2,pclmul,sse4.1")))
+
+LS_WIDEST_FOLDING_TARGET inline __m512i Load_Widest(const uint8_t* at, __m512i reverse) {
+    return _mm512_shuffle_epi8(_mm512_loadu_si512(at), reverse);
+}
+
+LS_WIDEST_FOLDING_TARGET inline __m512i Fold_Widest(__m512i value, __m512i constants,
+                                                    __m512i next) {
+    const __m512i high = _mm512_clmulepi64_epi128(value, constants, 0x11);
+    const __m512i low = _mm512_clmulepi64_epi128(value, constants, 0x00);
+    return _mm512_ternarylogic_epi64(high, low, next, 0x96);  // high ^ low ^ next
+}
+
+// Each 512-bit lane holds four successive 16-byte blocks, the earliest in its low quarter.
+// length >= WIDEST_STRIDE.
+LS_WIDEST_FOLDING_TARGET uint32_t Fold_Widest_Message(const uint8_t* p, size_t length) {
+    const __m128i reverse = Reversed();
+    // Reversed() and the fold constants in each of the four 128-bit quarters.
+    const auto reverse_high = int64_t(0x0001020304050607),
+               reverse_low = int64_t(0x08090A0B0C0D0E0F);
+    const __m512i reverse_widest =
+        _mm512_set_epi64(reverse_high, reverse_low, reverse_high, reverse_low, reverse_high,
+                         reverse_low, reverse_high, reverse_low);
+    const auto high = int64_t(Constants.By_2048_High), low = int64_t(Constants.By_2048_Low);
+    const __m512i by_2048 = _mm512_set_epi64(high, low, high, low, high, low, high, low);
+    const __m128i by_128 =
+        _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
+
+    __m512i lane[LANES];
+    for (int i = 0; i < LANES; ++i) lane[i] = Load_Widest(p + 64 * i, reverse_widest);
+    lane[0] = _mm512_xor_si512(lane[0],
+                               _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0));
+    p += WIDEST_STRIDE;
+    length -= WIDEST_STRIDE;
+    for (; length >= WIDEST_STRIDE; p += WIDEST_STRIDE, length -= WIDEST_STRIDE) {
+#pragma GCC unroll 4
+        for (int i = 0; i < LANES; ++i)
+            lane[i] = Fold_Widest(lane[i], by_2048, Load_Widest(p + 64 * i, reverse_widest));
+    }
+    // The sixteen blocks in message order, folded into one.
+    alignas(64) __m128i blocks[4 * LANES];
+    for (int i = 0; i < LANES; ++i) _mm512_store_si512(blocks + 4 * i, lane[i]);
+    __m128i x = blocks[0];
+    for (int i = 1; i < 4 * LANES; ++i) x = Fold(x, by_128, blocks[i]);
+    return Finish(x, p, length, reverse);
+}
+
 }  // namespace
 
 bool CRC32_Has_Folding() {
@@ -141,6 +192,12 @@ bool CRC32_Has_Wide_Folding() {
            __builtin_cpu_supports("vpclmulqdq");
 }
 
+bool CRC32_Has_Widest_Folding() {
+    __builtin_cpu_init();
+    return CRC32_Has_Wide_Folding() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw");
+}
+
 uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
     if (length < NARROW_STRIDE) return Compute_CRC32_Table(data, length);
     return Fold_Narrow(static_cast<const uint8_t*>(data), length);
@@ -151,15 +208,24 @@ uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) {
     return Fold_Wide_Message(static_cast<const uint8_t*>(data), length);
 }
 
+uint32_t Compute_CRC32_Widest_Folding(const void* data, size_t length) {
+    if (length < WIDEST_STRIDE) return Compute_CRC32_Wide_Folding(data, length);
+    return Fold_Widest_Message(static_cast<const uint8_t*>(data), length);
+}
+
 #else
 
 bool CRC32_Has_Folding() { return false; }
 bool CRC32_Has_Wide_Folding() { return false; }
+bool CRC32_Has_Widest_Folding() { return false; }
 
 uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
     return Compute_CRC32_Table(data, length);
 }
 uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) {
+    return Compute_CRC32_Table(data, length);
+}
+uint32_t Compute_CRC32_Widest_Folding(const void* data, size_t length) {
     return Compute_CRC32_Table(data, length);
 }
 

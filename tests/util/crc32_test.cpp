@@ -59,10 +59,10 @@ protected:
 TEST_P(CRC32_Folding, AgreesWithTheTableOnEveryLengthAndAlignment) {
     auto compute = GetParam().compute;
     std::mt19937 random(1234);
-    std::vector<uint8_t> buffer(300 + 64);
+    std::vector<uint8_t> buffer(600 + 64);
     for (auto& b : buffer) b = uint8_t(random());
     for (size_t offset = 0; offset < 64; ++offset) {
-        for (size_t length = 0; length <= 300; ++length) {
+        for (size_t length = 0; length <= 600; ++length) {
             // An exact-size copy lets the address sanitizer catch a read past the end.
             std::unique_ptr<uint8_t[]> exact(new uint8_t[length + 1]);
             std::memcpy(exact.get(), buffer.data() + offset, length);
@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, CRC32_Folding,
                          ::testing::Values(Folding_Form{"PCLMULQDQ", CRC32_Has_Folding,
                                                         Compute_CRC32_Folding},
                                            Folding_Form{"VPCLMULQDQ", CRC32_Has_Wide_Folding,
-                                                        Compute_CRC32_Wide_Folding}),
+                                                        Compute_CRC32_Wide_Folding},
+                                           Folding_Form{"VPCLMULQDQ_512", CRC32_Has_Widest_Folding,
+                                                        Compute_CRC32_Widest_Folding}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(CRC32, EverySingleBitChangeChangesTheCRC) {
