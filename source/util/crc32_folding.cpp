@@ -1,7 +1,8 @@
 // The fast forms of Compute_CRC32: the message is folded in four lanes with carry-less
-// multiplies (16-byte lanes with PCLMULQDQ, 32-byte and 64-byte lanes with VPCLMULQDQ), the lanes are
-// folded into one, and the last 128 bits and the tail go through the byte table. Bits are kept in message order (the first bit of the
-// message is the highest coefficient), so each 16-byte load is byte-reversed.
+// multiplies (16-byte lanes with PCLMULQDQ, 32-byte and 64-byte lanes with VPCLMULQDQ), the
+// lanes are folded into one, and the last 128 bits and the tail go through the byte table. Bits
+// are kept in message order (the first bit of the message is the highest coefficient), so each
+// 16-byte load is byte-reversed.
 #include "util/crc32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
