@@ -4,7 +4,6 @@
 
 #include "render/bsp_node.h"
 #include "util/crc32.h"
-#include "util/fileio.h"
 
 namespace {
 
@@ -113,9 +112,17 @@ int32_t Record_Index(int32_t number) {
     return number - 1;
 }
 
-// Whether the CRC word before a section covers the size bytes that follow it.
-bool Section_Checks(uint32_t crc, const uint8_t* from, size_t size) {
-    return Compute_CRC32(from, size) == crc;
+// A section guarded by {CRC, size S}: the CRC covers the S bytes from the size word. Gives the
+// S - 4 bytes after the size word as section; false when they do not fit or the CRC differs.
+bool Take_Checked_Section(Stream_Cursor& cursor, Stream_Cursor& section) {
+    uint32_t crc = Read_Uint(cursor);
+    const uint8_t* size_word = cursor.Position;
+    int32_t size = Read_Int(cursor);
+    if (!cursor.Ok() || size < 4 || static_cast<size_t>(size - 4) > cursor.Remaining() ||
+        Compute_CRC32(size_word, static_cast<size_t>(size)) != crc)
+        return false;
+    section = cursor.Take(static_cast<size_t>(size - 4));
+    return true;
 }
 
 }  // namespace
@@ -143,13 +150,8 @@ bool Read_Binary_Materials(Stream_Cursor& cursor, std::vector<Material*>& list) 
 }
 
 Model_Node* Read_Binary_Frames(Stream_Cursor& cursor, const std::vector<Material*>& list) {
-    uint32_t crc = Read_Uint(cursor);
-    const uint8_t* size_word = cursor.Position;
-    int32_t size = Read_Int(cursor);
-    if (!cursor.Ok() || size < 4 || static_cast<size_t>(size - 4) > cursor.Remaining() ||
-        !Section_Checks(crc, size_word, static_cast<size_t>(size)))
-        return nullptr;
-    Stream_Cursor frames = cursor.Take(static_cast<size_t>(size - 4));
+    Stream_Cursor frames;
+    if (!Take_Checked_Section(cursor, frames)) return nullptr;
 
     int32_t count = Read_Int(frames);
     if (count < 1 || count > MODEL_MAX_FRAMES || !Fits(frames, count, FRAME_RECORD_MINIMUM))
@@ -185,16 +187,11 @@ Model_Node* Read_Binary_Frames(Stream_Cursor& cursor, const std::vector<Material
 
 Model_Node* Read_Binary_Model_Bytes(const uint8_t* data, size_t size) {
     Stream_Cursor file(data, size);
-    uint32_t crc = Read_Uint(file);
-    const uint8_t* size_word = file.Position;
-    int32_t total = Read_Int(file);
-    if (!file.Ok() || total < 4 || static_cast<size_t>(total - 4) > file.Remaining() ||
-        !Section_Checks(crc, size_word, static_cast<size_t>(total)))
-        return nullptr;
-    Stream_Cursor body = file.Take(static_cast<size_t>(total - 4));
+    Stream_Cursor body;
+    if (!Take_Checked_Section(file, body)) return nullptr;
     const uint8_t* body_start = body.Position;
+    const size_t body_size = body.Remaining();
     int32_t offset = Read_Int(body);
-    const size_t body_size = static_cast<size_t>(total - 4);
     if (!body.Ok() || offset < 4 || static_cast<size_t>(offset) > body_size) return nullptr;
 
     std::vector<Material*> materials;
@@ -208,9 +205,6 @@ Model_Node* Read_Binary_Model_Bytes(const uint8_t* data, size_t size) {
 
 Model_Node* Read_Binary_Model(const char* file_name) {
     std::vector<uint8_t> bytes;
-    if (!file_name || !Read_Path_File(file_name, bytes)) {
-        Show_Model_Not_Found(file_name);
-        return nullptr;
-    }
+    if (!Read_Model_File(file_name, bytes)) return nullptr;
     return Read_Binary_Model_Bytes(bytes.data(), bytes.size());
 }

@@ -106,13 +106,7 @@ bool Bsp_Node::Segment_Test(Collision_Result* result, const Mesh& mesh, double t
                                       start.z + path.z * t);
                 for (const Polygon* polygon : node->Polygons) {
                     if (!Point_In_Polygon(*polygon, mesh, normal, point)) continue;
-                    result->Hit = 1;
-                    result->Plane[0] = normal.x;
-                    result->Plane[1] = normal.y;
-                    result->Plane[2] = normal.z;
-                    result->Plane[3] = 0;
-                    result->Point = point;
-                    result->T = t;
+                    Record_Hit(result, normal, point, t);
                     bound = t;
                     found = true;
                     break;

@@ -16,6 +16,17 @@ double Dot(const Vector_3D& a, const Vector_3D& b) { return a.x * b.x + a.y * b.
 
 }  // namespace
 
+void Record_Hit(Collision_Result* result, const Vector_3D& normal, const Vector_3D& point,
+                double t) {
+    result->Hit = 1;
+    result->Plane[0] = normal.x;
+    result->Plane[1] = normal.y;
+    result->Plane[2] = normal.z;
+    result->Plane[3] = 0;
+    result->Point = point;
+    result->T = t;
+}
+
 bool Point_In_Fan(const Polygon& polygon, std::span<const Mesh_Point> vertices,
                   const Vector_3D& normal, const Vector_3D& point) {
     // The two axes kept: those of the normal's smaller components.
@@ -71,13 +82,7 @@ bool Segment_Hits_Polygons(const Vector_3D& start, const Vector_3D& end, const P
         const Vector_3D point(start.x + path.x * at, start.y + path.y * at, start.z + path.z * at);
         if (!Point_In_Fan(*polygon, vertices, normal, point)) continue;
         if (t) *t = at;
-        result->Hit = 1;
-        result->Plane[0] = normal.x;
-        result->Plane[1] = normal.y;
-        result->Plane[2] = normal.z;
-        result->Plane[3] = 0;
-        result->Point = point;
-        result->T = at;
+        Record_Hit(result, normal, point, at);
         return true;
     }
     return false;

@@ -34,6 +34,10 @@ struct Collision_Query {
     double Slope_Limit = 1.0;
 };
 
+// Fills result with a hit at point, path parameter t, on a plane of that normal.
+void Record_Hit(Collision_Result* result, const Vector_3D& normal, const Vector_3D& point,
+                double t);
+
 // The first polygon of the list, in list order, that the segment from start to end enters
 // through its front side; polygons whose normal has an absolute y above slope_limit are passed
 // over. On a hit fills result (hit 1, plane, point, t) and *t, and answers true.

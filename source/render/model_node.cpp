@@ -5,6 +5,7 @@
 
 #include "platform/ui/message_box.h"
 #include "render/material.h"
+#include "util/fileio.h"
 
 void Model_Node::Set_Name(const char* name) { Copy_Name_Field(Name, MODEL_NODE_NAME_SIZE, name); }
 
@@ -71,4 +72,10 @@ bool Link_Model_Nodes(std::span<Model_Node* const> nodes, std::span<const Model_
 void Show_Model_Not_Found(const char* file_name) {
     std::string text = std::string(file_name ? file_name : "") + " not found.";
     Message_Box(nullptr, text.c_str(), nullptr, MB_OK);
+}
+
+bool Read_Model_File(const char* file_name, std::vector<uint8_t>& bytes) {
+    if (file_name && Read_Path_File(file_name, bytes)) return true;
+    Show_Model_Not_Found(file_name);
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/mesh.h"
 #include "util/matrix_4x3.h"
@@ -54,3 +55,7 @@ bool Link_Model_Nodes(std::span<Model_Node* const> nodes, std::span<const Model_
 // The message box without caption "%s not found." that the model readers show for a file they
 // cannot open.
 void Show_Model_Not_Found(const char* file_name);
+
+// Reads the whole model file from the current data directory; shows "%s not found." and
+// answers false when it cannot.
+bool Read_Model_File(const char* file_name, std::vector<uint8_t>& bytes);

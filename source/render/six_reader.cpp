@@ -9,7 +9,6 @@
 #include "render/key_set.h"
 #include "render/material.h"
 #include "render/six_values.h"
-#include "util/fileio.h"
 
 namespace {
 
@@ -28,6 +27,16 @@ std::string Kept_Name(std::string name) {
     if (name.size() > SIX_NAME_KEPT) name.erase(0, name.size() - SIX_NAME_KEPT);
     return name;
 }
+
+// The float fields of the records, in file order.
+constexpr float Mesh_Point::*Point_Fields[] = {&Mesh_Point::x, &Mesh_Point::y, &Mesh_Point::z};
+constexpr float Texture_Coord::*Coord_Fields[] = {&Texture_Coord::u, &Texture_Coord::v};
+constexpr float Texture_Key::*Texture_Key_Fields[] = {
+    &Texture_Key::Time, &Texture_Key::C1, &Texture_Key::C2, &Texture_Key::C3, &Texture_Key::C4};
+constexpr float Rotation_Key::*Rotation_Key_Fields[] = {
+    &Rotation_Key::Time, &Rotation_Key::X, &Rotation_Key::Y, &Rotation_Key::Z, &Rotation_Key::W};
+constexpr float Vector_Key::*Vector_Key_Fields[] = {&Vector_Key::Time, &Vector_Key::X,
+                                                    &Vector_Key::Y, &Vector_Key::Z};
 
 struct Reference_Deleter {
     void operator()(Ref_Object* object) const { object->Release(); }
@@ -49,6 +58,8 @@ public:
 
 private:
     Stream_Cursor Read_Six_Values(size_t count);
+    template <class Record, size_t N>
+    void Read_Records(std::vector<Record>& records, int count, float Record::*const (&fields)[N]);
     int32_t Read_Integer();
     bool Read_Six_Header();
     void Read_Six_Material();
@@ -78,6 +89,17 @@ Stream_Cursor Six_Reader::Read_Six_Values(size_t count) {
     Stream_Cursor cursor = Values.Read_Six_Values(count);
     if (!cursor.Ok()) throw Six_Damaged{};
     return cursor;
+}
+
+// count records of floats in one read; each record's fields in the order given.
+template <class Record, size_t N>
+void Six_Reader::Read_Records(std::vector<Record>& records, int count,
+                              float Record::*const (&fields)[N]) {
+    if (count <= 0) return;
+    Stream_Cursor values = Read_Six_Values(N * 4 * static_cast<size_t>(count));
+    records.resize(static_cast<size_t>(count));
+    for (Record& record : records)
+        for (float Record::*field : fields) record.*field = Read_Float(values);
 }
 
 // An integer value of whatever size the file gives it.
@@ -131,17 +153,7 @@ Texture_Key_Set* Six_Reader::Read_Texture_Key_Set() {
     set->End_Time = Read_Float(head);
     int16_t count = static_cast<int16_t>(Read_Uint16(head));
     if (count < 0) throw Six_Damaged{};
-    if (count > 0) {
-        Stream_Cursor keys = Read_Six_Values(20 * static_cast<size_t>(count));
-        set->Keys.resize(static_cast<size_t>(count));
-        for (Texture_Key& key : set->Keys) {
-            key.Time = Read_Float(keys);
-            key.C1 = Read_Float(keys);
-            key.C2 = Read_Float(keys);
-            key.C3 = Read_Float(keys);
-            key.C4 = Read_Float(keys);
-        }
-    }
+    Read_Records(set->Keys, count, Texture_Key_Fields);
     return set.release();
 }
 
@@ -184,26 +196,9 @@ void Six_Reader::Read_Six_Frame() {
     auto* mesh = new Mesh;
     node->Geometry = mesh;
     Copy_Name_Field(mesh->Name, MESH_NAME_SIZE, node->Name);
-    auto read_points = [this](std::vector<Mesh_Point>& points, int count) {
-        if (count == 0) return;
-        Stream_Cursor values = Read_Six_Values(12 * static_cast<size_t>(count));
-        points.resize(static_cast<size_t>(count));
-        for (Mesh_Point& p : points) {
-            p.x = Read_Float(values);
-            p.y = Read_Float(values);
-            p.z = Read_Float(values);
-        }
-    };
-    read_points(mesh->Vertices, vertex_count);
-    read_points(mesh->Normals, normal_count);
-    if (texture_count > 0) {
-        Stream_Cursor values = Read_Six_Values(8 * static_cast<size_t>(texture_count));
-        mesh->Texture_Coords[0].resize(static_cast<size_t>(texture_count));
-        for (Texture_Coord& t : mesh->Texture_Coords[0]) {
-            t.u = Read_Float(values);
-            t.v = Read_Float(values);
-        }
-    }
+    Read_Records(mesh->Vertices, vertex_count, Point_Fields);
+    Read_Records(mesh->Normals, normal_count, Point_Fields);
+    Read_Records(mesh->Texture_Coords[0], texture_count, Coord_Fields);
     if (triangle_count > 0) {
         Stream_Cursor triangles = Read_Six_Values(8 * static_cast<size_t>(triangle_count));
         for (int t = 0; t < triangle_count; ++t) Read_Six_Triangle(*mesh, t, triangles);
@@ -253,29 +248,9 @@ Key_Set* Six_Reader::Read_Transform_Keys() {
         count = static_cast<int16_t>(Read_Uint16(head));
         if (count < 0) throw Six_Damaged{};
     }
-    if (counts[0] > 0) {
-        Stream_Cursor keys = Read_Six_Values(20 * static_cast<size_t>(counts[0]));
-        set->Rotation_Keys.resize(static_cast<size_t>(counts[0]));
-        for (Rotation_Key& key : set->Rotation_Keys) {
-            key.Time = Read_Float(keys);
-            key.X = Read_Float(keys);
-            key.Y = Read_Float(keys);
-            key.Z = Read_Float(keys);
-            key.W = Read_Float(keys);
-        }
-    }
-    for (int kind = 1; kind < 3; ++kind) {
-        if (counts[kind] == 0) continue;
-        Stream_Cursor keys = Read_Six_Values(16 * static_cast<size_t>(counts[kind]));
-        std::vector<Vector_Key>& list = kind == 1 ? set->Scale_Keys : set->Position_Keys;
-        list.resize(static_cast<size_t>(counts[kind]));
-        for (Vector_Key& key : list) {
-            key.Time = Read_Float(keys);
-            key.X = Read_Float(keys);
-            key.Y = Read_Float(keys);
-            key.Z = Read_Float(keys);
-        }
-    }
+    Read_Records(set->Rotation_Keys, counts[0], Rotation_Key_Fields);
+    Read_Records(set->Scale_Keys, counts[1], Vector_Key_Fields);
+    Read_Records(set->Position_Keys, counts[2], Vector_Key_Fields);
     // A set lacking any kind of key is read past but not made.
     if (counts[0] == 0 || counts[1] == 0 || counts[2] == 0) return nullptr;
     return set.release();
@@ -296,14 +271,7 @@ Key_Set* Six_Reader::Read_Morph_Keys() {
         key.Time = Read_Float(key_head);
         int32_t vertex_count = Read_Int(key_head);
         if (vertex_count < 0 || vertex_count > 0x7fff) throw Six_Damaged{};
-        if (vertex_count == 0) continue;
-        Stream_Cursor vertices = Read_Six_Values(12 * static_cast<size_t>(vertex_count));
-        key.Vertices.resize(static_cast<size_t>(vertex_count));
-        for (Mesh_Point& p : key.Vertices) {
-            p.x = Read_Float(vertices);
-            p.y = Read_Float(vertices);
-            p.z = Read_Float(vertices);
-        }
+        Read_Records(key.Vertices, vertex_count, Point_Fields);
     }
     return set.release();
 }
@@ -371,10 +339,7 @@ Model_Node* Read_Six_Text(const char* text, size_t size, const char* file_name) 
 
 Model_Node* Read_Six_File(const char* file_name) {
     std::vector<uint8_t> bytes;
-    if (!file_name || !Read_Path_File(file_name, bytes)) {
-        Show_Model_Not_Found(file_name);
-        return nullptr;
-    }
+    if (!Read_Model_File(file_name, bytes)) return nullptr;
     return Read_Six_Text(reinterpret_cast<const char*>(bytes.data()), bytes.size(), file_name);
 }
 
