@@ -23,6 +23,15 @@ constexpr uint32_t SIX_MORPH_KEYS = 0x4;  // header flag
 // A file that does not hold together; caught at the reader's boundary.
 struct Six_Damaged {};
 
+int Read_Int16(Stream_Cursor& cursor) { return static_cast<int16_t>(Read_Uint16(cursor)); }
+
+// A 2-byte count, which may not be negative.
+int Read_Count(Stream_Cursor& cursor) {
+    int count = Read_Int16(cursor);
+    if (count < 0) throw Six_Damaged{};
+    return count;
+}
+
 std::string Kept_Name(std::string name) {
     if (name.size() > SIX_NAME_KEPT) name.erase(0, name.size() - SIX_NAME_KEPT);
     return name;
@@ -107,7 +116,7 @@ int32_t Six_Reader::Read_Integer() {
     Stream_Cursor cursor = Read_Six_Values(1);
     size_t size = cursor.Remaining() - 1;  // the terminator kept after the values
     if (size >= 4) return Read_Int(cursor);
-    if (size >= 2) return static_cast<int16_t>(Read_Uint16(cursor));
+    if (size >= 2) return Read_Int16(cursor);
     return Read_Byte(cursor);
 }
 
@@ -151,8 +160,7 @@ Texture_Key_Set* Six_Reader::Read_Texture_Key_Set() {
     set->Set_Flags = Read_Int(head);
     set->Start_Time = Read_Float(head);
     set->End_Time = Read_Float(head);
-    int16_t count = static_cast<int16_t>(Read_Uint16(head));
-    if (count < 0) throw Six_Damaged{};
+    const int count = Read_Count(head);
     Read_Records(set->Keys, count, Texture_Key_Fields);
     return set.release();
 }
@@ -176,21 +184,19 @@ void Six_Reader::Read_Six_Frame() {
     Stream_Cursor record = Read_Six_Values(80);
     record.Skip(2);
     Model_Node_Links link;
-    link.Next = static_cast<int16_t>(Read_Uint16(record));
-    link.Child = static_cast<int16_t>(Read_Uint16(record));
+    link.Next = Read_Int16(record);
+    link.Child = Read_Int16(record);
     Links.push_back(link);
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) node->Matrix.m[row][column] = Read_Float(record);
         Read_Float(record);  // the fourth column is not used
     }
-    const int vertex_count = static_cast<int16_t>(Read_Uint16(record));
-    const int normal_count = static_cast<int16_t>(Read_Uint16(record));
-    const int texture_count = static_cast<int16_t>(Read_Uint16(record));
-    const int triangle_count = static_cast<int16_t>(Read_Uint16(record));
-    const int key_set_count = static_cast<int16_t>(Read_Uint16(record));
-    if (vertex_count < 0 || normal_count < 0 || texture_count < 0 || triangle_count < 0 ||
-        key_set_count < 0 || triangle_count > SIX_MAX_TRIANGLES)
-        throw Six_Damaged{};
+    const int vertex_count = Read_Count(record);
+    const int normal_count = Read_Count(record);
+    const int texture_count = Read_Count(record);
+    const int triangle_count = Read_Count(record);
+    const int key_set_count = Read_Count(record);
+    if (triangle_count > SIX_MAX_TRIANGLES) throw Six_Damaged{};
     if (vertex_count == 0) return;
 
     auto* mesh = new Mesh;
@@ -222,13 +228,13 @@ void Six_Reader::Read_Six_Frame() {
 void Six_Reader::Read_Six_Triangle(Mesh& mesh, int triangle, const Stream_Cursor& record) {
     Stream_Cursor at = record;
     at.Skip(8 * static_cast<size_t>(triangle));
-    int material = static_cast<int16_t>(Read_Uint16(at));
+    int material = Read_Int16(at);
     if (material < 0 || static_cast<size_t>(material) >= Materials.size()) throw Six_Damaged{};
     auto* polygon = new Polygon;
     mesh.Append_Polygon(polygon);
     polygon->Allocate_Corners(3);
     for (int k = 0; k < 3; ++k) {
-        int vertex = static_cast<int16_t>(Read_Uint16(at));
+        int vertex = Read_Int16(at);
         if (vertex < 0 || vertex >= mesh.Vertex_Count()) throw Six_Damaged{};
         auto index = static_cast<uint16_t>(vertex);
         polygon->Corners[k] = {index, index, static_cast<uint16_t>(3 * triangle + k)};
@@ -244,10 +250,7 @@ Key_Set* Six_Reader::Read_Transform_Keys() {
     set->Start_Time = Read_Float(head);
     set->End_Time = Read_Float(head);
     int counts[3];
-    for (int& count : counts) {
-        count = static_cast<int16_t>(Read_Uint16(head));
-        if (count < 0) throw Six_Damaged{};
-    }
+    for (int& count : counts) count = Read_Count(head);
     Read_Records(set->Rotation_Keys, counts[0], Rotation_Key_Fields);
     Read_Records(set->Scale_Keys, counts[1], Vector_Key_Fields);
     Read_Records(set->Position_Keys, counts[2], Vector_Key_Fields);
@@ -262,8 +265,7 @@ Key_Set* Six_Reader::Read_Morph_Keys() {
     set->Set_Flags = SIX_SET_FLAGS;
     set->Start_Time = Read_Float(head);
     set->End_Time = Read_Float(head);
-    int count = static_cast<int16_t>(Read_Uint16(head));
-    if (count < 0) throw Six_Damaged{};
+    const int count = Read_Count(head);
     if (count == 0) return nullptr;
     set->Keys.resize(static_cast<size_t>(count));
     for (Morph_Key& key : set->Keys) {
