@@ -74,32 +74,37 @@ void Raster_Canvas::Draw(const Raster_State& state, const std::vector<Tl_Vertex>
                             static_cast<std::uint32_t>(indices.size()));
 }
 
-std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
-                                const Raster_Canvas& canvas) {
-    Raster_Canvas::Finish();
-    const std::string path = test_dir + "/raster_golden/" + name + ".png";
+std::string Compare_Pixels_With_Golden(const std::string& path, const std::uint16_t* pixels,
+                                       int width, int height, int pitch_pixels) {
     if (const char* update = std::getenv("LS_UPDATE_GOLDEN"); update && *update == '1') {
-        if (!Write_Png_565(path, canvas.Colour.data(), canvas.Width, canvas.Height, canvas.Width))
+        if (!Write_Png_565(path, pixels, width, height, pitch_pixels))
             return "cannot write " + path;
         return {};
     }
     Rgb_Image golden;
     if (!Read_Png_Rgb(path, golden)) return "missing golden image " + path;
-    if (golden.width != canvas.Width || golden.height != canvas.Height)
+    if (golden.width != width || golden.height != height)
         return "golden image size differs: " + path;
-    for (int y = 0; y < canvas.Height; ++y)
-        for (int x = 0; x < canvas.Width; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             std::uint8_t rgb[3];
-            Widen_565(canvas.Colour[static_cast<std::size_t>(y) * canvas.Width + x], rgb);
-            const std::uint8_t* g =
-                &golden.rgb[(static_cast<std::size_t>(y) * canvas.Width + x) * 3];
+            Widen_565(pixels[static_cast<std::size_t>(y) * pitch_pixels + x], rgb);
+            const std::uint8_t* g = &golden.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
             if (rgb[0] != g[0] || rgb[1] != g[1] || rgb[2] != g[2])
-                return name + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                return path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
                        std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
                        std::to_string(rgb[2]) + ", golden " + std::to_string(g[0]) + "," +
                        std::to_string(g[1]) + "," + std::to_string(g[2]);
         }
     return {};
+}
+
+std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
+                                const Raster_Canvas& canvas) {
+    Raster_Canvas::Finish();
+    return Compare_Pixels_With_Golden(test_dir + "/raster_golden/" + name + ".png",
+                                      canvas.Colour.data(), canvas.Width, canvas.Height,
+                                      canvas.Width);
 }
 
 }  // namespace test_support

@@ -37,6 +37,12 @@ public:
     std::vector<std::uint16_t> Colour, Depth;
 };
 
+// Compares width x height 5-6-5 pixels (rows pitch_pixels apart) with the PNG at path (with
+// LS_UPDATE_GOLDEN=1, writes it afresh); describes the first difference, or answers an empty
+// text when they match.
+std::string Compare_Pixels_With_Golden(const std::string& path, const std::uint16_t* pixels,
+                                       int width, int height, int pitch_pixels);
+
 // Compares the canvas with raster_golden/NAME.png beside the test; describes the first
 // difference, or answers an empty text when they match.
 std::string Compare_With_Golden(const std::string& test_dir, const std::string& name,
