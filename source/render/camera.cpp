@@ -57,7 +57,9 @@ uint32_t Fog_Entry_For_Distance(double distance) {
     int index;
     if (!(distance < FOG_TABLE_SIZE - 1)) index = FOG_TABLE_SIZE - 1;  // also infinity and NaN
     else if (distance < -1) index = 0;
-    else index = std::clamp(Round_To_Int(distance) + 1, 0, FOG_TABLE_SIZE - 1);
+    else
+        index =
+            std::clamp(static_cast<int>(Round_In_Mode_Small(distance)) + 1, 0, FOG_TABLE_SIZE - 1);
     return Fog_Alpha_Table[index];
 }
 
@@ -357,7 +359,10 @@ Light_Accumulator* Camera::Light_Vertices(const Mesh* mesh, const Matrix_4x3* to
         Visible_Lights[i]->Light_Vertices(mesh, to_world, eye, accumulators, 0, Light_Flag,
                                           static_cast<uint8_t>(per_vertex));
 
-    auto channel = [](float value) { return std::clamp(Round_To_Int(value), 0, 255); };
+    // Clamping before rounding gives what rounding and then clamping gives, NaN going to 0.
+    auto channel = [](float value) {
+        return Round_Nonnegative_To_Int(Clamp_Not_NaN(static_cast<double>(value), 0.0, 255.0));
+    };
     for (size_t i = 0; i < normals; ++i) {
         Light_Accumulator& a = accumulators[i];
         a.Set_Packed_Colour(0xFF000000u | static_cast<uint32_t>(channel(a.Red)) << 16 |
