@@ -375,3 +375,4 @@ TEST_F(Camera_Test, VisibleLightsFollowTheirFramesAndDropDeadOnes) {
     child->Release();
     root->Release();
 }
+

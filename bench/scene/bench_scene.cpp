@@ -1,0 +1,348 @@
+// Frames per second of the whole view path: a D3D_View drawing 2,000 lit, fogged, textured box
+// meshes (24 quads each) scattered over a field at 640x480 - sphere culling, software lighting by the Sun and three
+// point lights, fog per vertex, near and screen clipping, batching by texture, and rasterising on
+// every core - beside Mesa's llvmpipe (through OSMesa, on every core) drawing alone the same
+// triangles that our view handed to the device, with the same states. Before measuring, both
+// frames are checked: ours must equal our one-thread frame, and llvmpipe's must cover the same
+// pixels with colours close to ours. The last line reads "scene: ours X, peer Y, ratio Z" in
+// frames per second. SCENE_BENCH_DUMP=1 writes both frames to /tmp/scene_ours.png and
+// /tmp/scene_peer.png.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/osmesa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peer_bench.h"
+#include "platform/ddraw/dx_trace.h"
+#include "platform/headless/headless_ui.h"
+#include "platform/headless/png_565.h"
+#include "platform/raster/raster_threads.h"
+#include "platform/ui/ui_backend.h"
+#include "platform/ui/window.h"
+#include "render/D3DClass.h"
+#include "render/Texture.h"
+#include "render/d3d_view.h"
+#include "support/lit_mesh_stand_in.h"
+
+namespace {
+
+constexpr int W = 640, H = 480;
+constexpr int MESHES = 2000;
+constexpr int TEXTURES = 2;
+constexpr std::uint8_t FOG_RED = 0x80, FOG_GREEN = 0x90, FOG_BLUE = 0xA0;
+
+LRESULT Plain_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return Def_Window_Proc(window, message, wparam, lparam);
+}
+
+// Two 256 x 256 patterns of soft colour waves, in 5-6-5: the boxes are small on the screen, and
+// a pattern of fine detail would be decided by which texel each renderer happens to pick.
+std::vector<std::uint16_t> Texels(int n) {
+    std::vector<std::uint16_t> t(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double a = 6.2831853 * x / 256, b = 6.2831853 * y / 256;
+            const int r = int(15.5 + 15.5 * std::sin(a + n));
+            const int g = int(31.5 + 31.5 * std::cos(b - n));
+            const int bl = int(15.5 + 15.5 * std::sin(a + b));
+            t[y * 256 + x] = static_cast<std::uint16_t>(r << 11 | g << 5 | bl);
+        }
+    return t;
+}
+
+// Our side: the editor's device in a headless window, one view, the meshes and their places.
+struct Our_Scene {
+    HWND window = nullptr;
+    D3DClass* device = nullptr;
+    D3D_View* view = nullptr;
+    Material* materials[TEXTURES] = {};
+    Mesh* box = nullptr;
+    std::vector<Matrix_4x3> places;
+
+    Our_Scene() {
+        Install_Ui_Backend(std::make_unique<Headless_Ui>());
+        Register_Window_Class("SceneBench", Plain_Proc);
+        window = Create_Window("SceneBench", "scene", W, H, nullptr);
+        device = Create_D3DClass(window, true, 3);
+        view = Create_D3D_View(device->Get_Back_Buffer(), EDITOR_CAMERA_NEAR, EDITOR_CAMERA_FAR,
+                               EDITOR_FIELD_OF_VIEW, 1.0f, 1.0f, EDITOR_LIGHT_CAPACITY, 1);
+        if (!device || !view) peer_bench::Fail("scene", "the device or the view cannot be made");
+        for (int n = 0; n < TEXTURES; ++n) {
+            auto* texture = new Texture(256, 256, 0, 0);
+            Locked_Image* image = texture->Lock();
+            const std::vector<std::uint16_t> texels = Texels(n);
+            for (int y = 0; y < 256; ++y)
+                std::memcpy(static_cast<std::uint16_t*>(image->Pixels) + y * image->Width,
+                            texels.data() + y * 256, 512);
+            texture->Unlock();
+            materials[n] = new Material();
+            materials[n]->Loaded_Texture = texture;
+        }
+        box = test_support::Make_Box_Mesh(nullptr, 2);
+
+        // Boxes over a field 190 deep in front of the camera and below it, turned at random,
+        // some outside the view and some across its edges; four more lie so near the lower
+        // corners that they cross the near plane.
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < MESHES; ++i) {
+            const bool near = i < 4;
+            const double depth = near ? 1.2 : 5 + 185 * std::sqrt(unit(random));
+            const Vector_3D at = near ? Vector_3D(i % 2 ? -2.7 : 2.7, i < 2 ? -2.1 : 2.1, -depth)
+                                      : Vector_3D((unit(random) - 0.5) * 2.4 * depth,
+                                                  (unit(random) - 0.75) * 0.8 * depth, -depth);
+            Matrix_4x3 place;
+            place.Set_Euler(6.3 * unit(random), 6.3 * unit(random), 6.3 * unit(random), at);
+            places.push_back(place);
+        }
+        Fog_Settings fog;
+        fog.Start = 20, fog.End = 160, fog.Intensity = 1.0f;
+        fog.Red = FOG_RED, fog.Green = FOG_GREEN, fog.Blue = FOG_BLUE, fog.Alpha = 0xFF;
+        view->Set_Fog(fog);
+        view->Set_Sun(0.3, 0.9, -0.4, 1.0, 0.5, 255, 250, 235);
+        const double lamps[3][3] = {{-10, 0, -25}, {15, -5, -60}, {0, 10, -110}};
+        for (const auto& p : lamps) {
+            auto* lamp = new Point_Light("light", nullptr, 30.0f, 0);
+            lamp->Set_Colour(255, 160, 60);
+            lamp->Matrix.m[3][0] = p[0], lamp->Matrix.m[3][1] = p[1], lamp->Matrix.m[3][2] = p[2];
+            view->Add_Light(lamp);
+        }
+        view->Set_View_Matrix(Identity_Matrix);
+    }
+    ~Our_Scene() {
+        box->Release();
+        for (Material* m : materials) m->Release();
+        view->Release();
+        device->Release();
+    }
+    void Frame() {
+        D3DRECT all{0, 0, W, H};
+        D3D_Viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        view->Begin_Scene();
+        for (int i = 0; i < MESHES; ++i)
+            test_support::Draw_Lit_Mesh(*view, *box, places[i], materials[i % TEXTURES],
+                                        RENDER_WRAP);
+        view->End_Scene();
+    }
+    std::vector<std::uint16_t> Pixels() const {
+        const auto* pixels =
+            reinterpret_cast<const std::uint16_t*>(device->Render_Target->Pixels());
+        const int pitch = device->Render_Target->Pitch() / 2;
+        std::vector<std::uint16_t> frame(std::size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(frame.data() + std::size_t(y) * W, pixels + y * pitch, 2 * W);
+        return frame;
+    }
+};
+
+// The peer: the draw calls of one of our frames as OpenGL arrays, drawn by llvmpipe with the
+// states our view set: Z test and write, bilinear wrapped textures modulated by the vertex
+// colour, linear fog from the vertex fog factor.
+struct Peer_Scene {
+    struct Draw {
+        std::vector<float> positions, uvs, fog;
+        std::vector<std::uint8_t> colours;
+        std::vector<std::uint16_t> indices;
+        GLuint texture;
+    };
+    OSMesaContext context = nullptr;
+    std::vector<std::uint16_t> buffer = std::vector<std::uint16_t>(std::size_t(W) * H);
+    std::vector<Draw> draws;
+    PFNGLFOGCOORDPOINTERPROC fog_pointer = nullptr;
+
+    // pattern_of: the Texels pattern of each of our texture handles.
+    Peer_Scene(const std::vector<Dx_Draw_Record>& recorded,
+               const std::map<D3DTEXTUREHANDLE, int>& pattern_of) {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+        context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
+        if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, W, H))
+            peer_bench::Fail("scene", "no OSMesa context");
+        fog_pointer =
+            reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
+        glViewport(0, 0, W, H);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DITHER);
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, 0.0f);
+        glFogf(GL_FOG_END, 1.0f);
+        glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
+        const float fog_colour[4] = {FOG_RED / 255.0f, FOG_GREEN / 255.0f, FOG_BLUE / 255.0f, 1};
+        glFogfv(GL_FOG_COLOR, fog_colour);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_FOG_COORD_ARRAY);
+        glClearColor(0, 0, 0, 0);
+        std::map<D3DTEXTUREHANDLE, GLuint> textures;
+        for (const Dx_Draw_Record& record : recorded) {
+            if (record.fvf != D3DFVF_TLVERTEX)
+                peer_bench::Fail("scene", "a draw call of another vertex format");
+            const auto pattern = pattern_of.find(record.texture);
+            if (pattern == pattern_of.end())
+                peer_bench::Fail("scene", "a draw call with a texture of no material");
+            GLuint& name = textures[record.texture];
+            if (!name) name = Make_Texture(pattern->second);
+            Draw draw{{}, {}, {}, {}, record.indices, name};
+            const std::size_t count = record.vertices.size() / sizeof(Vertex_32);
+            for (std::size_t i = 0; i < count; ++i) {
+                Vertex_32 v;
+                std::memcpy(&v, record.vertices.data() + i * sizeof v, sizeof v);
+                // Clip coordinates with w = 1 / rhw keep the interpolation perspective-correct.
+                const float w = 1.0f / v.w;
+                draw.positions.insert(
+                    draw.positions.end(),
+                    {(2 * v.x / W - 1) * w, (1 - 2 * v.y / H) * w, (2 * v.z - 1) * w, w});
+                draw.colours.insert(draw.colours.end(),
+                                    {std::uint8_t(v.diffuse >> 16), std::uint8_t(v.diffuse >> 8),
+                                     std::uint8_t(v.diffuse), std::uint8_t(v.diffuse >> 24)});
+                draw.uvs.insert(draw.uvs.end(), {v.uv[0], v.uv[1]});
+                draw.fog.push_back(1.0f - (v.specular >> 24) / 255.0f);
+            }
+            draws.push_back(std::move(draw));
+        }
+    }
+    ~Peer_Scene() { OSMesaDestroyContext(context); }
+    static GLuint Make_Texture(int n) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const std::vector<std::uint16_t> texels = Texels(n);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                     texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        return name;
+    }
+    void Frame() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const Draw& d : draws) {
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+            glVertexPointer(4, GL_FLOAT, 0, d.positions.data());
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, d.colours.data());
+            glTexCoordPointer(2, GL_FLOAT, 0, d.uvs.data());
+            fog_pointer(GL_FLOAT, 0, d.fog.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_SHORT,
+                           d.indices.data());
+        }
+        glFinish();
+    }
+    std::vector<std::uint16_t> Pixels() const {  // top row first
+        std::vector<std::uint16_t> frame(std::size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(frame.data() + std::size_t(y) * W,
+                        buffer.data() + std::size_t(H - 1 - y) * W, 2 * W);
+        return frame;
+    }
+};
+
+// The two renderers round texels, fog and colour products their own ways and pick other texels
+// where a fine pattern is minified, so the frames are compared by what they cover and by the
+// mean colours of 8 x 8 blocks, in 8-bit levels: on average and at the worst block.
+void Check_Frames(const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer) {
+    constexpr int BLOCK = 8;
+    long ours_covered = 0, peer_covered = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ours_covered += ours[i] != 0;
+        peer_covered += peer[i] != 0;
+    }
+    double level_sum = 0, worst = 0;
+    for (int by = 0; by < H; by += BLOCK)
+        for (int bx = 0; bx < W; bx += BLOCK)
+            for (int c = 0; c < 3; ++c) {
+                int difference = 0;
+                for (int y = by; y < by + BLOCK; ++y)
+                    for (int x = bx; x < bx + BLOCK; ++x) {
+                        const std::size_t i = std::size_t(y) * W + x;
+                        difference += int((Raster_Widen_565(ours[i]) >> 8 * c) & 255) -
+                                      int((Raster_Widen_565(peer[i]) >> 8 * c) & 255);
+                    }
+                const double levels = std::abs(difference) / double(BLOCK * BLOCK);
+                level_sum += levels;
+                worst = std::max(worst, levels);
+            }
+    const double mean = level_sum / (3.0 * (W / BLOCK) * (H / BLOCK));
+    const double coverage = double(peer_covered) / double(std::max(1L, ours_covered));
+    std::printf(
+        "scene: %ld pixels drawn by ours, %ld by llvmpipe; 8x8 blocks differ by %.2f levels "
+        "on average, %.1f at most (tolerance 2%%, 4.0 and 64.0)\n",
+        ours_covered, peer_covered, mean, worst);
+    if (coverage < 0.98 || coverage > 1.02 || mean > 4.0 || worst > 64.0)
+        peer_bench::Fail("scene", "llvmpipe's frame is not ours");
+}
+
+void Run_Frames(benchmark::State& state, const std::function<void()>& frame) {
+    for (auto _ : state) frame();
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int every_core = std::max(1, int(std::thread::hardware_concurrency()));
+    // llvmpipe takes its thread count once, when its first context is made.
+    if (!std::getenv("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS", std::to_string(every_core).c_str(), 1);
+    peer_bench::Session session(argc, argv);
+
+    static Our_Scene* ours = new Our_Scene();
+    Raster_Set_Thread_Count(1);
+    ours->Frame();
+    const std::vector<std::uint16_t> one_thread = ours->Pixels();
+    Raster_Set_Thread_Count(every_core);
+    Dx_Start_Recording();
+    ours->Frame();
+    Dx_Stop_Recording();
+    const std::vector<std::uint16_t> our_frame = ours->Pixels();
+    if (our_frame != one_thread)
+        peer_bench::Fail("scene", "the frame of every core differs from the one-thread frame");
+    std::size_t triangles = 0;
+    for (const Dx_Draw_Record& record : Dx_Recorded_Draws()) triangles += record.indices.size() / 3;
+    std::printf("scene: %d meshes, %zu triangles in %zu draw calls per frame\n", MESHES, triangles,
+                Dx_Recorded_Draws().size());
+
+    std::map<D3DTEXTUREHANDLE, int> pattern_of;
+    for (int n = 0; n < TEXTURES; ++n) pattern_of[ours->materials[n]->Texture_Handle] = n;
+    static Peer_Scene* peer = new Peer_Scene(Dx_Recorded_Draws(), pattern_of);
+    peer->Frame();
+    const std::vector<std::uint16_t> peer_frame = peer->Pixels();
+    if (const char* dump = std::getenv("SCENE_BENCH_DUMP"); dump && *dump == '1') {
+        Write_Png_565("/tmp/scene_ours.png", our_frame.data(), W, H, W);
+        Write_Png_565("/tmp/scene_peer.png", peer_frame.data(), W, H, W);
+    }
+    Check_Frames(our_frame, peer_frame);
+
+    peer_bench::Side("scene/ours", [](benchmark::State& state) {
+        Run_Frames(state, [] { ours->Frame(); });
+    })->Unit(benchmark::kMillisecond);
+    peer_bench::Side("scene/llvmpipe", [](benchmark::State& state) {
+        Run_Frames(state, [] { peer->Frame(); });
+    })->Unit(benchmark::kMillisecond);
+    session.Run();
+    const double our_fps = session.Median("scene/ours", "fps");
+    const double peer_fps = session.Median("scene/llvmpipe", "fps");
+    delete peer;
+    delete ours;
+    peer_bench::Report({{"scene", our_fps, peer_fps, 1}});
+    return 0;
+}
