@@ -8,7 +8,8 @@
 
 #include "platform/rounding.h"
 #include "render/mesh.h"
-#include "support/frame_stand_in.h"
+#include "render/hierarchy_object.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 
@@ -333,18 +334,21 @@ TEST_F(Camera_Test, LightListSlots) {
 }
 
 TEST_F(Camera_Test, VisibleLightsFollowTheirFramesAndDropDeadOnes) {
-    test_support::Frame_Stand_In_Hook hook;
     Test_Camera camera(buffer);
-    auto* root = new test_support::Frame_Stand_In();
-    auto* child = new test_support::Frame_Stand_In(root);
-    root->Matrix.m[3][0] = 100;
-    child->Matrix.m[3][0] = 5;
-    child->Matrix.m[3][2] = -7;
+    Model_Node* tree = test_support::Make_Node("root", nullptr, test_support::Make_Node("lamp"));
+    tree->Matrix.m[3][0] = 100;
+    tree->Child->Matrix.m[3][0] = 5;
+    tree->Child->Matrix.m[3][2] = -7;
+    auto* root = new Hierarchy_Object("root");
+    root->Build(tree);
+    Free_Model_Tree(tree);
+    Hierarchy_Object* lamp = root->First_Child;
 
-    auto* near = new Point_Light("near", child, 50.0f, 0);  // reach is tested at its own matrix
+    // Reach is tested at the followed frame's own matrix, the position cached from its world one.
+    auto* near = new Point_Light("near", lamp, 50.0f, 0);
     auto* far = new Point_Light("far", nullptr, 1.0f, 0);
     far->Matrix.m[3][0] = 1000;
-    auto* dying_target = new test_support::Frame_Stand_In();
+    auto* dying_target = new Scene_Object("target", 0);
     auto* dying = new Point_Light("dying", dying_target, 50.0f, 0);
     auto* after = new Point_Light("after", nullptr, 50.0f, 0);
     camera.Add_Light(near);
@@ -355,7 +359,7 @@ TEST_F(Camera_Test, VisibleLightsFollowTheirFramesAndDropDeadOnes) {
     camera.Begin_Scene();
     ASSERT_EQ(camera.Visible_Count, 3);
     EXPECT_EQ(camera.Visible_Lights[0], near);
-    EXPECT_DOUBLE_EQ(near->World_Position.x, 105.0);  // child x root
+    EXPECT_DOUBLE_EQ(near->World_Position.x, 105.0);  // the frame's matrix times the root's
     EXPECT_DOUBLE_EQ(near->World_Position.z, -7.0);
     EXPECT_EQ(camera.Visible_Lights[1], dying);
 
@@ -372,7 +376,5 @@ TEST_F(Camera_Test, VisibleLightsFollowTheirFramesAndDropDeadOnes) {
 
     dying->Release();
     dying_target->Release();
-    child->Release();
     root->Release();
 }
-
