@@ -1,0 +1,248 @@
+// The one class of every object a world places (vehicles, walkers, infantry, buildings, trees,
+// lights, landing pads). What kind of object a unit is comes from the object-type token it keeps
+// and from its object definition file (*.stf), which gives its geometry, hit points, stats,
+// detection values, hard points and weapons, animation script and script program. The unit owns
+// one reference to each weapon, to its AI controller, its animation controller and its script;
+// the owner and the two linked objects are plain pointers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "aisystem/script_unit.h"
+#include "objects/unit_base.h"
+#include "util/second_order_filter.h"
+
+class AI_Controller;
+class Animation_Controller;
+class Script;
+class Weapon;
+
+// The object-type token a unit has until the editor sets another (Regular_Object).
+constexpr int32_t UNIT_DEFAULT_TYPE = 70;
+
+constexpr int UNIT_WEAPON_SLOTS = 10;
+constexpr int UNIT_SPINNING_FRAMES = 8;
+constexpr int UNIT_COLLISION_SEGMENTS = 8;
+constexpr int UNIT_AI_NAME_SIZE = 8;  // not terminated when all eight characters are used
+
+// Stats, in file order.
+enum Unit_Stat : int {
+    STAT_SENSORS,
+    STAT_FIRE_CONTROL,
+    STAT_ARMOR,
+    STAT_SIZE,
+    STAT_MANEUVERABILTY,
+    STAT_MOVEMENT1,
+    STAT_MOVEMENT2,
+    UNIT_STAT_COUNT
+};
+// Movement values.
+enum Unit_Movement_Value : int {
+    MOVE_MAX_WALK_SPEED,
+    MOVE_MAX_RUN_SPEED,
+    MOVE_LEFT_FOOT_SOUND,
+    MOVE_RIGHT_FOOT_SOUND,
+    UNIT_MOVEMENT_VALUE_COUNT
+};
+// Detection values (each the definition's value times 10000).
+enum Unit_Detection : int {
+    DETECT_IR_UV,
+    DETECT_RADAR,
+    DETECT_HEAT,
+    DETECT_ULTRASONIC,
+    DETECT_MOTION,
+    DETECT_MAGNETIC,
+    UNIT_DETECTION_COUNT
+};
+
+// A frame that spins about its own third axis while the unit updates ("za", "za1" .. "za7").
+struct Spinning_Frame {
+    Hierarchy_Object* Frame = nullptr;  // a frame of the unit's own tree; null: slot unused
+    float Rate = 0;                     // radians per second
+    uint8_t Enabled = 0;
+};
+
+// The gauges a linked display shows for the unit the user drives.
+struct Unit_Display_Record {
+    uint8_t Refresh = 0;
+    float Level_Gauge = 0;
+    float Value_Gauge = 0;
+    uint8_t Ready = 0;
+};
+
+class Unit : public Unit_Base, public Script_Unit {
+public:
+    // A unit read from the object definition file of that name in the current data directory
+    // (the editor passes (name, 0, null, 0)). A compiled definition is not read: such a unit
+    // keeps its reset values. A missing file leaves the reset values and no geometry.
+    Unit(const char* definition_name, uint8_t user_controlled, const void* compiled_definition,
+         int32_t compiled_size);
+    // A unit of one frame of another object (one piece of a composite): the frame's matrix
+    // relative to its root, its meshes at every level, its controller and flags, default stats,
+    // no weapons, animation controller or script.
+    Unit(Hierarchy_Object* frame, uint8_t user_controlled);
+    ~Unit() override;
+
+    // Overridden operations.
+    void Follow_Pose(const Matrix_4x3* pose, double a, double b) override;
+    // Also the AI controller's owner.
+    void Set_Owner(Unit_Base* owner) override;
+    int32_t Get_Armor() override;
+    void Fill_Status_Record(Unit_Status_Record* record, uint32_t a, uint32_t b, int, int,
+                            int) override;
+    // The object definition reader: 1 when the file was read, 0 when it could not be opened.
+    int Load() override;
+    // Keeps the state in the hidden byte and in the hidden layer bit; hiding pins the unit.
+    void Set_Hidden(bool hidden) override;
+    bool Is_Hidden() override;
+    // Nothing when hidden; the walkable-graph overlay and the goal while that is switched on;
+    // the frames; the gauges of a linked display.
+    int Draw(const Matrix_4x3* to_world, D3D_View* view) override;
+    void Draw_List(Render_Entry* entries, int count, D3D_View* view) override;
+    // The walkable graph's nodes, numbers and links.
+    void Draw_Overlay(const Matrix_4x3* to_world, D3D_View* view) override;
+
+    // New operations, in slot order.
+    // The animation controller's step reports the last event it handled.
+    virtual void On_Animation_Event(int event);
+    // The pose and position from outside: the moved flag, not hidden, pinned there, the AI
+    // controller's home, the world spheres.
+    virtual void Set_Pose(const Matrix_4x3& matrix);
+    virtual void Set_Position(const Vector_3D& point);
+    // The matrix alone (moved flag set, not hidden).
+    virtual void Set_Pose_Silently(const Matrix_4x3& matrix);
+    // Every unit field back to its default; both constructors call it.
+    virtual void Reset(const char* definition_name);
+    // Speed command from the throttle; steering turns only while the unit drags.
+    void Compute_Movement(float steering, float throttle) override;
+    virtual void Set_User_Controlled(uint8_t flag);
+    virtual double Get_Speed();
+    // The commanded speed, limited to the maximum speed either way.
+    virtual void Set_Speed_Command(float speed);
+    // The next mounted weapon (wrapping), when there are at least two hard points.
+    void Change_Weapon() override;
+    void Set_Weapon_Constraints(float a, float b, float c, float d) override;
+    // Firing unless the weapons are locked; answers whether it fires.
+    virtual bool Start_Firing();
+    virtual void Stop_Firing();
+    // Not firing, every weapon's trigger released and target dropped.
+    virtual void Cease_Fire();
+    virtual Matrix_4x3* Copy_World_Matrix(Matrix_4x3* out);
+    virtual void Pin_Position(const Vector_3D& point);
+    void Unpin_Position() override;
+    virtual void Clear_AI_Alert();
+
+    // What the script built-ins do to the unit.
+    float Max_Speed() const override;
+    void Set_Throttle(float throttle) override;
+    void Pause_Path(float time) override;
+    void Set_Forward_Stick_Lock(bool locked) override;
+    void Pin_Position() override;
+    void Set_Weapons_Locked(bool locked) override;
+    void Set_Free_Range(bool on, float range) override;
+    void Set_Rotation(float x, float y, float z) override;
+
+    // Turn rate from Maneuverabilty (limited to -4..3): (value + 5) x 0.3926991 per second.
+    void Update_Turn_Rate();
+    // An upper-case copy of the text (null: no label).
+    void Set_Label(const char* text);
+    const char* Get_Label() const { return Label ? Label->c_str() : nullptr; }
+    void Set_Targeting_ID(int32_t id) { Targeting_ID = id; }
+    // Radians; the world file keeps them (in degrees). They do not turn the unit.
+    void Set_Rotation_Angles(double x, double y, double z);
+    void Get_Rotation_Angles(double* x, double* y, double* z) const;
+    // Each animated frame's player evaluates its pose at the fraction, into the frame's matrix
+    // when write_pose is set.
+    void Pose_Parts(float fraction, bool write_pose);
+    // Asks the animation controller, when there is one, for the animation of that index.
+    void Start_Animation(int index, int value);
+    // The value word of every frame's player that is not stopped.
+    void Set_Part_Player_Values(float value);
+    // The player of the first animated frame from frame down (first child first, then next
+    // siblings) and that frame's depth; null and the depth reached when there is none.
+    Animation_Player* Find_Animated_Frame(Hierarchy_Object* frame, int* depth);
+    // Records the frames "za", "za1" .. "za7" to spin.
+    void Find_Spinning_Frames();
+    // Releases the contacts and stops the unit.
+    void Release_Contacts();
+    // Adds to the pending push, or starts one.
+    void Add_Push(double dx, double dy, double dz);
+    // The AI name as text (at most eight characters).
+    std::string Get_AI_Name() const;
+    // The first eight characters of text, when it begins with a letter; else nothing changes.
+    void Set_AI_Name(const char* text);
+    Weapon* Current_Weapon_Object() const;
+
+    Linked_List* Contacts = nullptr;  // owned; one reference per contact
+    int32_t Contacts_Changed = 0;
+    std::optional<std::string> Label;
+    int32_t Targeting_ID = -1;
+    Animation_Controller* Animations = nullptr;  // one reference, or null
+    float Commanded_Speed = 0;
+    float Turn_Value = 0, Side_Value = 0;
+    uint8_t Applied_Hidden = 0, Hidden_Byte = 0;
+    float Turn_Rate = 0;
+    float Turn_Step = 0;
+    float Maximum_Speed = 0;
+    float Agility = 0;
+    float Drag_Factor = 0;
+    float Turn_Cap = 0;
+    Spinning_Frame Spinning_Frames[UNIT_SPINNING_FRAMES];
+    uint8_t Any_Spinning_Frame = 0;
+    Vector_3D Segment_Starts[UNIT_COLLISION_SEGMENTS];
+    Vector_3D Segment_Ends[UNIT_COLLISION_SEGMENTS];
+    int32_t Segment_Count = 1;
+    int32_t Movement_Mode = 0;
+    Second_Order_Filter Speed_Filter;  // its output is the current speed
+    Vector_3D Force;
+    int32_t Force_Pending = 0;
+    int32_t Hard_Point_Count = 0, Mounted_Count = 0, Stored_Count = 0, Spare_Count = 0;
+    int32_t Current_Weapon = 0, Stored_Weapon = 0;  // 1-based
+    Weapon** Weapons = nullptr;        // UNIT_WEAPON_SLOTS slots (one reference each) or null
+    void* Compiled_Weapons = nullptr;  // not owned; nothing in these programs sets it
+    float Aim_Factor = 1.0f;
+    Vector_3D Drive;
+    double Rotation_Angles[3] = {0, 0, 0};
+    // 1 for the moving object types (72, 78, 79 and 80), set by the world reader.
+    uint8_t Mobile = 0;
+    uint8_t Firing = 0;
+    int32_t Max_Hit_Points = 0;
+    int32_t* Loadout = nullptr;  // owned; nothing in these programs sets it
+    int32_t Saved_Perks[2] = {0, 0};
+    int32_t Damage_Level = 0;  // 0 none, 1 severe, 2 light
+    int32_t Stats[UNIT_STAT_COUNT] = {};
+    float Movement_Values[UNIT_MOVEMENT_VALUE_COUNT] = {};
+    int32_t Detection[UNIT_DETECTION_COUNT] = {};
+    int32_t Perks[2] = {0, 0};
+    Second_Order_Filter Level_Gauge_Filter, Value_Gauge_Filter;
+    Unit* Linked_Objects[2] = {nullptr, nullptr};   // not counted
+    Unit_Display_Record* Display_Record = nullptr;  // not owned; shown by the unit linking it
+    uint8_t Forward_Stick_Locked = 0;
+    uint8_t Weapons_Locked = 0;
+    uint8_t Pinned = 0;
+    Vector_3D Pin_Point;
+    uint16_t Weapon_Serial = 0;
+    float Untrackable_Countdown = 0;
+    // Sound emitters: three looping sounds, the generic hit sound and one more; then the hit
+    // sounds "laserhit.wav", "vrnhand1.wav", "wpnmele1.wav", "wpnmele1.wav". One reference
+    // each, or null; the sound layer has no audio behind it, so every creation gives null.
+    Ref_Object* Sounds[5] = {};
+    Ref_Object* Hit_Sounds[4] = {};
+    int32_t Light_Effect = 0;     // effect instance number, 0 for none
+    int32_t Damage_Effect = 0;    // effect instance number, 0 for none
+    AI_Controller* AI = nullptr;  // one reference, or null
+    Script* Program = nullptr;    // one reference, or null
+    int32_t Unit_Type_Token = UNIT_DEFAULT_TYPE;
+    char AI_Name[UNIT_AI_NAME_SIZE] = {};
+    uint8_t Push_Pending = 0;
+    Vector_3D Pending_Push;
+
+private:
+    // The steps both constructors share before their reset: the filters and zeroed fields.
+    void Init_Fields(uint8_t user_controlled);
+};
+
+// The hit-sound names a reset creates, in slot order.
+extern const char* const Unit_Hit_Sound_Names[4];
