@@ -82,7 +82,7 @@ TEST_F(View, ConstructionSetsTheStatesTheCacheAssumes) {
     EXPECT_EQ(Batch_Manager->Get_Ref(), 1u);
 }
 
-TEST_F(View, OneTriangleSceneInThePartsOrder) {
+TEST_F(View, OneTriangleSceneCallsBeginDrawEnd) {
     Start();
     view->Begin_Scene();
     ASSERT_EQ(Triangle(nullptr, 0), 3);
