@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Codewright/FILECTL.h"
+#include "Codewright/compiler/FILECTL.h"
 #include "peer_bench.h"
 
 extern char** environ;

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Codewright/FILECTL.h"
+#include "Codewright/compiler/FILECTL.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Codewright/script_project.h"
+#include "Codewright/ide/script_project.h"
 #include "platform/headless/headless_ui.h"
 #include "util/text_file.h"
 

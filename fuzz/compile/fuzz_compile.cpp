@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Codewright/FILECTL.h"
+#include "Codewright/compiler/FILECTL.h"
 
 namespace {
 
