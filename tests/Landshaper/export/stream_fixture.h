@@ -1,13 +1,5 @@
-// Expected token streams written by hand as text, so that a fixture reads like the layout it
-// checks. Items are separated by white space; "#" starts a comment that runs to the line end.
-//
-//   123  -1  0x1F     an int32
-//   f:2.5  d:2.5      a float32, a float64
-//   "text"            the text and its NUL
-//   z:65              65 zero bytes
-//   [ ... ]           a checked block: CRC, length (from the length word to the end), contents
-//   { ... }           the int32 byte count of the contents, then the contents
-//   <name>            the stream of the fixture file name beside this one
+// The exporter's expected token streams: files of the fixtures folder written in the stream
+// notation of support/stream_fixture.h.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "support/stream_fixture.h"
+
 namespace export_test {
 
-std::vector<uint8_t> Stream_Fixture(const std::string& text,
-                                    const std::filesystem::path& include_dir);
-// The stream of a file in the fixtures folder.
-std::vector<uint8_t> Fixture_Stream(const std::string& name);
-// The text of a file in the fixtures folder.
-std::string Fixture_Text(const std::string& name);
-std::filesystem::path Fixture_Path(const std::string& name);
+using test_support::Hex_Words;
+using test_support::Stream_Fixture;
 
-// The bytes as hexadecimal words, four per line with their offsets: mismatches stand out.
-std::string Hex_Words(const std::vector<uint8_t>& bytes);
+inline std::filesystem::path Fixture_Path(const std::string& name) {
+    return std::filesystem::path(LS_TEST_DIR) / "export" / "fixtures" / name;
+}
+// The text of a file in the fixtures folder.
+inline std::string Fixture_Text(const std::string& name) {
+    return test_support::File_Text(Fixture_Path(name));
+}
+// The stream of a file in the fixtures folder.
+inline std::vector<uint8_t> Fixture_Stream(const std::string& name) {
+    return test_support::Stream_Fixture_File(Fixture_Path(name));
+}
 
 }  // namespace export_test

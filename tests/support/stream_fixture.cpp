@@ -1,4 +1,4 @@
-#include "stream_fixture.h"
+#include "support/stream_fixture.h"
 
 #include <cctype>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "util/crc32.h"
 #include "util/stream_cursor.h"
 
-namespace export_test {
+namespace test_support {
 
 namespace {
 
@@ -136,20 +136,16 @@ std::vector<uint8_t> Stream_Fixture(const std::string& text,
     return parser.Out;
 }
 
-std::filesystem::path Fixture_Path(const std::string& name) {
-    return std::filesystem::path(LS_TEST_DIR) / "export" / "fixtures" / name;
-}
-
-std::string Fixture_Text(const std::string& name) {
-    std::ifstream in(Fixture_Path(name), std::ios::binary);
-    if (!in) throw std::runtime_error("no fixture " + name);
+std::string File_Text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("no fixture " + path.string());
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
 }
 
-std::vector<uint8_t> Fixture_Stream(const std::string& name) {
-    return Stream_Fixture(Fixture_Text(name), Fixture_Path(name).parent_path());
+std::vector<uint8_t> Stream_Fixture_File(const std::filesystem::path& path) {
+    return Stream_Fixture(File_Text(path), path.parent_path());
 }
 
 std::string Hex_Words(const std::vector<uint8_t>& bytes) {
@@ -167,4 +163,4 @@ std::string Hex_Words(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-}  // namespace export_test
+}  // namespace test_support
