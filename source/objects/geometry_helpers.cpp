@@ -15,10 +15,6 @@ double Distance_3D(const Vector_3D& a, const Vector_3D& b) {
     return Vector_Subtract(b, a).Length();
 }
 
-double Max_Axis_Distance_XZ(const Vector_3D& a, const Vector_3D& b) {
-    return std::max(std::fabs(b.x - a.x), std::fabs(b.z - a.z));
-}
-
 double Max_Axis_Distance_3D(const Vector_3D& a, const Vector_3D& b) {
     return std::max({std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z)});
 }

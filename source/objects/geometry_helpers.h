@@ -1,5 +1,6 @@
 // Small free functions on points and poses that the unit, weapon and fountain code share for
-// range tests, aiming and turning.
+// range tests, aiming and turning. The ground range Max_Axis_Distance_XZ, which the engine's
+// gizmos use too, lives beside Vector_3D.
 #pragma once
 
 #include "util/matrix_4x3.h"
@@ -7,8 +8,6 @@
 
 // The straight-line distance from a to b.
 double Distance_3D(const Vector_3D& a, const Vector_3D& b);
-// The larger of |dx| and |dz| from a to b; the height is ignored (a square range on the ground).
-double Max_Axis_Distance_XZ(const Vector_3D& a, const Vector_3D& b);
 // The largest of |dx|, |dy| and |dz| from a to b (a cube range).
 double Max_Axis_Distance_3D(const Vector_3D& a, const Vector_3D& b);
 // The angle half a turn away: angle - 3.14159265 when it is not negative, else + 3.14159265.

@@ -14,7 +14,11 @@ struct Vector_3D {
 
 // a - b.
 Vector_3D Vector_Subtract(const Vector_3D& a, const Vector_3D& b);
+// out = a + b (out may be a or b); answers out.
+Vector_3D* Vector_Add(Vector_3D* out, const Vector_3D* a, const Vector_3D* b);
 // a . b.
 double Vector_Dot(const Vector_3D* a, const Vector_3D* b);
 // out = a x b (out may be a or b); answers out.
 Vector_3D* Vector_Cross(Vector_3D* out, const Vector_3D* a, const Vector_3D* b);
+// The larger of |dx| and |dz| from a to b; the height is ignored (a square range on the ground).
+double Max_Axis_Distance_XZ(const Vector_3D& a, const Vector_3D& b);

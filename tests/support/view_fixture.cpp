@@ -24,6 +24,15 @@ void View_Test::Make_View(float field_of_view) {
     ASSERT_NE(view, nullptr);
 }
 
+Recording_View* View_Test::Make_Recording_View() {
+    if (view) view->Release();
+    auto* recording =
+        new Recording_View(device->Get_Back_Buffer(), EDITOR_CAMERA_NEAR, EDITOR_CAMERA_FAR,
+                           EDITOR_FIELD_OF_VIEW, 1.0f, 1.0f, EDITOR_LIGHT_CAPACITY, 1);
+    view = recording;
+    return recording;
+}
+
 int View_Test::Emit(Material* material, uint32_t flags, std::initializer_list<Vertex_32> vertices,
                     int kind) {
     void* at = view->Set_Texture(material, flags);

@@ -9,6 +9,7 @@
 
 #include "render/d3d_view.h"
 #include "support/device_fixture.h"
+#include "support/recording_view.h"
 
 namespace test_support {
 
@@ -18,6 +19,8 @@ protected:
     void TearDown() override;
     // Replaces the view (the old one is released) with one of this field of view.
     void Make_View(float field_of_view);
+    // Replaces the view with a recording one of the editor's settings, which view then is too.
+    Recording_View* Make_Recording_View();
 
     // Writes the vertices at the write pointer of the batch of (material, flags) and emits them.
     int Emit(Material* material, uint32_t flags, std::initializer_list<Vertex_32> vertices,
