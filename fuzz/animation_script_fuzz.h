@@ -10,7 +10,8 @@
 
 // Builds the script and traps when the machine breaks an invariant: one record per file
 // transition, a table sorted by key with the filler first, busy states within the numbers the
-// builders may take, every argument a record with keys.
+// builders may take, every action of a transition registered, every argument a record
+// with keys.
 inline void Check_Animation_Script(const Animation_Script_Definition& definition) {
     Set_Path_Name("/nonexistent/");
     auto* script = new Animation_Script(definition);
@@ -27,6 +28,7 @@ inline void Check_Animation_Script(const Animation_Script_Definition& definition
     for (size_t i = 1; i < table.size(); ++i) {
         const State_Transition& t = table[i];
         if (table[i - 1].Key() > t.Key() || t.Key() < 0) __builtin_trap();
+        if (!script->Action(t.Action)) __builtin_trap();
         if (t.Argument < 0 || static_cast<size_t>(t.Argument) >= script->Records.size())
             __builtin_trap();
         if (script->Records[size_t(t.Argument)].Keys.empty()) __builtin_trap();

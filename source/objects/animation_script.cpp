@@ -181,6 +181,3 @@ void Animation_Script::Load_Animation_Set(const char* file_name) {
         else Release_List(sets[i]);
     }
 }
-
-// The actions arrive with the animation controller.
-void Animation_Script::Register_Actions() {}

@@ -111,6 +111,10 @@ void Expect_Sample_Machine(const Animation_Script& script) {
     EXPECT_EQ(script.Records[7].Value, 1.2f);        // rate keeps it
     EXPECT_EQ(script.Records[10].Target, 0);
     EXPECT_EQ(script.Records[12].Target, 0);
+    for (int id : {0, 1, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
+        EXPECT_NE(script.Action(id), nullptr) << id;
+    EXPECT_EQ(script.Action(2), nullptr);
+    EXPECT_EQ(script.Action(6), nullptr);
 }
 
 TEST(Animation_Script_File, TheSampleTextReadsAsWritten) {
