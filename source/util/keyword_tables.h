@@ -17,6 +17,7 @@ extern const Keyword Surface_Keywords[15];  // 14 entries and the end
 extern const Keyword Fountain_System_Keywords[35];  // 34 entries and the end
 extern const Keyword Fountain_Keywords[32];  // 31 entries and the end
 extern const Keyword Animation_Script_Keywords[7];  // 6 entries and the end
+extern const Keyword Sound_Keywords[45];  // 44 entries and the end
 
 // The count of entries of each table, without its end.
 constexpr int Configuration_Keyword_Count = 24;
@@ -30,6 +31,7 @@ constexpr int Surface_Keyword_Count = 14;
 constexpr int Fountain_System_Keyword_Count = 34;
 constexpr int Fountain_Keyword_Count = 31;
 constexpr int Animation_Script_Keyword_Count = 6;
+constexpr int Sound_Keyword_Count = 44;
 
 // The tokens of each table, named by their keyword's words ("}" is CLOSE_BRACE, "{"
 // OPEN_BRACE).
@@ -406,4 +408,51 @@ enum Animation_Script_Token : Keyword_Token {
     ANIMATION_SCRIPT_TOKEN_ANIMATION_SECTION = 262,
     ANIMATION_SCRIPT_TOKEN_CONTROL_SECTION = 263,
     ANIMATION_SCRIPT_TOKEN_INITIAL_STATE = 264,
+};
+
+enum Sound_Token : Keyword_Token {
+    SOUND_TOKEN_CLOSE_BRACE = 1,
+    SOUND_TOKEN_OPEN_BRACE = 2,
+    SOUND_TOKEN_SOUND_OBJECT = 265,
+    SOUND_TOKEN_FILE = 163,
+    SOUND_TOKEN_CHANNEL = 266,
+    SOUND_TOKEN_MATRIX = 267,
+    SOUND_TOKEN_MINIMUM_VOLUME = 268,
+    SOUND_TOKEN_MAXIMUM_VOLUME = 269,
+    SOUND_TOKEN_OUTER_RANGE = 270,
+    SOUND_TOKEN_INNER_RANGE = 271,
+    SOUND_TOKEN_PRIORITY = 272,
+    SOUND_TOKEN_AZIMUT = 273,
+    SOUND_TOKEN_DELAY = 274,
+    SOUND_TOKEN_TO_AFTER = 275,
+    SOUND_TOKEN_AUDIO_TRACK = 276,
+    SOUND_TOKEN_EAR_PERF_DEFAULT = 277,
+    SOUND_TOKEN_EAR_PERF_DISTANCE = 278,
+    SOUND_TOKEN_EAR_PERF_VOLUME = 279,
+    SOUND_TOKEN_EAR_PERF_DELAY = 280,
+    SOUND_TOKEN_EAR_PERF_TIMEOUT = 281,
+    SOUND_TOKEN_EAR_PERF_WAIT = 282,
+    SOUND_TOKEN_EAR_PERF_UPDATE = 283,
+    SOUND_TOKEN_EAR_PERF_LOOP = 284,
+    SOUND_TOKEN_EAR_PERF_BUFFER = 285,
+    SOUND_TOKEN_EAR_PERF_CALLBACK = 286,
+    SOUND_TOKEN_EAR_PERF_DOPPLER = 287,
+    SOUND_TOKEN_EAR_PERF_AMBIANCE = 288,
+    SOUND_TOKEN_EAR_PERF_TRACK = 289,
+    SOUND_TOKEN_EAR_PERF_SCROLL = 290,
+    SOUND_TOKEN_EAR_PERF_TRIGGER = 291,
+    SOUND_TOKEN_EAR_PERF_MERGE = 292,
+    SOUND_TOKEN_EAR_PERF_MACRO = 293,
+    SOUND_TOKEN_EAR_PERF_PRIORITIZE = 294,
+    SOUND_TOKEN_EAR_PERF_PAUSE = 295,
+    SOUND_TOKEN_EAR_PERF_MUTE = 296,
+    SOUND_TOKEN_EAR_PERF_DIFFUSE = 297,
+    SOUND_TOKEN_DIFFUSION = 344,
+    SOUND_TOKEN_RING_0 = 358,
+    SOUND_TOKEN_RING_1 = 359,
+    SOUND_TOKEN_RING_2 = 360,
+    SOUND_TOKEN_RING_3 = 361,
+    SOUND_TOKEN_RING_4 = 362,
+    SOUND_TOKEN_RING_5 = 363,
+    SOUND_TOKEN_RING_6 = 364,
 };

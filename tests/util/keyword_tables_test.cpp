@@ -39,6 +39,8 @@ TEST(KeywordTables, SizesBracesAndSamples) {
         {"fountain", Fountain_Keywords, 31, {"Team_8", 107},
          {{"TeamID:", 108}, {"Name:", 62}, {"Position:", 64}, {"KillDistance", 352}, {"MinMagic", 350}}},
         {"animation script", Animation_Script_Keywords, 6, {"Initial_State", 264}, {{"State_Section", 261}}},
+        {"sound", Sound_Keywords, 44, {"Ring_6:", 364},
+         {{"file:", 163}, {"Audio_Track", 276}, {"EAR_PERF_MUTE", 296}, {"diffusion:", 344}}},
     };
     for (const auto& check : checks) {
         Keyword_Table table(check.keywords);
