@@ -11,11 +11,6 @@ namespace {
 constexpr float VISION_RANGE_MIN = 50.0f;
 constexpr float VISION_RANGE_MAX = 400.0f;
 
-template <class T>
-void Release_Held(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
 }  // namespace
 
 AI_Controller::AI_Controller() {
@@ -28,9 +23,9 @@ AI_Controller::~AI_Controller() {
     for (void** item = Followers.First(); item; item = Followers.Next())
         static_cast<AI_Follower*>(*item)->Release();
     Followers.Clear();
-    for (Ref_Object*& held : Held_Objects) Release_Held(held);
-    Release_Held(Vision);
-    Release_Held(Follower);
+    for (Ref_Object*& held : Held_Objects) Release_Reference(held);
+    Release_Reference(Vision);
+    Release_Reference(Follower);
 }
 
 void AI_Controller::Set_Home(const Vector_3D& point) {
@@ -75,12 +70,12 @@ void AI_Controller::Add_Follower(AI_Follower* follower) {
 }
 
 void AI_Controller::Set_Vision(AI_Vision* vision) {
-    Release_Held(Vision);
+    Release_Reference(Vision);
     Vision = vision;
 }
 
 void AI_Controller::Set_Path_Follower(Path_Follower* follower) {
-    Release_Held(Follower);
+    Release_Reference(Follower);
     Follower = follower;
 }
 

@@ -31,12 +31,6 @@ constexpr uint32_t SPINNING_LAYER_BITS = 0x10010000;
 // The frames a model hands out to List_Frames at most.
 constexpr int POSE_FRAME_LIMIT = 4096;
 
-template <class T>
-void Release_Held(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
-
 void Set_Filter(Second_Order_Filter& filter, double a1, double a2, double gain) {
     filter.a1 = a1;
     filter.a2 = a2;
@@ -95,17 +89,17 @@ Unit::~Unit() {
     Release_Contacts();
     delete Contacts;
     Contacts = nullptr;
-    Release_Held(AI);
+    Release_Reference(AI);
     Label.reset();
-    Release_Held(Program);
+    Release_Reference(Program);
     if (Weapons) {
-        for (int i = 0; i < UNIT_WEAPON_SLOTS; ++i) Release_Held(Weapons[i]);
+        for (int i = 0; i < UNIT_WEAPON_SLOTS; ++i) Release_Reference(Weapons[i]);
         delete[] Weapons;
         Weapons = nullptr;
     }
-    for (Ref_Object*& sound : Sounds) Release_Held(sound);
-    for (Ref_Object*& sound : Hit_Sounds) Release_Held(sound);
-    Release_Held(Animations);
+    for (Ref_Object*& sound : Sounds) Release_Reference(sound);
+    for (Ref_Object*& sound : Hit_Sounds) Release_Reference(sound);
+    Release_Reference(Animations);
     std::free(Loadout);
     Loadout = nullptr;
     for (Spinning_Frame& spinning : Spinning_Frames) spinning = Spinning_Frame();
@@ -129,10 +123,10 @@ void Unit::Reset(const char* definition_name) {
     }
     Contacts = new (std::nothrow) Linked_List;
     Contacts_Changed = 0;
-    Release_Held(AI);
+    Release_Reference(AI);
     AI = new (std::nothrow) AI_Controller;
-    Release_Held(Program);
-    Release_Held(Animations);
+    Release_Reference(Program);
+    Release_Reference(Animations);
     Unit_Type_Token = UNIT_DEFAULT_TYPE;
     Commanded_Speed = Turn_Value = Side_Value = Turn_Step = Drag_Factor = Turn_Cap = 0;
     std::copy(std::begin(DEFAULT_STATS), std::end(DEFAULT_STATS), Stats);
@@ -143,7 +137,7 @@ void Unit::Reset(const char* definition_name) {
     Agility = static_cast<float>(Stats[STAT_MANEUVERABILTY] * 0.01 + 0.08);
     Update_Turn_Rate();
     if (Weapons) {
-        for (int i = 0; i < UNIT_WEAPON_SLOTS; ++i) Release_Held(Weapons[i]);
+        for (int i = 0; i < UNIT_WEAPON_SLOTS; ++i) Release_Reference(Weapons[i]);
         delete[] Weapons;
         Weapons = nullptr;
     }
@@ -157,10 +151,10 @@ void Unit::Reset(const char* definition_name) {
     std::free(Loadout);
     Loadout = nullptr;
     Owner = nullptr;
-    for (Ref_Object*& sound : Sounds) Release_Held(sound);
+    for (Ref_Object*& sound : Sounds) Release_Reference(sound);
     // The hit sounds are made by name with the user-controlled byte as their flag; the sound
     // layer has no audio behind it and makes none.
-    for (Ref_Object*& sound : Hit_Sounds) Release_Held(sound);
+    for (Ref_Object*& sound : Hit_Sounds) Release_Reference(sound);
     Linked_Objects[0] = Linked_Objects[1] = nullptr;
     Untrackable_Countdown = 0;
     Damage_Effect = 0;

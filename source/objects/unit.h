@@ -46,7 +46,7 @@ enum Unit_Movement_Value : int {
     MOVE_RIGHT_FOOT_SOUND,
     UNIT_MOVEMENT_VALUE_COUNT
 };
-// Detection values (each the definition's value times 10000).
+// Detection values (each the definition's value times 10000), in Object_Detection_Index order.
 enum Unit_Detection : int {
     DETECT_IR_UV,
     DETECT_RADAR,

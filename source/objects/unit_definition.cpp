@@ -18,6 +18,7 @@
 #include "util/directory_cache.h"
 #include "util/fileio.h"
 #include "util/keyword_tables.h"
+#include "util/object_definition_tokens.h"
 #include "util/text_file.h"
 
 namespace {
@@ -53,28 +54,7 @@ int32_t Truncate(float value) {
     return static_cast<int32_t>(limited);
 }
 
-int Detection_Slot(Keyword_Token token) {
-    switch (token) {
-    case OBJECT_TOKEN_IR_UV: return DETECT_IR_UV;
-    case OBJECT_TOKEN_RADAR: return DETECT_RADAR;
-    case OBJECT_TOKEN_HEAT: return DETECT_HEAT;
-    case OBJECT_TOKEN_ULTRASONIC: return DETECT_ULTRASONIC;
-    case OBJECT_TOKEN_MOTION: return DETECT_MOTION;
-    case OBJECT_TOKEN_MAGNETIC: return DETECT_MAGNETIC;
-    default: return -1;
-    }
-}
-
-bool Is_Sound_Entry(Keyword_Token token) {
-    switch (token) {
-    case OBJECT_TOKEN_DAMAGES:
-    case OBJECT_TOKEN_DESTRUCTION:
-    case OBJECT_TOKEN_MOTOR:
-    case OBJECT_TOKEN_STEPS:
-    case OBJECT_TOKEN_WHEELS: return true;
-    default: return false;
-    }
-}
+static_assert(UNIT_DETECTION_COUNT == OBJECT_DETECTION_COUNT);
 
 class Definition_Reader {
 public:
@@ -214,7 +194,7 @@ private:
     void Detection() {
         Next();  // the "{"
         while (Keyword_Token token = Next_In_Section()) {
-            int slot = Detection_Slot(token);
+            int slot = Object_Detection_Index(token);
             if (slot < 0) continue;
             float value = 0;
             file.Scan(" = %f", &value);
@@ -313,7 +293,7 @@ private:
     void Sound_File() {
         Next();  // the "{"
         while (Keyword_Token token = Next_In_Section())
-            if (Is_Sound_Entry(token)) Read_Value();  // sound names are not kept
+            if (Is_Object_Sound_Token(token)) Read_Value();  // sound names are not kept
     }
 
     void Animations_Script() {

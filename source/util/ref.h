@@ -66,6 +66,13 @@ public:
     char* Name = nullptr;  // NUL-terminated, or null when the object has no name
 };
 
+// Releases a held reference, if any, and forgets it.
+template <class T>
+void Release_Reference(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
 class Pool_Chunk;
 
 // Storage chunks in the order they were made; each holds one object at a time. A chunk is

@@ -11,33 +11,11 @@
 #include "Landshaper/export/weapon_list.h"
 #include "platform/format.h"
 #include "platform/ui/message_box.h"
+#include "util/object_definition_tokens.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
 
 namespace {
-
-bool Is_Detection_Entry(Keyword_Token token) {
-    switch (token) {
-    case OBJECT_TOKEN_IR_UV:
-    case OBJECT_TOKEN_RADAR:
-    case OBJECT_TOKEN_HEAT:
-    case OBJECT_TOKEN_ULTRASONIC:
-    case OBJECT_TOKEN_MOTION:
-    case OBJECT_TOKEN_MAGNETIC: return true;
-    default: return false;
-    }
-}
-
-bool Is_Sound_Entry(Keyword_Token token) {
-    switch (token) {
-    case OBJECT_TOKEN_DAMAGES:
-    case OBJECT_TOKEN_DESTRUCTION:
-    case OBJECT_TOKEN_MOTOR:
-    case OBJECT_TOKEN_STEPS:
-    case OBJECT_TOKEN_WHEELS: return true;
-    default: return false;
-    }
-}
 
 struct Object_Compile {
     Export_Run& Run;
@@ -86,7 +64,7 @@ struct Object_Compile {
     void Detection() {
         size_t block = Open_Section(OBJECT_TOKEN_DETECTION);
         while (Keyword_Token token = Next_In_Section()) {
-            if (!Is_Detection_Entry(token)) continue;
+            if (Object_Detection_Index(token) < 0) continue;
             Out.Write_Int(token);
             Read_Float_After_Equals(File, Out);
         }
@@ -211,7 +189,7 @@ struct Object_Compile {
     void Sound_File() {
         size_t block = Open_Section(OBJECT_TOKEN_SOUND_FILE);
         while (Keyword_Token token = Next_In_Section()) {
-            if (!Is_Sound_Entry(token)) continue;
+            if (!Is_Object_Sound_Token(token)) continue;
             Out.Write_Int(token);
             Read_Word_Value(File, Out);
         }
