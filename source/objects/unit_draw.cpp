@@ -7,6 +7,7 @@
 #include "objects/unit_overlay.h"
 #include "objects/world_lists.h"
 #include "platform/format.h"
+#include "render/gizmo.h"
 
 namespace {
 // The level gauge decays to this share of itself each frame.
@@ -46,9 +47,15 @@ void Add_Goal_Overlay(const Unit& unit, Unit_Overlay& out) {
                           OVERLAY_TEXT_COLOUR, OVERLAY_TEXT_SCALE, OVERLAY_TEXT_SCALE});
 }
 
-// Boxes, segments and labels go to the view's gizmo and text drawing; the engine has neither
-// yet, so the markers are made and not shown.
-void Draw_Unit_Overlay(const Unit_Overlay&, D3D_View*) {}
+// The labels wait for the engine's bitmap font; boxes and segments are drawn.
+void Draw_Unit_Overlay(const Unit_Overlay& overlay, D3D_View* view) {
+    if (!view) return;
+    for (const Overlay_Box& box : overlay.Boxes)
+        Draw_Box(view, box.Low.x, box.Low.y, box.Low.z, box.High.x, box.High.y, box.High.z,
+                 box.Colour);
+    for (const Overlay_Segment& segment : overlay.Segments)
+        Draw_Thick_Segment(view, segment.From, segment.To, segment.Colour, segment.Half_Width);
+}
 
 int Unit::Draw(const Matrix_4x3* to_world, D3D_View* view) {
     if (Is_Hidden()) return 0;

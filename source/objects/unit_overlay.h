@@ -52,5 +52,6 @@ void Add_Walk_Graph_Overlay(const Unit& unit, Unit_Overlay& out);
 // The AI goal's box and text (nothing without a goal).
 void Add_Goal_Overlay(const Unit& unit, Unit_Overlay& out);
 
-// Draws the markers through the view.
+// Draws the boxes and segments through the view's gizmos (nothing without a view); the labels
+// are not drawn yet (the engine has no bitmap font).
 void Draw_Unit_Overlay(const Unit_Overlay& overlay, D3D_View* view);
