@@ -6,7 +6,6 @@
 // and the derived state. The files lie on memory-backed storage where there is one, so that
 // the disk does not decide the race. The last line reads "terrain-file: ours X, peer Y,
 // ratio Z" in megabytes per second of a save and a load together against two copies.
-#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +16,7 @@
 #include <string>
 
 #include "platform/rounding.h"
-#include "rate_reporter.h"
+#include "peer_bench.h"
 #include "terrain/terrain.h"
 
 extern char** environ;
@@ -137,52 +136,23 @@ void BM_Copy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * w.file_bytes);
 }
 
-// A shared machine's load comes and goes within seconds, so each side is measured seven times,
-// the repetitions interleaved in random order, and the medians are compared.
-constexpr int REPETITIONS = 7;
-BENCHMARK(BM_Save)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(REPETITIONS);
-BENCHMARK(BM_Load)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(REPETITIONS);
-BENCHMARK(BM_Copy)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(REPETITIONS);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    Rate_Reporter reporter("bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    peer_bench::Session session(argc, argv);
+    peer_bench::Side("terrain-file/save", BM_Save, 1.0)->Unit(benchmark::kMillisecond);
+    peer_bench::Side("terrain-file/load", BM_Load, 1.0)->Unit(benchmark::kMillisecond);
+    peer_bench::Side("terrain-file/cp", BM_Copy, 1.0)->Unit(benchmark::kMillisecond);
+    session.Run();
     std::error_code ignored;
     fs::remove_all(workload().dir, ignored);
-    const std::string median =
-        "/min_time:1.000/repeats:" + std::to_string(REPETITIONS) + "/real_time_median";
-    const double save = reporter.Rate("BM_Save" + median) / 1e6;
-    const double load = reporter.Rate("BM_Load" + median) / 1e6;
-    const double copy = reporter.Rate("BM_Copy" + median) / 1e6;
+    const double save = session.Median("terrain-file/save", "bytes_per_second") / 1e6;
+    const double load = session.Median("terrain-file/load", "bytes_per_second") / 1e6;
+    const double copy = session.Median("terrain-file/cp", "bytes_per_second") / 1e6;
     // A save and a load against two copies: the rate of doing both, one after the other.
     const double both = save > 0 && load > 0 ? 2 / (1 / save + 1 / load) : 0;
-    std::printf("terrain-file save: ours %.1f, peer %.1f, ratio %.2f\n", save, copy,
-                copy > 0 ? save / copy : 0.0);
-    std::printf("terrain-file load: ours %.1f, peer %.1f, ratio %.2f\n", load, copy,
-                copy > 0 ? load / copy : 0.0);
-    std::printf("terrain-file: ours %.1f, peer %.1f, ratio %.2f\n", both, copy,
-                copy > 0 ? both / copy : 0.0);
+    peer_bench::Report({{"terrain-file save", save, copy, 1},
+                        {"terrain-file load", load, copy, 1},
+                        {"terrain-file", both, copy, 1}});
     return 0;
 }
