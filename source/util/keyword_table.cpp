@@ -7,7 +7,24 @@ namespace {
 
 constexpr unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+// Eight characters with every capital letter A..Z made small (other bytes unchanged): a byte
+// gets 0x20 when, below 0x80, it is at least 'A' and at most 'Z'.
+uint64_t Fold_Eight(uint64_t x) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const uint64_t low_seven = x & ~highs;
+    const uint64_t from_a = low_seven + (0x80 - 'A') * ones;        // high bit: byte >= 'A'
+    const uint64_t beyond_z = low_seven + (0x80 - 'Z' - 1) * ones;  // high bit: byte > 'Z'
+    const uint64_t capitals = from_a & ~beyond_z & ~x & highs;
+    return x | (capitals >> 2);
+}
+
 bool Same_Ignoring_Case(const char* a, const char* b, size_t length) {
+    for (; length >= 8; a += 8, b += 8, length -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (Fold_Eight(x) != Fold_Eight(y)) return false;
+    }
     for (size_t i = 0; i < length; ++i)
         if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
             return false;
@@ -111,6 +128,8 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
         size_t length = std::strlen(text);
         if (length == 0 || length > MAX_KEYWORD_WORD) continue;
         Length_Filter[length >> 6] |= uint64_t{1} << (length & 63);
+        const unsigned char first = Fold(static_cast<unsigned char>(text[0]));
+        First_Filter[first >> 6] |= uint64_t{1} << (first & 63);
         // Only the first entry of a text is indexed: lookups answer the first match.
         size_t slot = Word_Hash(text, length) & Slot_Mask;
         bool duplicate = false;
@@ -131,6 +150,8 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
 const Keyword* Keyword_Table::Lookup(const char* word, size_t length) const {
     if (length == 0 || length > MAX_KEYWORD_WORD) return nullptr;
     if (!(Length_Filter[length >> 6] & (uint64_t{1} << (length & 63)))) return nullptr;
+    const unsigned char first = Fold(static_cast<unsigned char>(word[0]));
+    if (!(First_Filter[first >> 6] & (uint64_t{1} << (first & 63)))) return nullptr;
     for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot].Entry;
          slot = (slot + 1) & Slot_Mask) {
         const Slot& candidate = Slots[slot];

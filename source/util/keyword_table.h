@@ -50,8 +50,9 @@ private:
 
     const Keyword* Table;
     int Entry_Count = 0;
-    // Open-addressed index of the first entry of every distinct text (ignoring case), with a
-    // filter of the word lengths that occur, so that most unknown words cost one test.
+    // Open-addressed index of the first entry of every distinct text (ignoring case), with
+    // filters of the word lengths and of the first characters (folded) that occur, so that most
+    // unknown words cost one or two tests.
     struct Slot {
         const Keyword* Entry;  // null: empty
         size_t Length;
@@ -59,6 +60,7 @@ private:
     std::vector<Slot> Slots;
     size_t Slot_Mask = 0;
     uint64_t Length_Filter[2] = {0, 0};
+    uint64_t First_Filter[4] = {0, 0, 0, 0};
     const Keyword* Brace_Open = nullptr;
     const Keyword* Brace_Close = nullptr;
     const Keyword* Newline = nullptr;

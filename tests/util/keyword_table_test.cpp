@@ -85,6 +85,11 @@ TEST(KeywordTable, TokenizerCases) {
         {"bytes above 127 pass quoted, but start no word value",
          "Mission_Name: \"\xE9t\xE9\" \xC3\xA9 a\xC3\xA9", "TVVTV", "25 [\xE9t\xE9] [] 0 []"},
         {"empty file", "", "TV", "0 []"},
+        {"long keyword in capitals", "MISSION_NAME: x", "T", "25"},
+        {"only letters fold: bytes next to them differ", "Mission\x7FName: mission_name;", "T",
+         "0"},
+        {"only letters fold: @ is not `, [ is not {", "Mission_N@me: World[Status", "T", "0"},
+        {"bytes above 127 never fold", "Mission_N\xC1me: Mission_Name:", "T", "25"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run_Script(Test_Keywords, c.input, c.script), c.expected) << c.name;
