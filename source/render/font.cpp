@@ -36,6 +36,15 @@ void Write_Quad(Vertex_32* out, const Glyph_Record& g, uint32_t colour, Put put)
     }
 }
 
+// The formatted text (cut to the buffer) and the point in camera space.
+Vector_3D Format_At(const D3D_View* view, double x, double y, double z,
+                    char (&text)[FONT_TEXT_CAPACITY], const char* format, va_list args) {
+    Format_Buffer_V(text, sizeof text, format, args);
+    Vector_3D point(x, y, z);
+    view->World_To_Camera.Transform_Points(&point, &point, 1);
+    return point;
+}
+
 }  // namespace
 
 int Read_Glyph_Metrics(const uint8_t* data, size_t size, Glyph_Record glyphs[FONT_GLYPHS]) {
@@ -122,11 +131,9 @@ void Font::Draw_Text_3D(D3D_View* view, double x, double y, double z, uint32_t c
     char text[FONT_TEXT_CAPACITY];
     va_list args;
     va_start(args, format);
-    Format_Buffer_V(text, sizeof text, format, args);
+    const Vector_3D point = Format_At(view, x, y, z, text, format, args);
     va_end(args);
     if (!text[0]) return;
-    Vector_3D point(x, y, z);
-    view->World_To_Camera.Transform_Points(&point, &point, 1);
     const double h = 1 / (point.z + 0.5);
     float pen[3] = {static_cast<float>(view->Centre_X - view->Scale_X * point.x * h),
                     static_cast<float>(view->Centre_Y - h * (view->Scale_Y * point.y)),
@@ -143,11 +150,9 @@ void Font::Draw_Text(D3D_View* view, double x, double y, double z, uint32_t colo
     char text[FONT_TEXT_CAPACITY];
     va_list args;
     va_start(args, format);
-    Format_Buffer_V(text, sizeof text, format, args);
+    const Vector_3D point = Format_At(view, x, y, z, text, format, args);
     va_end(args);
     if (!text[0]) return;
-    Vector_3D point(x, y, z);
-    view->World_To_Camera.Transform_Points(&point, &point, 1);
     float left = static_cast<float>(point.x);
     const float bottom = static_cast<float>(point.y), top = bottom + char_height;
     const float depth = static_cast<float>(point.z);

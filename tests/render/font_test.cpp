@@ -8,8 +8,9 @@
 #include "render/D3DClass.h"
 #include "render/Texture.h"
 #include "render/material.h"
-#include "render/scene_object.h"
+#include "render/hierarchy_object.h"
 #include "support/lit_mesh_stand_in.h"
+#include "support/mesh_fixtures.h"
 #include "support/raster_canvas.h"
 #include "support/view_fixture.h"
 #include "util/directory_cache.h"
@@ -246,7 +247,7 @@ TEST_F(Font_Layout, AFullyVisibleGlyphReachesTheDeviceOnce) {
     recording->Begin_Scene();
 }
 
-// A golden frame: a lit model with a screen label above it and a camera-space label beside it,
+// A golden frame: a lit model (one frame of a hierarchy) with a screen label above it and a camera-space label beside it,
 // in the sample font the editor ships (samples/textures, made by scripts/make-sample-font).
 class Labelled_Model_Frame : public test_support::View_Test {
 protected:
@@ -265,9 +266,7 @@ protected:
 TEST_F(Labelled_Model_Frame, ALitModelWithBothKindsOfLabel) {
     constexpr int W = 160, H = 120;
     ASSERT_EQ(view->Set_Viewport_Offset(0, 0, W - 1, H - 1), 0);
-    Fog_Settings fog;
-    fog.Start = 50, fog.End = 100, fog.Intensity = 1;
-    view->Set_Fog(fog);
+    Set_Linear_Fog(50, 100);
     view->Set_Sun(0.25, 0.9, 0.3, 1.0, 0.6, 255, 230, 200);
     Matrix_4x3 eye;
     eye.Set_Frame(Vector_3D(2.6, 2.0, 3.4), Vector_3D(2.6, 2.0, 3.4), Vector_3D(0, 1, 0));
@@ -276,16 +275,17 @@ TEST_F(Labelled_Model_Frame, ALitModelWithBothKindsOfLabel) {
     auto* material = new Material;
     Mesh* box = test_support::Make_Box_Mesh(material, 1);
     box->Mesh_Flags = MESH_SINGLE_MATERIAL;
-    auto* model = new Scene_Object("model", 0);
-    model->Set_Geometry(box, 1);
-    model->Set_Bounding_Sphere(0, 0, 0, static_cast<float>(box->Radius));
+    // A model of one frame, drawn through the frame hierarchy as every model is.
+    Model_Node* tree = test_support::Make_Node("model", box);
+    auto* model = new Hierarchy_Object("model");
+    model->Build(tree);
     Font* font = new Font("font.tga", 16, 16, 256);
     ASSERT_EQ(font->Glyph_Count, 256);
 
     D3DRECT all{0, 0, 640, 480};
     D3D_Viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     view->Begin_Scene();
-    EXPECT_EQ(model->Draw(&Identity_Matrix, view), 3);  // the three faces towards the eye
+    EXPECT_EQ(model->Draw(&Identity_Matrix, view), 1);
     font->Draw_Text_3D(view, -0.9, 1.5, 0, 0xFFFFE060, 0.5f, 0.5f, "Walker %d", 12);
     font->Draw_Text(view, 0.9, -1.4, 1.2, 0xFF60FF60, 0.6f, 0.8f, "HQ");
     view->End_Scene();
@@ -297,7 +297,7 @@ TEST_F(Labelled_Model_Frame, ALitModelWithBothKindsOfLabel) {
               "");
     font->Release();
     model->Release();
-    box->Release();
+    Free_Model_Tree(tree);
     material->Release();
 }
 

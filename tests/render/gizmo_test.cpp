@@ -19,9 +19,7 @@ protected:
     void SetUp() override {
         View_Test::SetUp();
         recording = Make_Recording_View();
-        Fog_Settings fog;
-        fog.Start = 0, fog.End = 300, fog.Intensity = 1;
-        recording->Set_Fog(fog);
+        Set_Linear_Fog(0, 300);
         recording->Fog_Switch = 0;  // the device fogs: the corners carry no fog of their own
         recording->Begin_Scene();
     }
@@ -166,9 +164,7 @@ protected:
     template <class Draw>
     void Expect_Frame(const char* name, Draw draw) {
         ASSERT_EQ(view->Set_Viewport_Offset(0, 0, W - 1, H - 1), 0);
-        Fog_Settings fog;  // clear air up to well behind the gizmos
-        fog.Start = 50, fog.End = 100, fog.Intensity = 1;
-        view->Set_Fog(fog);
+        Set_Linear_Fog(50, 100);
         Matrix_4x3 eye;
         eye.Set_Frame(Vector_3D(1.2, 1.6, 2.4), Vector_3D(1.2, 1.6, 2.4), Vector_3D(0, 1, 0));
         view->Set_View_Matrix(eye);

@@ -55,9 +55,7 @@ protected:
     void SetUp() override {
         View_Test::SetUp();
         recording = Make_Recording_View();
-        Fog_Settings fog;
-        fog.Start = 0, fog.End = 300, fog.Intensity = 1;
-        recording->Set_Fog(fog);
+        Set_Linear_Fog(0, 300);
         for (auto& m : materials) m = new Material;
         object = new Scene_Object("object", 0);
         Specular_Switch = 0;

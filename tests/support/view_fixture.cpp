@@ -24,6 +24,12 @@ void View_Test::Make_View(float field_of_view) {
     ASSERT_NE(view, nullptr);
 }
 
+void View_Test::Set_Linear_Fog(float start, float end) {
+    Fog_Settings fog;
+    fog.Start = start, fog.End = end, fog.Intensity = 1;
+    view->Set_Fog(fog);
+}
+
 Recording_View* View_Test::Make_Recording_View() {
     if (view) view->Release();
     auto* recording =

@@ -19,6 +19,8 @@ protected:
     void TearDown() override;
     // Replaces the view (the old one is released) with one of this field of view.
     void Make_View(float field_of_view);
+    // Linear fog of intensity 1 from start to end (black), given to the view.
+    void Set_Linear_Fog(float start, float end);
     // Replaces the view with a recording one of the editor's settings, which view then is too.
     Recording_View* Make_Recording_View();
 
