@@ -49,6 +49,12 @@ void Cluster::Match_Corners() {}
 void Cluster::Set_Grid_Height(int, int, int) {}
 int Cluster::Get_Grid_Height(int, int) { return 0; }
 void Cluster::Set_Grid_Normal_Index(int, int, int) {}
+void Cluster::Collect_Corner_Normals(Normal_Collector&) {}
+void Cluster::Collect_Edge_Normals(Normal_Collector&) {}
+void Cluster::Collect_Interior_Normals(Normal_Collector&) {}
+void Cluster::Assign_Corner_Normals(Normal_Assigner&) {}
+void Cluster::Assign_Edge_Normals(Normal_Assigner&) {}
+void Cluster::Assign_Interior_Normals(Normal_Assigner&) {}
 float Cluster::Vertex_Height(float, float y, float) { return y; }
 void Cluster::Raise_Level(int) {}
 int Cluster::Get_Normal_Index(float, float) { return 256; }

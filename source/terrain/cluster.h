@@ -43,6 +43,9 @@ constexpr int Patch_Record_Size(int vertex_count) {
 // with ground (a cluster part alone needs no grids).
 std::string Patch_Record_Fault(Stream_Cursor cursor, int x0, int z0, bool with_grids);
 
+class Normal_Collector;
+class Normal_Assigner;
+
 class Cluster : public Scene_Object {
 public:
     Cluster(int x0, int z0);
@@ -63,6 +66,15 @@ public:
     virtual void Set_Grid_Height(int column, int row, int raw);
     virtual int Get_Grid_Height(int column, int row);
     virtual void Set_Grid_Normal_Index(int column, int row, int index);
+    // The normal passes over the vertices whose normals this cluster computes: the corner it
+    // shares with its x-max, z-max and diagonal neighbours, the inner vertices of its x-max and
+    // z-max edges, and its interior (nothing here; Terrain_Patch computes them).
+    virtual void Collect_Corner_Normals(Normal_Collector& collector);
+    virtual void Collect_Edge_Normals(Normal_Collector& collector);
+    virtual void Collect_Interior_Normals(Normal_Collector& collector);
+    virtual void Assign_Corner_Normals(Normal_Assigner& assigner);
+    virtual void Assign_Edge_Normals(Normal_Assigner& assigner);
+    virtual void Assign_Interior_Normals(Normal_Assigner& assigner);
     virtual float Vertex_Height(float x, float y, float z);
     // With tell_neighbours set, neighbours left more than one level coarser are raised too.
     virtual void Raise_Level(int tell_neighbours);

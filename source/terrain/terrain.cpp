@@ -1,7 +1,13 @@
 #include "terrain/terrain.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/rounding.h"
+#include "platform/ui/status_popup.h"
+#include "render/light.h"
+#include "terrain/normal_passes.h"
+#include "terrain/vector_quantizer.h"
 #include "terrain/water.h"
 
 Terrain* Current_Terrain = nullptr;
@@ -63,7 +69,7 @@ void Terrain::Create_Zone(bool space) {
     Space = space;
     Terrain_Zone = new Zone(0, 0);
     Terrain_Zone->Create_Patches(space);
-    if (!space) Update_Normals();
+    if (!space) Compute_Normals();
     Rebuild_Height_Cache();
 }
 
@@ -114,9 +120,13 @@ void Terrain::Set_Diagonal_At(float x, float z, int clear_flag) {
     Cache_Stale_Around(x, z);
 }
 
+// A patch whose level changed has new vertices: they take their nearest table normals, as do the
+// vertices of its neighbours along the shared edges.
 void Terrain::Raise_Level_At(float x, float z) {
     if (Space || !Terrain_Zone) return;
+    std::vector<int> levels = Patch_Levels();
     Terrain_Zone->Raise_Level_At(x, z);
+    Reassign_Changed_Levels(levels);
     // A raise may spread to neighbours of neighbours; their ground keeps its heights, but the
     // cells change, so the whole cache is looked at again.
     std::fill(Cache_Stale, Cache_Stale + ZONE_PATCH_COUNT, uint8_t(1));
@@ -124,7 +134,9 @@ void Terrain::Raise_Level_At(float x, float z) {
 
 void Terrain::Lower_Level_At(float x, float z) {
     if (Space || !Terrain_Zone) return;
+    std::vector<int> levels = Patch_Levels();
     Terrain_Zone->Lower_Level_At(x, z);
+    Reassign_Changed_Levels(levels);
     Cache_Stale_Around(x, z);
 }
 
@@ -208,23 +220,80 @@ void Terrain::Rebuild_Height_Cache() {
 
 void Terrain::Update_Normals() {
     if (!Terrain_Zone || Space) return;
-    Normal_Count = 1;
-    Normals.Normals[0][0] = 0.0f;
-    Normals.Normals[0][1] = 0.9999999f;
-    Normals.Normals[0][2] = 0.0f;
-    for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
-        Terrain_Patch* patch = Terrain_Zone->Patch(index);
-        for (int row = 0; row < patch->Side; ++row)
-            for (int column = 0; column < patch->Side; ++column)
-                patch->Set_Grid_Normal_Index(column, row, 0);
+    Status_Popup_Scope popup("Computing Terrain Normals....");
+    Compute_Normals();
+}
+
+void Terrain::Compute_Normals() {
+    if (!Terrain_Zone || Space) return;
+    auto* quantizer = new Vector_Quantizer(7);
+    Normal_Collector collector(quantizer);
+    Terrain_Zone->Collect_Normals(collector);
+    Normal_Count = quantizer->Quantize(NORMAL_TABLE_SIZE);
+    const uint8_t* bytes = quantizer->Output();
+    for (int e = 0; e < NORMAL_TABLE_SIZE; ++e) {
+        float* normal = Normals.Normals[e];
+        if (e >= Normal_Count) {
+            normal[0] = normal[1] = normal[2] = 0.0f;
+            continue;
+        }
+        double v[3] = {bytes[3 * e] - 128.0, double(bytes[3 * e + 1]), bytes[3 * e + 2] - 128.0};
+        Scale_To_Unit_Length(v);
+        for (int a = 0; a < 3; ++a) normal[a] = float(v[a]);
+    }
+    Normal_Assigner assigner(Normal_Count, Normals.Normals);
+    Terrain_Zone->Assign_Normal_Indices(assigner);
+    quantizer->Release();
+}
+
+void Terrain::Reset_Normals() {
+    for (int e = 0; e < Normal_Count; ++e) {
+        Normals.Normals[e][0] = 0.0f;
+        Normals.Normals[e][1] = 1.0f;
+        Normals.Normals[e][2] = 0.0f;
+    }
+}
+
+// Channels are rounded in the current mode (the floor while the display device exists) and
+// kept within 0..255.
+void Terrain::Update_Light_Colours(const Camera* view) {
+    bool night = view && view->Night_Vision;
+    const Directional_Light* light = night ? Night_Vision_Light : Sun_Light;
+    if (!light) return;
+    auto channel = [](double value) { return std::clamp(Round_To_Int(value), 0, 255); };
+    for (int e = 0; e < Normal_Count; ++e) {
+        const float* n = Normals.Normals[e];
+        double d = std::max(
+            0.0, light->Direction.x * n[0] + light->Direction.y * n[1] + light->Direction.z * n[2]);
+        double red = light->Ambient[0], blue = light->Ambient[2], green;
+        if (night) {
+            green = 2.0 * light->Ambient[1] + light->Diffuse[1] * d;
+        } else {
+            red += light->Diffuse[0] * d;
+            green = light->Ambient[1] + light->Diffuse[1] * d;
+            blue += light->Diffuse[2] * d;
+        }
+        Normals.Light_Colours[e] = 0xFF000000u | uint32_t(channel(red)) << 16 |
+                                   uint32_t(channel(green)) << 8 | uint32_t(channel(blue));
     }
 }
 
 void Terrain::Reassign_Normal_Indices(const std::vector<int>& patches) {
-    for (int index : patches) {
-        Terrain_Patch* patch = Terrain_Zone->Patch(index);
-        for (int row = 0; row < patch->Side; ++row)
-            for (int column = 0; column < patch->Side; ++column)
-                patch->Set_Grid_Normal_Index(column, row, 0);
-    }
+    if (!Terrain_Zone || patches.empty()) return;
+    Normal_Assigner assigner(Normal_Count, Normals.Normals);
+    Terrain_Zone->Assign_Normal_Indices_Of(patches, assigner);
+}
+
+std::vector<int> Terrain::Patch_Levels() const {
+    std::vector<int> levels(ZONE_PATCH_COUNT);
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+        levels[size_t(index)] = Terrain_Zone->Patch(index)->Level;
+    return levels;
+}
+
+void Terrain::Reassign_Changed_Levels(const std::vector<int>& before) {
+    std::vector<int> changed;
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+        if (Terrain_Zone->Patch(index)->Level != before[size_t(index)]) changed.push_back(index);
+    Reassign_Normal_Indices(changed);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/camera.h"
 #include "render/material.h"
 #include "render/scene_object.h"
 #include "terrain/terrain_file.h"
@@ -89,9 +90,16 @@ public:
     float Cached_Height(int i, int j);
     void Rebuild_Height_Cache();
 
-    // Fills the normal table and every vertex's normal index: with flat normals only, until the
-    // quantised table exists (one entry, straight up; every vertex takes it).
+    // Chooses the normal table (at most 256 normals fitted to the ground's slopes) and gives
+    // every vertex the index of the table normal nearest its own, under the status popup
+    // "Computing Terrain Normals....". Nothing on a space terrain or without a zone.
     void Update_Normals();
+    // The same without the popup, as part of a longer operation (a new zone, a save).
+    void Compute_Normals();
+    // Every valid table entry becomes straight up (0, 1, 0); the count and the indices stay.
+    void Reset_Normals();
+    // The light colour of every valid entry, from the view's sun (or its night-vision light).
+    void Update_Light_Colours(const Camera* view);
 
     Zone* Terrain_Zone = nullptr;
     Virtual_Mem_Buffer* Scratch_Buffer = nullptr;
@@ -111,6 +119,9 @@ private:
     // Gives the vertices of the patches their nearest table normal again, after their grids
     // were replaced.
     void Reassign_Normal_Indices(const std::vector<int>& patches);
+    std::vector<int> Patch_Levels() const;
+    // Reassigns the patches whose level differs from before.
+    void Reassign_Changed_Levels(const std::vector<int>& before);
     // Marks the cache entries of the patch under the point and of the patches around it.
     void Cache_Stale_Around(float x, float z);
     void Refresh_Cache_Of_Patch(int column, int row);

@@ -317,7 +317,7 @@ int Terrain::Save() {
     if (!file) return 0;
     Refresh_Region(Terrain_Zone->Extent_X_Min, Terrain_Zone->Extent_Z_Min,
                    Terrain_Zone->Extent_X_Max, Terrain_Zone->Extent_Z_Max);
-    Update_Normals();
+    Compute_Normals();
     Rebuild_Texture_List();
     Token_Stream bytes;
     Write_File_Bytes(bytes);

@@ -30,6 +30,12 @@ public:
     void Set_Grid_Height(int column, int row, int raw) override;
     int Get_Grid_Height(int column, int row) override;
     void Set_Grid_Normal_Index(int column, int row, int index) override;
+    void Collect_Corner_Normals(Normal_Collector& collector) override;
+    void Collect_Edge_Normals(Normal_Collector& collector) override;
+    void Collect_Interior_Normals(Normal_Collector& collector) override;
+    void Assign_Corner_Normals(Normal_Assigner& assigner) override;
+    void Assign_Edge_Normals(Normal_Assigner& assigner) override;
+    void Assign_Interior_Normals(Normal_Assigner& assigner) override;
     float Vertex_Height(float x, float y, float z) override;
     void Raise_Level(int tell_neighbours) override;
     int Get_Surface_Type(float x, float z) override;

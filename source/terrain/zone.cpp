@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rounding.h"
+#include "terrain/normal_passes.h"
 
 Zone::Zone(int x0, int z0)
     : Named_Object("Zone"),
@@ -174,4 +175,60 @@ bool Zone::Refresh_Region(int x_min, int z_min, int x_max, int z_max, int range[
 void Zone::Refresh_Water_Flags() {
     For_Each_Patch([](Terrain_Patch* patch) { patch->Refresh_Water_Flag(); });
     if (Patches[ZONE_SENTINEL_INDEX]) Patches[ZONE_SENTINEL_INDEX]->Refresh_Water_Flag();
+}
+
+void Zone::Collect_Normals(Normal_Collector& collector) {
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Corner_Normals(collector); });
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Edge_Normals(collector); });
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Interior_Normals(collector); });
+}
+
+namespace {
+
+// The vertices of a patch that lie on the zone's outer border.
+void Assign_Border_Normals(Terrain_Patch* patch, int column, int row, int up) {
+    if (!patch->Has_Grids()) return;
+    constexpr int last_patch = ZONE_PATCHES_PER_SIDE - 1;
+    const int last = patch->Side - 1;
+    for (int i = 0; i <= last; ++i) {
+        if (column == 0) patch->Set_Grid_Normal_Index(0, i, up);
+        if (column == last_patch) patch->Set_Grid_Normal_Index(last, i, up);
+        if (row == 0) patch->Set_Grid_Normal_Index(i, 0, up);
+        if (row == last_patch) patch->Set_Grid_Normal_Index(i, last, up);
+    }
+}
+
+}  // namespace
+
+void Zone::Assign_Normal_Indices(Normal_Assigner& assigner) {
+    constexpr int n = ZONE_PATCHES_PER_SIDE;
+    for (int i = 0; i < n; ++i) {
+        for (int index : {i, i + n * (n - 1), n * i, n * i + n - 1})
+            if (Patches[index])
+                Assign_Border_Normals(Patches[index], index % n, index / n, assigner.Up_Index());
+    }
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Corner_Normals(assigner); });
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Edge_Normals(assigner); });
+    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Interior_Normals(assigner); });
+}
+
+// A patch's x-min edge and corners belong to the passes of its x-min, z-min and diagonal
+// (x-min, z-min) neighbours, so those run too.
+void Zone::Assign_Normal_Indices_Of(const std::vector<int>& patches, Normal_Assigner& assigner) {
+    constexpr int n = ZONE_PATCHES_PER_SIDE;
+    std::vector<uint8_t> runs(ZONE_PATCH_COUNT, 0);
+    for (int index : patches) {
+        if (index < 0 || index >= ZONE_PATCH_COUNT) continue;
+        int column = index % n, row = index / n;
+        for (int r = std::max(row - 1, 0); r <= row; ++r)
+            for (int c = std::max(column - 1, 0); c <= column; ++c) runs[c + n * r] = 1;
+        if (Patches[index]) Assign_Border_Normals(Patches[index], column, row, assigner.Up_Index());
+    }
+    auto each = [&](auto pass) {
+        for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+            if (runs[index] && Patches[index]) pass(Patches[index]);
+    };
+    each([&](Terrain_Patch* patch) { patch->Assign_Corner_Normals(assigner); });
+    each([&](Terrain_Patch* patch) { patch->Assign_Edge_Normals(assigner); });
+    each([&](Terrain_Patch* patch) { patch->Assign_Interior_Normals(assigner); });
 }

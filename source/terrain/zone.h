@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "terrain/terrain_patch.h"
 #include "util/ref.h"
@@ -59,6 +60,15 @@ public:
     bool Refresh_Region(int x_min, int z_min, int x_max, int z_max, int range[4]);
     // Recounts the wet vertices of every patch, for a new water level.
     void Refresh_Water_Flags();
+
+    // The normal passes over the grid: the corners of every patch, then the edges, then the
+    // interiors (the order in which assigning stores shared vertices). Assigning also gives
+    // the vertices on the zone's outer border, which no pass reaches, the up index.
+    void Collect_Normals(Normal_Collector& collector);
+    void Assign_Normal_Indices(Normal_Assigner& assigner);
+    // Assigning again over the vertices of some patches (indices) whose grids changed: their
+    // own passes and those of the neighbours whose passes reach their borders.
+    void Assign_Normal_Indices_Of(const std::vector<int>& patches, Normal_Assigner& assigner);
 
     // The extent, in the order it is stored: z-min, z-max, x-min, x-max.
     int32_t Extent_Z_Min, Extent_Z_Max, Extent_X_Min, Extent_X_Max;

@@ -10,34 +10,15 @@
 #include "render/mesh.h"
 #include "render/hierarchy_object.h"
 #include "support/mesh_fixtures.h"
+#include "support/test_camera.h"
 
 namespace {
 
-// A camera over a 640 x 480 buffer that has no surface; the drawing slots do nothing.
-class Test_Camera : public Camera {
-public:
-    Test_Camera(Graphic_Buffer* buffer, float near_distance = 0.1f, float far_distance = 200.0f,
-                float fov = 1.5707964f, float zoom = 1.0f, int capacity = 512)
-        : Camera(buffer, near_distance, far_distance, fov, 1.0f, zoom, capacity, 1) {}
-    float* Get_Scratch_Vertices() override { return Scratch.data(); }
-    void Begin_Scene() override { Rebuild_Visible_Lights(); }
-    void End_Scene() override {}
-    void Flush_Sorted() override {}
-    void Flush() override {}
-    int Emit_Polygon(int, int, int) override { return 0; }
-    void* Set_Texture(Material*, uint32_t) override { return nullptr; }
-    void* Get_Write_Pointer() override { return nullptr; }
-    std::vector<float> Scratch = std::vector<float>(32768 / 4);
-};
+using test_support::Test_Camera;
 
 class Camera_Test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        buffer = new Graphic_Buffer();
-        buffer->Image.Width = 640;
-        buffer->Image.Height = 480;
-        buffer->Clip = Int_Rect{0, 0, 639, 479};
-    }
+    void SetUp() override { buffer = test_support::Make_Camera_Buffer(); }
     void TearDown() override {
         buffer->Release();
         EXPECT_EQ(Sun_Light, nullptr) << "the last camera destroys the shared lights";
