@@ -45,15 +45,17 @@ size_t Word_Hash(const char* word, size_t length) {
 }
 
 // The classes of the tokenizer's scan: white space other than the newline, the three
-// one-character words (newline, "{", "}"), and everything else.
-enum Scan_Class : uint8_t { WORD = 0, SPACE = 1, SINGLE = 2 };
+// one-character words (newline, "{", "}"), and everything else; ENDS_WORD marks what ends a
+// word (white space, the newline among it).
+enum Scan_Class : uint8_t { WORD = 0, SPACE = 1, SINGLE = 2, ENDS_WORD = 4 };
 
 constexpr auto Make_Char_Classes() {
     struct Classes {
         uint8_t of[256] = {};
     } classes;
-    for (int c : {' ', '\t', '\v', '\f', '\r'}) classes.of[c] = SPACE;
-    for (int c : {'\n', '{', '}'}) classes.of[c] = SINGLE;
+    for (int c : {' ', '\t', '\v', '\f', '\r'}) classes.of[c] = SPACE | ENDS_WORD;
+    for (int c : {'{', '}'}) classes.of[c] = SINGLE;
+    classes.of[int{'\n'}] = SINGLE | ENDS_WORD;
     return classes;
 }
 constexpr auto Char_Classes = Make_Char_Classes();
@@ -166,11 +168,11 @@ Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
     const unsigned char* end = reinterpret_cast<const unsigned char*>(file.End_Position());
     while (p != end) {
         unsigned char c = *p;
-        if (Char_Class[c] == SPACE) {
+        if (Char_Class[c] & SPACE) {
             ++p;
             continue;
         }
-        if (Char_Class[c] == SINGLE) {
+        if (Char_Class[c] & SINGLE) {
             ++p;
             const Keyword* entry = c == '\n' ? Newline : c == '{' ? Brace_Open : Brace_Close;
             if (entry) {
@@ -180,7 +182,13 @@ Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
             continue;
         }
         const unsigned char* word = p;
-        while (p != end && Char_Class[*p] != SPACE && *p != '\n') ++p;
+        // Eight characters at a time while none is below 0x21, where all white space lies.
+        constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        for (uint64_t x; end - p >= 8; p += 8) {
+            std::memcpy(&x, p, 8);
+            if ((x - 0x21 * ones) & ~x & highs) break;
+        }
+        while (p != end && !(Char_Class[*p] & ENDS_WORD)) ++p;
         if (const Keyword* entry =
                 Lookup(reinterpret_cast<const char*>(word), static_cast<size_t>(p - word))) {
             file.Set_Read_Position(reinterpret_cast<const char*>(p));
