@@ -90,6 +90,10 @@ TEST(KeywordTable, TokenizerCases) {
          "0"},
         {"only letters fold: @ is not `, [ is not {", "Mission_N@me: World[Status", "T", "0"},
         {"bytes above 127 never fold", "Mission_N\xC1me: Mission_Name:", "T", "25"},
+        {"control characters belong to the word",
+         "Mission_Name:\x01\x1F Fog_Min:\x0B"
+         "Fog_Max:",
+         "TT", "29 30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run_Script(Test_Keywords, c.input, c.script), c.expected) << c.name;
