@@ -7,6 +7,7 @@
 #include "objects/unit_overlay.h"
 #include "objects/world_lists.h"
 #include "platform/format.h"
+#include "render/font.h"
 #include "render/gizmo.h"
 
 namespace {
@@ -47,12 +48,16 @@ void Add_Goal_Overlay(const Unit& unit, Unit_Overlay& out) {
                           OVERLAY_TEXT_COLOUR, OVERLAY_TEXT_SCALE, OVERLAY_TEXT_SCALE});
 }
 
-// The labels wait for the engine's bitmap font; boxes and segments are drawn.
 void Draw_Unit_Overlay(const Unit_Overlay& overlay, D3D_View* view) {
     if (!view) return;
     for (const Overlay_Box& box : overlay.Boxes)
         Draw_Box(view, box.Low.x, box.Low.y, box.Low.z, box.High.x, box.High.y, box.High.z,
                  box.Colour);
+    if (Main_Font)
+        for (const Overlay_Label& label : overlay.Labels)
+            Main_Font->Draw_Text(view, label.Position.x, label.Position.y, label.Position.z,
+                                 label.Colour, label.Scale_X, label.Scale_Y, "%s",
+                                 label.Text.c_str());
     for (const Overlay_Segment& segment : overlay.Segments)
         Draw_Thick_Segment(view, segment.From, segment.To, segment.Colour, segment.Half_Width);
 }

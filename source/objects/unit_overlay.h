@@ -52,6 +52,6 @@ void Add_Walk_Graph_Overlay(const Unit& unit, Unit_Overlay& out);
 // The AI goal's box and text (nothing without a goal).
 void Add_Goal_Overlay(const Unit& unit, Unit_Overlay& out);
 
-// Draws the boxes and segments through the view's gizmos (nothing without a view); the labels
-// are not drawn yet (the engine has no bitmap font).
+// Draws the boxes, the labels (in Main_Font, when there is one) and the segments through the
+// view; nothing without a view.
 void Draw_Unit_Overlay(const Unit_Overlay& overlay, D3D_View* view);
