@@ -36,6 +36,14 @@ inline std::unique_ptr<Particle_Type> Type_Named(const char* name, float life = 
     return type;
 }
 
+// Tears the program-wide manager down and leaves the random direction and routine tables empty,
+// as the programs have them.
+inline void Reset_Particle_System() {
+    Particle_System.Tear_Down();
+    std::fill(std::begin(Random_Directions), std::end(Random_Directions), Vector_3D());
+    std::fill(std::begin(Particle_Routines), std::end(Particle_Routines), nullptr);
+}
+
 // The nodes of a list (0 for none).
 inline uint32_t List_Length(const Pooled_List* list) {
     uint32_t count = 0;
@@ -52,9 +60,7 @@ protected:
         Set_Up({8, 64, 8, true});
     }
     void TearDown() override {
-        Particle_System.Tear_Down();
-        std::fill(std::begin(Random_Directions), std::end(Random_Directions), Vector_3D());
-        std::fill(std::begin(Particle_Routines), std::end(Particle_Routines), nullptr);
+        Reset_Particle_System();
         for (Hierarchy_Object* owner : owners) {
             EXPECT_EQ(owner->Get_Ref(), 1u) << "the particle system kept a reference";
             owner->Release();
