@@ -168,11 +168,7 @@ TEST_F(Particle_Draw, StillParticlesStandAndDriftingOnesMoveEachFrame) {
 
 TEST_F(Particle_Draw, FoggedViewsFogTheVerticesUnlessTheTypeRefuses) {
     view->Fog_Switch = 1;
-    Fog_Settings fog;
-    fog.Start = 5;
-    fog.End = 15;
-    fog.Intensity = 1;
-    view->Set_Fog(fog);
+    Set_Linear_Fog(5, 15);
     Spark_At(*spark, Vector_3D(0, 0, -10));
     std::vector<std::vector<Vertex_32>> draws = Draw_Scene();
     ASSERT_EQ(draws.size(), 1u);
