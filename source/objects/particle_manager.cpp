@@ -185,6 +185,19 @@ const Effect_Definition* Particle_Manager::Find_Effect(const char* name) const {
     return Find_Named<Effect_Definition>(Effects, name);
 }
 
+template <class T>
+T* Particle_Manager::Start_Running(T* object, Pooled_List* running, Pooled_List* free_list,
+                                   std::vector<T*>& retired, int32_t& count) {
+    if (!Put_First(running, object)) {
+        Defer_Release(object->Take_Owner());
+        Recycle(free_list, retired, object);
+        Release_Owners();
+        return nullptr;
+    }
+    ++count;
+    return object;
+}
+
 Particle_Emitter* Particle_Manager::Create_Emitter(const Emitter_Definition* definition,
                                                    const Particle_Type* type,
                                                    Hierarchy_Object* owner, float scale,
@@ -197,14 +210,7 @@ Particle_Emitter* Particle_Manager::Create_Emitter(const Emitter_Definition* def
     emitter->Type = type;
     emitter->Init(definition, scale);
     emitter->Set_Owner(owner);
-    if (!Put_First(Emitters, emitter)) {
-        Defer_Release(emitter->Take_Owner());
-        Recycle(Free_Emitters, Retired_Emitters, emitter);
-        Release_Owners();
-        return nullptr;
-    }
-    ++Emitter_Count;
-    return emitter;
+    return Start_Running(emitter, Emitters, Free_Emitters, Retired_Emitters, Emitter_Count);
 }
 
 Effect_Element* Particle_Manager::Create_Element(const Element_Type* type, Hierarchy_Object* owner,
@@ -217,14 +223,7 @@ Effect_Element* Particle_Manager::Create_Element(const Element_Type* type, Hiera
     if (owner) owner->Add_Ref();
     element->Owner = owner;
     element->Effect_Instance = instance;
-    if (!Put_First(Elements, element)) {
-        Defer_Release(element->Take_Owner());
-        Recycle(Free_Elements, Retired_Elements, element);
-        Release_Owners();
-        return nullptr;
-    }
-    ++Element_Count;
-    return element;
+    return Start_Running(element, Elements, Free_Elements, Retired_Elements, Element_Count);
 }
 
 Particle* Particle_Manager::Allocate_Particle(const Particle_Type* type) {

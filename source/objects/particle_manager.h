@@ -116,6 +116,11 @@ public:
     uint8_t Effects_Enabled = 0;
 
 private:
+    // Puts a new emitter or element first in its running list and counts it; without a node
+    // left it goes back, its owner let go, and the answer is null.
+    template <class T>
+    T* Start_Running(T* object, Pooled_List* running, Pooled_List* free_list,
+                     std::vector<T*>& retired, int32_t& count);
     void Retire_Emitter(Particle_Emitter* emitter);
     void Retire_Particle(Particle* particle);
     void Retire_Element(Effect_Element* element);

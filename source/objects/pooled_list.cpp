@@ -33,26 +33,11 @@ void Pooled_List::Free_Node(Pooled_List_Node* node) {
     else node->In_Use = 0;
 }
 
-Pooled_List_Node* Pooled_List::Insert_Before(void* item) {
-    Pooled_List_Node* node = Alloc_Node();
-    if (!node) return nullptr;
-    node->Next = node->Prev = nullptr;
-    node->Item = item;
-    if (!First) {
-        Cursor = First = Last = node;
-        return node;
-    }
-    if (!Cursor) Cursor = First;
-    node->Next = Cursor;
-    node->Prev = Cursor->Prev;
-    if (Cursor->Prev) Cursor->Prev->Next = node;
-    Cursor->Prev = node;
-    if (Cursor == First) First = node;
-    Cursor = node;
-    return node;
-}
+Pooled_List_Node* Pooled_List::Insert_Before(void* item) { return Insert(item, true); }
 
-Pooled_List_Node* Pooled_List::Insert_After(void* item) {
+Pooled_List_Node* Pooled_List::Insert_After(void* item) { return Insert(item, false); }
+
+Pooled_List_Node* Pooled_List::Insert(void* item, bool before) {
     Pooled_List_Node* node = Alloc_Node();
     if (!node) return nullptr;
     node->Next = node->Prev = nullptr;
@@ -61,12 +46,18 @@ Pooled_List_Node* Pooled_List::Insert_After(void* item) {
         Cursor = First = Last = node;
         return node;
     }
-    if (!Cursor) Cursor = Last;
-    node->Prev = Cursor;
-    node->Next = Cursor->Next;
-    if (Cursor->Next) Cursor->Next->Prev = node;
-    Cursor->Next = node;
-    if (Cursor == Last) Last = node;
+    // The two directions are mirror images: "outward" is towards the end the node goes to.
+    Pooled_List_Node* Pooled_List_Node::*outward =
+        before ? &Pooled_List_Node::Prev : &Pooled_List_Node::Next;
+    Pooled_List_Node* Pooled_List_Node::*inward =
+        before ? &Pooled_List_Node::Next : &Pooled_List_Node::Prev;
+    Pooled_List_Node*& end = before ? First : Last;
+    if (!Cursor) Cursor = end;
+    node->*inward = Cursor;
+    node->*outward = Cursor->*outward;
+    if (Cursor->*outward) Cursor->*outward->*inward = node;
+    Cursor->*outward = node;
+    if (Cursor == end) end = node;
     Cursor = node;
     return node;
 }

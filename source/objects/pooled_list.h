@@ -63,4 +63,7 @@ public:
     Pooled_List_Node* Cursor = nullptr;
     Pooled_List_Node* First = nullptr;
     Pooled_List_Node* Last = nullptr;
+
+private:
+    Pooled_List_Node* Insert(void* item, bool before);
 };

@@ -36,6 +36,15 @@ inline std::unique_ptr<Particle_Type> Type_Named(const char* name, float life = 
     return type;
 }
 
+// Makes effect an effect of one emitter entry (not attached, no speed) named name.
+inline void Single_Emitter_Effect(Effect_Definition& effect, const Emitter_Definition* emitter,
+                                  const Particle_Type* type, const char* name = "") {
+    effect.Name = name;
+    effect.Emitter_Entry_Count = 1;
+    effect.Emitters[0] = emitter;
+    effect.Particle_Types[0] = type;
+}
+
 // Tears the program-wide manager down and leaves the random direction and routine tables empty,
 // as the programs have them.
 inline void Reset_Particle_System() {

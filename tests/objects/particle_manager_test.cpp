@@ -235,10 +235,7 @@ TEST_F(Particle_Test, NamedSpawnsNeedEffectsEnabledExactlyOnceAndAKnownName) {
     auto type = Type_Named("SPARK");
     auto definition = Constant_Emitter(0, 1);
     Effect_Definition effect;
-    effect.Name = "LT0";
-    effect.Emitter_Entry_Count = 1;
-    effect.Emitters[0] = definition.get();
-    effect.Particle_Types[0] = type.get();
+    objects_test::Single_Emitter_Effect(effect, definition.get(), type.get(), "LT0");
     manager.Add_Effect(&effect);
     const Vector_3D at(1, 2, 3);
     for (uint8_t enabled : {0, 2}) {
@@ -343,10 +340,7 @@ TEST_F(Particle_Test, EverythingIsSkippedWhileEffectsAreOff) {
     auto type = Type_Named("SPARK");
     auto definition = Constant_Emitter(100, 1);
     Effect_Definition effect;
-    effect.Name = "SMOKE";
-    effect.Emitter_Entry_Count = 1;
-    effect.Emitters[0] = definition.get();
-    effect.Particle_Types[0] = type.get();
+    objects_test::Single_Emitter_Effect(effect, definition.get(), type.get(), "SMOKE");
     manager.Add_Effect(&effect);
     const int32_t instance = Spawn_Named_Effect("SMOKE", {}, 1, nullptr, Identity_Matrix, 1, 0);
     ASSERT_NE(instance, 0);
@@ -367,9 +361,7 @@ TEST_F(Particle_Test, LiveParticleCountsOverARun) {
     auto type = Type_Named("SPARK", 0.5f);
     auto definition = Constant_Emitter(41, 1);
     Effect_Definition effect;
-    effect.Emitter_Entry_Count = 1;
-    effect.Emitters[0] = definition.get();
-    effect.Particle_Types[0] = type.get();
+    objects_test::Single_Emitter_Effect(effect, definition.get(), type.get());
     manager.Spawn_Effect(&effect, {}, 1, nullptr, Identity_Matrix, 1, 0);
     std::vector<int> counts;
     for (int frame = 1; frame <= 32; ++frame) {
