@@ -4,7 +4,6 @@
 // (each vertex once) and go to the screen-space kind; those crossing the view volume go as
 // camera-space polygons that the pipeline clips. An object hit in the last collision step shows
 // a wireframe cube once.
-#include <algorithm>
 #include <vector>
 
 #include "platform/rounding.h"
