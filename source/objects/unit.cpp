@@ -9,7 +9,9 @@
 #include "aisystem/script.h"
 #include "objects/ai_controller.h"
 #include "objects/animation_controller.h"
+#include "objects/particle_manager.h"
 #include "objects/path_follower.h"
+#include "objects/sound_manager.h"
 #include "objects/weapon.h"
 
 const char* const Unit_Hit_Sound_Names[4] = {"laserhit.wav", "vrnhand1.wav", "wpnmele1.wav",
@@ -97,15 +99,16 @@ Unit::~Unit() {
         delete[] Weapons;
         Weapons = nullptr;
     }
-    for (Ref_Object*& sound : Sounds) Release_Reference(sound);
-    for (Ref_Object*& sound : Hit_Sounds) Release_Reference(sound);
+    for (Sound_Emitter*& sound : Sounds) Release_Reference(sound);
+    for (Sound_Emitter*& sound : Hit_Sounds) Release_Reference(sound);
     Release_Reference(Animations);
     std::free(Loadout);
     Loadout = nullptr;
     for (Spinning_Frame& spinning : Spinning_Frames) spinning = Spinning_Frame();
-    // No effect instance is ever started (no effect definitions are loaded), so there are no
-    // light or damage effects to kill.
+    // Killing the one light instance removes all the unit's lights.
+    if (Light_Effect) Kill_Effect(Light_Effect);
     Light_Effect = 0;
+    if (Damage_Effect) Kill_Effect(Damage_Effect);
     Damage_Effect = 0;
 }
 
@@ -151,10 +154,11 @@ void Unit::Reset(const char* definition_name) {
     std::free(Loadout);
     Loadout = nullptr;
     Owner = nullptr;
-    for (Ref_Object*& sound : Sounds) Release_Reference(sound);
-    // The hit sounds are made by name with the user-controlled byte as their flag; the sound
-    // layer has no audio behind it and makes none.
-    for (Ref_Object*& sound : Hit_Sounds) Release_Reference(sound);
+    for (Sound_Emitter*& sound : Sounds) Release_Reference(sound);
+    for (int i = 0; i < 4; ++i) {
+        Release_Reference(Hit_Sounds[i]);
+        Hit_Sounds[i] = Sound_Manager::Create_Sound(Unit_Hit_Sound_Names[i], User_Controlled);
+    }
     Linked_Objects[0] = Linked_Objects[1] = nullptr;
     Untrackable_Countdown = 0;
     Damage_Effect = 0;

@@ -17,6 +17,7 @@
 class AI_Controller;
 class Animation_Controller;
 class Script;
+class Sound_Emitter;
 class Weapon;
 
 // The object-type token a unit has until the editor sets another (Regular_Object).
@@ -226,10 +227,9 @@ public:
     uint16_t Weapon_Serial = 0;
     float Untrackable_Countdown = 0;
     // Sound emitters: three looping sounds, the generic hit sound and one more; then the hit
-    // sounds "laserhit.wav", "vrnhand1.wav", "wpnmele1.wav", "wpnmele1.wav". One reference
-    // each, or null; the sound layer has no audio behind it, so every creation gives null.
-    Ref_Object* Sounds[5] = {};
-    Ref_Object* Hit_Sounds[4] = {};
+    // sounds of Unit_Hit_Sound_Names, made at each reset. One reference each, or null.
+    Sound_Emitter* Sounds[5] = {};
+    Sound_Emitter* Hit_Sounds[4] = {};
     int32_t Light_Effect = 0;     // effect instance number, 0 for none
     int32_t Damage_Effect = 0;    // effect instance number, 0 for none
     AI_Controller* AI = nullptr;  // one reference, or null

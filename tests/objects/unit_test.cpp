@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "objects/ai_controller.h"
 #include "objects/path_follower.h"
+#include "objects/sound_manager.h"
 #include "objects/unit_finder.h"
 #include "objects/weapon.h"
 #include "unit_fixture.h"
@@ -263,6 +266,34 @@ TEST_F(Unit_Test, The_Finder_Names_Units_By_Number_And_AI_Name) {
     Set_Script_Unit_Finder(nullptr);
     first->Release();
     second->Release();
+}
+
+}  // namespace
+
+namespace {
+
+class Recording_Audio : public Audio_Layer {
+public:
+    void Create(const char* wave_file, int flag) override {
+        Created.push_back(std::string(wave_file) + "/" + std::to_string(flag));
+    }
+    void Play(Sound_Emitter*) override {}
+    void Stop(Sound_Emitter*) override {}
+    void Command(int, int) override {}
+    std::vector<std::string> Created;
+};
+
+TEST_F(Unit_Test, A_Reset_Makes_The_Four_Hit_Sounds_With_The_User_Flag) {
+    Recording_Audio audio;
+    Audio_Layer* previous = Set_Audio_Layer(&audio);
+    dir.write("user.stf", "");
+    Set_Path_Name(definitions.c_str());
+    auto* unit = new Unit("user.stf", 1, nullptr, 0);
+    Set_Audio_Layer(previous);
+    EXPECT_EQ(audio.Created, (std::vector<std::string>{"laserhit.wav/1", "vrnhand1.wav/1",
+                                                       "wpnmele1.wav/1", "wpnmele1.wav/1"}));
+    for (Sound_Emitter* sound : unit->Hit_Sounds) EXPECT_EQ(sound, nullptr);
+    unit->Release();
 }
 
 }  // namespace
