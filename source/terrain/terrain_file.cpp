@@ -284,7 +284,11 @@ void Terrain::Rebuild_Texture_List() {
 }
 
 void Terrain::Write_File_Bytes(Token_Stream& out) {
-    out.Reserve(size_t(Memory_Size()));
+    size_t size = 4 + size_t(TERRAIN_FILE_NAME_FIELD) * size_t(Textures->Count) + 16 +
+                  size_t(ZONE_PATCH_COUNT) * 4 * 4 + 4 + TERRAIN_FILE_NORMALS_SIZE;
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+        size += size_t(Patch_Record_Size(Terrain_Zone->Patch(index)->Vertex_Count));
+    out.Reserve(size);
     out.Write_Int(Textures->Count);
     for (List_Node* node = Textures->Materials.Head; node; node = node->Next) {
         char field[TERRAIN_FILE_NAME_FIELD] = {};
