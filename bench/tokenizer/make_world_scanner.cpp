@@ -1,4 +1,4 @@
-// Writes the flex specification of a scanner for the world keyword table, run at build time so
+// Writes the flex rules of a scanner for the world keyword table, run at build time so
 // that the generated peer of the tokenizer benchmark reads exactly the words Next_Token reads:
 // white space separates words, a newline, "{" or "}" starting a word is a word of its own, any
 // other word runs to the next white space, letter case is ignored, and a word that is a
