@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "render/material.h"
+#include "support/memory_file.h"
 #include "support/temp_dir.h"
 #include "util/fileio.h"
 #include "util/keyword_tables.h"
@@ -27,14 +27,8 @@ struct Table {
 
 // What Write_Section writes.
 std::string Section_Text(Surface_Table* table) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    EXPECT_EQ(table->Write_Section(file), 1);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    return test_support::Written_Text(
+        [&](FILE* file) { EXPECT_EQ(table->Write_Section(file), 1); });
 }
 
 // Reads text as the world reader does, after the section's keyword.
