@@ -169,7 +169,7 @@ public:
     // Releases the contacts and stops the unit.
     void Release_Contacts();
     // Adds to the pending push, or starts one.
-    void Add_Push(double dx, double dy, double dz);
+    void Add_Push(double dx, double dy, double dz) override;
     // The AI name as text (at most eight characters).
     std::string Get_AI_Name() const;
     // The first eight characters of text, when it begins with a letter; else nothing changes.

@@ -148,6 +148,7 @@ void Scene_Object::Move(double) {}
 void Scene_Object::On_Collide(Scene_Object*) { Hit_Flag = 1; }
 void Scene_Object::Take_Damage(Packed_Damage, int, int, Scene_Object*) {}
 void Scene_Object::Add_Force(double, double, double) {}
+void Scene_Object::Add_Push(double, double, double) {}
 double Scene_Object::Get_Range_Max() { return 10000000000.0; }
 double Scene_Object::Get_Range_Min() { return 0.0; }
 

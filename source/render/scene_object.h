@@ -107,6 +107,9 @@ public:
     virtual void Take_Damage(Packed_Damage damage, int part_code, int sound_flag,
                              Scene_Object* source);
     virtual void Add_Force(double dx, double dy, double dz);
+    // Adds to the push that moves the object out of another it touches, or starts one
+    // (nothing here; the game's units keep one).
+    virtual void Add_Push(double dx, double dy, double dz);
     virtual double Get_Range_Max();
     virtual double Get_Range_Min();
     // Chains material as an extra layer onto the current mesh's first material. A duplicate
@@ -160,6 +163,10 @@ public:
     Ref_Object* Controller = nullptr;       // one reference
     Material* Override_Material = nullptr;  // drawn in place of the mesh's first material
     int32_t Hit_Flag = 0;
+    // The Render_Stamp of the last frame that drew the object through a terrain cluster (or,
+    // for a cluster, the last that drew the cluster), so that what several clusters hold is
+    // drawn once per frame; -1 before the first. Reset leaves it.
+    int32_t Draw_Stamp = -1;
 
 private:
     void Release_Geometry_Here();

@@ -17,13 +17,7 @@ Cluster::~Cluster() {
         if (texture) texture->Release();
         texture = nullptr;
     }
-    if (Static_Colliders) {
-        for (void** item = Static_Colliders->First(); item; item = Static_Colliders->Next())
-            static_cast<Ref_Object*>(*item)->Release();
-        Delete_List(Static_Colliders);
-    }
-    // The occupant and moving heaps are made and emptied by the collision code, which owns
-    // their layout; nothing here creates them.
+    Release_Object_Lists();
 }
 
 void Cluster::Set_Level_Geometry(int level) {

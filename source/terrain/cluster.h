@@ -16,10 +16,14 @@
 #include "util/vector_3d.h"
 
 class Collider;
+class D3D_View;
 
 // The moving and occupant heaps: each new collider is keyed by its insertion number, so the
-// newest is on top.
+// newest is on top. Each item holds one reference to its collider.
 using Collider_Heap = Binary_Heap<int32_t, Collider*>;
+constexpr int32_t COLLIDER_HEAP_SENTINEL = 0x0FFFFFFF;
+constexpr int32_t MOVING_HEAP_CAPACITY = 32;
+constexpr int32_t OCCUPANT_HEAP_CAPACITY = 64;
 
 // Indices of Cluster::Neighbours.
 enum Neighbour_Side : int {
@@ -94,6 +98,43 @@ public:
     virtual void Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max);
     virtual void Flatten(int height);
 
+    // Draws the cluster for this frame: a patch its ground (1 when it drew it, 0 when it was
+    // culled or has none), then every cluster the objects standing in it, each object at most
+    // once per Render_Stamp. scratch and scratch_word are the terrain's scratch area and word;
+    // light_colours and normals (three floats each) the terrain's normal table.
+    using Scene_Object::Draw;
+    virtual int Draw(D3D_View* view, uint8_t* scratch, int* scratch_word,
+                     const uint32_t* light_colours, const float* normals);
+
+    // The objects that stand in the cluster, as their collision proxies; every list entry
+    // holds one reference. A moving collider joins the moving heap (refused when it holds
+    // MOVING_HEAP_CAPACITY), any other the end of the static list.
+    virtual void Add_Collider(Collider* collider);
+    // Refused when the occupant heap holds OCCUPANT_HEAP_CAPACITY.
+    virtual void Add_Occupant(Collider* collider);
+    // Pairs every moving collider with the static ones and the later moving ones whose boxes
+    // overlap it and runs their pair handlers (moving objects that touch are pushed apart
+    // instead); on a collision both objects hear of it through On_Collide.
+    virtual void Collide_Moving(double time);
+    // Runs the collider's pair handler on every static and moving collider of the cluster
+    // that overlaps it and that its object can hit; 1 when any handler reported a collision.
+    virtual int Collide_With_Statics(double time, Collider* collider);
+    // Takes the collider out of the static list and releases it: 1, or 0 when the cluster
+    // does not hold it (also when it has no static list).
+    virtual int Remove_Collider(Collider* collider);
+    // Empty the heap, releasing its colliders; 1.
+    virtual int Clear_Occupants();
+    virtual int Clear_Moving();
+    // Bounding_Box: the cell's square, from the lower of 0 and the static colliders' bottoms
+    // to the higher of the highest height + 1 and their tops.
+    virtual void Compute_Bounds();
+
+    // The static collider whose object lies nearest to the line through from and to (not only
+    // the segment), within the object's bounding radius; skip_moving leaves out moving
+    // colliders, only_moving all others. mode is not used. Null when none is near enough.
+    Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
+                          int only_moving);
+
     // The patch record of the terrain file (Terrain_Patch adds the grids to the cluster part).
     virtual void Save_Record(Token_Stream& out);
     // Reads the record at the cursor into this cluster and answers the bytes it took; 0, with
@@ -138,9 +179,12 @@ public:
     Linked_List* Static_Colliders = nullptr;  // of Ref_Object references; made on first use
     Collider_Heap* Occupant_Heap = nullptr;
     Collider_Heap* Moving_Heap = nullptr;
-    int32_t Draw_Stamp = -1;
 
 protected:
+    // The objects part of Draw.
+    void Draw_Objects(D3D_View* view);
+    // Releases every collider of the static list and the heaps, and frees them.
+    void Release_Object_Lists();
     // The cluster part of a record that Patch_Record_Fault accepted.
     void Read_Cluster_Part(Stream_Cursor& cursor);
     // Level and the fields that follow from it.

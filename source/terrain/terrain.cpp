@@ -7,10 +7,12 @@
 #include "platform/ui/status_popup.h"
 #include "render/light.h"
 #include "terrain/normal_passes.h"
+#include "terrain/render_stamp.h"
 #include "terrain/vector_quantizer.h"
 #include "terrain/water.h"
 
 Terrain* Current_Terrain = nullptr;
+int32_t Render_Stamp = 1;
 
 namespace {
 
@@ -147,6 +149,12 @@ float Terrain::Vertex_Height_At(float x, float y, float z) {
 
 Linked_List* Terrain::Collider_List_At(float x, float z) {
     return Terrain_Zone ? Terrain_Zone->Collider_List_At(x, z) : nullptr;
+}
+
+Collider* Terrain::Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode,
+                               int skip_moving, int only_moving) {
+    return Terrain_Zone ? Terrain_Zone->Pick_Object(from, to, mode, skip_moving, only_moving)
+                        : nullptr;
 }
 
 void Terrain::Replace_Surface_Type(int from, int to) {

@@ -72,6 +72,9 @@ public:
     void Lower_Level_At(float x, float z);
     float Vertex_Height_At(float x, float y, float z);
     Linked_List* Collider_List_At(float x, float z);
+    // Cluster::Pick_Object of the patch under from; null outside the square or without a zone.
+    Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
+                          int only_moving);
 
     void Replace_Surface_Type(int from, int to);
     void Compute_Stitch_Codes();

@@ -123,6 +123,26 @@ Linked_List* Zone::Collider_List_At(float x, float z) {
     return patch ? patch->Static_Colliders : nullptr;
 }
 
+Collider* Zone::Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
+                            int only_moving) {
+    Terrain_Patch* patch = Patch_At(float(from.x), float(from.z));
+    return patch ? patch->Pick_Object(from, to, mode, skip_moving, only_moving) : nullptr;
+}
+
+// The samples are counted rather than summed, so that a far-out point still steps.
+Collider_Heap* Zone::Find_Occupied_Patch(float x, float z, float radius) {
+    if (!(radius > 0)) return nullptr;
+    const double x0 = double(x) - radius, x1 = double(x) + radius;
+    const double z0 = double(z) - radius, z1 = double(z) + radius;
+    for (double i = x0, a = 0; i < x1; i = x0 + PATCH_SIZE * ++a)
+        for (double j = z0, b = 0; j < z1; j = z0 + PATCH_SIZE * ++b) {
+            Terrain_Patch* patch = Patch_At(float(i), float(j));
+            if (patch && patch->Occupant_Heap && !patch->Occupant_Heap->Is_Empty())
+                return patch->Occupant_Heap;
+        }
+    return nullptr;
+}
+
 double Zone::Ground_Height(double x, double y, double z, double* plane) {
     if (Terrain_Patch* patch = Patch_At(float(x), float(z)))
         return patch->Ground_Height(x, y, z, plane);

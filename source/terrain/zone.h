@@ -49,6 +49,12 @@ public:
     float Vertex_Height_At(float x, float y, float z);
     Material* Quadrant_Texture_At(float x, float z);
     Linked_List* Collider_List_At(float x, float z);
+    Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
+                          int only_moving);
+    // The occupant heap of the first patch, sampled every 32 units over the square of the
+    // given radius around (x, z) (rows along x, then z), that holds an occupant; null when
+    // none does or the radius is not positive.
+    Collider_Heap* Find_Occupied_Patch(float x, float z, float radius);
     double Ground_Height(double x, double y, double z, double* plane);
 
     void Replace_Surface_Type(int from, int to);

@@ -74,6 +74,18 @@ public:
     // Empties the heap; the values are the caller's to release first.
     void Clear() { Count = 0; }
 
+    // Room for capacity items, the items kept in place (so the heap order holds); the heap
+    // owns its storage from then on. Nothing when it has that much room already.
+    void Grow(int32_t capacity) {
+        if (capacity <= Capacity) return;
+        Item* items = new Item[capacity + 1]();
+        for (int32_t i = 0; i <= Count; ++i) items[i] = Items[i];
+        if (Owns_Items) delete[] Items;
+        Items = items;
+        Capacity = capacity;
+        Owns_Items = true;
+    }
+
 private:
     int32_t Sift_Up(int32_t index) {
         Item moving = Items[index];

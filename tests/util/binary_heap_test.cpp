@@ -117,3 +117,21 @@ TEST(Binary_Heap, CompositeKeysOrderLexicographically) {
     heap.Pop();
     EXPECT_EQ(heap.Top().Value, 1);
 }
+
+TEST(Binary_Heap, GrowingKeepsTheItemsInPlace) {
+    Binary_Heap<double, int>::Item storage[3];
+    Binary_Heap<double, int> heap(storage, 2, 1e13);
+    heap.Push(1, 1);
+    heap.Push(2, 2);
+    heap.Grow(4);
+    EXPECT_EQ(heap.Limit(), 4);
+    EXPECT_TRUE(heap.Push(3, 3));
+    EXPECT_TRUE(heap.Push(4, 4));
+    EXPECT_EQ(heap[0].Key, 1e13);
+    std::vector<int> order;
+    for (const auto& item : heap) order.push_back(item.Value);
+    EXPECT_EQ(order, (std::vector<int>{4, 3, 2, 1}));
+    heap.Grow(3);  // never shrinks
+    EXPECT_EQ(heap.Limit(), 4);
+    EXPECT_EQ(storage[1].Value, 2);  // the caller's storage is left as it was
+}
