@@ -83,7 +83,7 @@ public:
     void Write_Loadable(FILE* file, int32_t index) const;
 
     // Every fountain's marker in list order, while the system is active.
-    void Draw(D3D_View* view);
+    void Draw(D3D_View* view) const;
 
     bool Active = false;
     int32_t Pop_Limit = 0;

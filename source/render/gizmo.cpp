@@ -9,6 +9,10 @@ namespace {
 
 // Every gizmo transforms this many scratch vertices, also when it uses fewer.
 constexpr int GIZMO_CORNERS = 8;
+// An arrow's apex lies this far from its base along its direction.
+constexpr double ARROW_LENGTH = 10;
+// Half the width of the arrow head's base, which is as high.
+constexpr double ARROW_HEAD_HALF_WIDTH = 0.25;
 // Thick segments' direction is scaled to just under unit length.
 constexpr double SEGMENT_DIRECTION_LENGTH = 0.9999999;
 
@@ -85,6 +89,11 @@ void Draw_Box(D3D_View* view, double x0, double y0, double z0, double x1, double
 
 void Draw_Arrow_Head(const Vector_3D* position, const Vector_3D* direction, const Vector_3D* up,
                      D3D_View* view, uint32_t colour) {
+    Draw_Arrow_With_Base(position, direction, up, view, colour, ARROW_HEAD_HALF_WIDTH);
+}
+
+void Draw_Arrow_With_Base(const Vector_3D* position, const Vector_3D* direction,
+                          const Vector_3D* up, D3D_View* view, uint32_t colour, double half_width) {
     Matrix_4x3 frame;
     frame.Set_Frame(*position, *direction, *up);
     const Vector_3D r0(frame.m[0][0], frame.m[0][1], frame.m[0][2]);
@@ -97,11 +106,12 @@ void Draw_Arrow_Head(const Vector_3D* position, const Vector_3D* direction, cons
                          p.z + a0 * r0.z + a1 * r1.z + a2 * r2.z);
     };
     Gizmo_Corners corners(view, colour);
-    corners.Set(0, at(-0.25, 0, 0));
-    corners.Set(1, at(-0.25, 0.25, 0));
-    corners.Set(2, at(0.25, 0.25, 0));
-    corners.Set(3, at(0.25, 0, 0));
-    corners.Set(4, at(0, 0, 10));  // the apex
+    const double w = half_width;
+    corners.Set(0, at(-w, 0, 0));
+    corners.Set(1, at(-w, w, 0));
+    corners.Set(2, at(w, w, 0));
+    corners.Set(3, at(w, 0, 0));
+    corners.Set(4, at(0, 0, ARROW_LENGTH));  // the apex
     corners.Begin_Faces(RENDER_FLAGS_GIZMO);
     corners.Face({0, 4, 1});
     corners.Face({1, 4, 2});

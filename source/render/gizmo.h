@@ -27,6 +27,10 @@ void Draw_Box_With_Flags(D3D_View* view, const Vector_3D& corner0, const Vector_
 // be parallel.
 void Draw_Arrow_Head(const Vector_3D* position, const Vector_3D* direction, const Vector_3D* up,
                      D3D_View* view, uint32_t colour);
+// The same pyramid on a base of 2 x half_width by half_width (the arrow head's half width is
+// 0.25).
+void Draw_Arrow_With_Base(const Vector_3D* position, const Vector_3D* direction,
+                          const Vector_3D* up, D3D_View* view, uint32_t colour, double half_width);
 
 // A segment drawn as a box open at both ends, of cross-section 2 x half_width by half_width,
 // the segment lying along one of its long faces. Nothing is drawn unless the ends lie at least

@@ -13,6 +13,7 @@
 #include "render/geometry_resource.h"
 #include "render/gizmo.h"
 #include "support/raster_canvas.h"
+#include "support/sample_font.h"
 #include "support/view_fixture.h"
 #include "util/directory_cache.h"
 #include "util/fileio.h"
@@ -21,20 +22,7 @@ namespace {
 
 const std::string Samples = std::string(LS_SOURCE_DIR) + "/samples/";
 
-// The sample font as the editor's Main_Font, for the tests' time.
-class Sample_Font {
-public:
-    Sample_Font() {
-        Texture_Directory = new Directory_Cache((Samples + "textures/").c_str(), Load_Texture);
-        Main_Font = new Font("font.tga", 16, 16, 256);
-    }
-    ~Sample_Font() {
-        Main_Font->Release();
-        Main_Font = nullptr;
-        delete Texture_Directory;
-        Texture_Directory = nullptr;
-    }
-};
+using test_support::Sample_Font;
 
 class Unit_View : public test_support::View_Test {
 protected:
