@@ -9,18 +9,13 @@
 #include "aisystem/script.h"
 #include "objects/fountain.h"
 #include "objects/fountain_system.h"
+#include "fountain_fixture.h"
 #include "support/memory_file.h"
 
 namespace {
 
-struct System {
-    System() : system(new FountainSystem()) {}
-    ~System() { system->Release(); }
-    System(const System&) = delete;
-    System& operator=(const System&) = delete;
-    FountainSystem* operator->() const { return system; }
-    FountainSystem* system;
-};
+using objects_test::Held_System;
+using objects_test::Listed;
 
 std::string Section_Text(const FountainSystem* system) {
     return test_support::Written_Text([&](FILE* file) { system->Write(file); });
@@ -40,13 +35,6 @@ void Read_Section(FountainSystem* system, const std::string& text) {
 // The words after the world reader's "FountainSystem".
 std::string After_Keyword(const std::string& section) {
     return section.substr(std::strlen("FountainSystem"));
-}
-
-std::vector<Fountain*> Listed(FountainSystem* system) {
-    std::vector<Fountain*> out;
-    for (List_Node* node = system->Fountains.Head; node; node = node->Next)
-        out.push_back(static_cast<Fountain*>(node->Item));
-    return out;
 }
 
 // Two loadable types (one with a script, one a landing pad, which only the fountain table
@@ -140,13 +128,13 @@ void Build_Golden(FountainSystem* system) {
 }
 
 TEST(Fountain_Section, WritesTheGoldenText) {
-    System system;
+    Held_System system;
     Build_Golden(system.system);
     EXPECT_EQ(Section_Text(system.system), Golden_Section);
 }
 
 TEST(Fountain_Section, ReadsTheGoldenTextIntoTheSameSystemAndWritesItBack) {
-    System system;
+    Held_System system;
     system->Add_Loadable(false, "old.stf", nullptr, 70);  // the read starts afresh
     auto* old = new Fountain(Identity_Matrix, 99);
     system->Add_Fountain(old);
@@ -194,7 +182,7 @@ TEST(Fountain_Section, ReadsTheGoldenTextIntoTheSameSystemAndWritesItBack) {
 }
 
 TEST(Fountain_Section, SavingKeepsFountainsThatHaveNoLoadableTypeOrNoLoadIndex) {
-    System system;
+    Held_System system;
     EXPECT_EQ(Section_Text(system.system), "");  // nothing held: nothing written
     auto* lone = new Fountain(Identity_Matrix, 100);
     lone->Set_Name("Lone");
@@ -206,7 +194,7 @@ TEST(Fountain_Section, SavingKeepsFountainsThatHaveNoLoadableTypeOrNoLoadIndex) 
     EXPECT_EQ(text.find("Loadable"), std::string::npos);
     EXPECT_EQ(text.find("LoadIndex:"), std::string::npos);
 
-    System again;
+    Held_System again;
     Read_Section(again.system, After_Keyword(text));
     std::vector<Fountain*> fountains = Listed(again.system);
     ASSERT_EQ(fountains.size(), 1u);
@@ -224,11 +212,11 @@ TEST(Fountain_Section, SettingsAloneAreSavedToo) {
     const Case cases[] = {
         {"active", true, 0, 4}, {"pop limit", false, 25, 4}, {"max living", false, 0, 12}};
     for (const Case& c : cases) {
-        System system;
+        Held_System system;
         system->Active = c.active, system->Pop_Limit = c.pop_limit;
         system->Max_Living = c.max_living;
         const std::string text = Section_Text(system.system);
-        System again;
+        Held_System again;
         Read_Section(again.system, After_Keyword(text));
         EXPECT_EQ(again->Active, c.active) << c.what;
         EXPECT_EQ(again->Pop_Limit, c.pop_limit) << c.what;
@@ -332,7 +320,7 @@ TEST(Fountain_Section, PositionsRoundTripToTwoDecimals) {
 }
 
 TEST(Fountain_Section, TheSystemBlockKeepsMaxLivingAsRead) {
-    System system;
+    Held_System system;
     Read_Section(system.system, "{ MaxLiving: 40 PopLimit: -3 Active: true }");
     EXPECT_EQ(system->Max_Living, 40);
     EXPECT_EQ(system->Pop_Limit, -3);
@@ -360,18 +348,18 @@ TEST(Fountain_Section, LoadableBlocksWithoutADefinitionOrCutShortAddNothing) {
         {"", 0, 0},
     };
     for (const Case& c : cases) {
-        System system;
+        Held_System system;
         Read_Section(system.system, c.text);
         EXPECT_EQ(system->Get_Loadable_Count(), c.count) << c.text;
         EXPECT_EQ(Listed(system.system).size(), size_t(c.fountains)) << c.text;
     }
-    System system;
+    Held_System system;
     Read_Section(system.system, "{ Loadable { DefinitionFile: jeep.stf } }");
     EXPECT_EQ(system->Get_Loadable(0)->Object_Type, 70);  // the default type
 }
 
 TEST(Fountain_Section, NullFilesDoNothing) {
-    System system;
+    Held_System system;
     Build_Golden(system.system);
     system->Read(nullptr);
     system->Read_Loadable(nullptr);
@@ -386,7 +374,7 @@ TEST(Fountain_Section, TypesAndTeamsWithoutAKeywordAreSavedAsTheDefaults) {
     EXPECT_STREQ(Fountain_Object_Type_Text(347), "Landing_Pad_Object");
     EXPECT_STREQ(Fountain_Object_Type_Text(82), "ChickenWalker_Object");
     EXPECT_EQ(Fountain_Object_Type_Text(325), nullptr);  // a world type fountains do not name
-    System system;
+    Held_System system;
     system->Add_Loadable(false, "fence.stf", nullptr, 336);
     auto* fountain = new Fountain(Identity_Matrix, 0);
     fountain->Add_Load_Index(0);

@@ -7,8 +7,12 @@
 
 #include "aisystem/script.h"
 #include "objects/fountain_system.h"
+#include "fountain_fixture.h"
 
 namespace {
+
+using objects_test::Held_System;
+using objects_test::Listed;
 
 Matrix_4x3 Placed_At(double x, double y, double z) {
     Matrix_4x3 m;
@@ -192,25 +196,8 @@ TEST(Fountain, CopyFromTakesTheSettingsButNotThePlacementOrTheRanges) {
     copy->Release();
 }
 
-// A system released at the end of the test.
-struct System {
-    System() : system(new FountainSystem()) {}
-    ~System() { system->Release(); }
-    System(const System&) = delete;
-    System& operator=(const System&) = delete;
-    FountainSystem* operator->() const { return system; }
-    FountainSystem* system;
-};
-
-std::vector<Fountain*> Listed(FountainSystem* system) {
-    std::vector<Fountain*> out;
-    for (List_Node* node = system->Fountains.Head; node; node = node->Next)
-        out.push_back(static_cast<Fountain*>(node->Item));
-    return out;
-}
-
 TEST(FountainSystem, StartsEmptyAndInactiveAndClampsItsMaxLiving) {
-    System system;
+    Held_System system;
     EXPECT_FALSE(system->Active);
     EXPECT_EQ(system->Pop_Limit, 0);
     EXPECT_EQ(system->Max_Living, 4);
@@ -225,7 +212,7 @@ TEST(FountainSystem, StartsEmptyAndInactiveAndClampsItsMaxLiving) {
 }
 
 TEST(FountainSystem, HoldsEachFountainOnceWithOneReference) {
-    System system;
+    Held_System system;
     auto* a = new Fountain(Identity_Matrix, 99);
     auto* b = new Fountain(Identity_Matrix, 99);
     auto* outsider = new Fountain(Identity_Matrix, 99);
@@ -261,7 +248,7 @@ TEST(FountainSystem, HoldsEachFountainOnceWithOneReference) {
 }
 
 TEST(FountainSystem, NearestFountainByTheLargerGroundDistanceStrictlyWithinTheLimit) {
-    System system;
+    Held_System system;
     // Listed in this order; heights play no part.
     const Vector_3D at[] = {{10, 0, 10}, {13, 50, 10}, {7, -9, 7}, {20, 0, 20}};
     std::vector<Fountain*> fountains;
@@ -295,7 +282,7 @@ TEST(FountainSystem, NearestFountainByTheLargerGroundDistanceStrictlyWithinTheLi
 }
 
 TEST(FountainSystem, LoadableTypesAreAtMostSixtyFourAndNameTheirDefinition) {
-    System system;
+    Held_System system;
     EXPECT_FALSE(system->Add_Loadable(false, nullptr, nullptr, 70));
     EXPECT_FALSE(system->Add_Loadable(false, "", nullptr, 70));
     EXPECT_FALSE(system->Add_Loadable(true, nullptr, nullptr, 70));
