@@ -6,6 +6,7 @@
 #include "platform/rounding.h"
 #include "platform/ui/status_popup.h"
 #include "render/light.h"
+#include "terrain/cell_routines.h"
 #include "terrain/normal_passes.h"
 #include "terrain/render_stamp.h"
 #include "terrain/vector_quantizer.h"
@@ -46,6 +47,7 @@ Terrain::Terrain() : Scene_Object("Terrain", 0) {
     for (Linked_List*& list : Object_Lists) list = new Linked_List();
     Height_Cache = new float[HEIGHT_CACHE_SIDE * HEIGHT_CACHE_SIDE]();
     Cache_Stale = new uint8_t[ZONE_PATCH_COUNT]();
+    Fill_Cell_Routine_Table();
 }
 
 Terrain::~Terrain() {
