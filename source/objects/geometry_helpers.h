@@ -6,6 +6,10 @@
 #include "util/matrix_4x3.h"
 #include "util/vector_3d.h"
 
+// The translation row of a pose: the position of the object it places.
+inline Vector_3D Translation_Of(const Matrix_4x3& pose) {
+    return Vector_3D(pose.m[3][0], pose.m[3][1], pose.m[3][2]);
+}
 // The straight-line distance from a to b.
 double Distance_3D(const Vector_3D& a, const Vector_3D& b);
 // The largest of |dx|, |dy| and |dz| from a to b (a cube range).

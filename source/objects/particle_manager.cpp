@@ -11,6 +11,7 @@
 
 Particle_Manager Particle_System;
 int32_t Last_Effect_Instance = 0;
+int32_t Effect_Spawn_Time = 0;
 
 namespace {
 
@@ -396,6 +397,16 @@ int32_t Particle_Manager::Reassign_Particles(int32_t from, int32_t to) {
     Walk<Particle>(Particles, [&](Pooled_List_Node*, Particle* particle) {
         if (particle->Effect_Instance != from) return;
         particle->Effect_Instance = to;
+        ++count;
+    });
+    return count;
+}
+
+int32_t Particle_Manager::Reassign_Emitters(int32_t from, int32_t to) {
+    int32_t count = 0;
+    Walk<Particle_Emitter>(Emitters, [&](Pooled_List_Node*, Particle_Emitter* emitter) {
+        if (emitter->Effect_Instance != from) return;
+        emitter->Effect_Instance = to;
         ++count;
     });
     return count;

@@ -86,6 +86,8 @@ public:
                          float value, int32_t spawn_time);
     // Effect_Instance := to on every particle that has from; answers how many.
     int32_t Reassign_Particles(int32_t from, int32_t to);
+    // Effect_Instance := to on every running emitter that has from; answers how many.
+    int32_t Reassign_Emitters(int32_t from, int32_t to);
     // Updates every emitter of the instance ten times by a tenth of seconds, removing one as
     // soon as it ends; answers how many emitters the instance had.
     int32_t Update_Owner(int32_t instance, double seconds);
@@ -142,6 +144,9 @@ extern Particle_Manager Particle_System;
 
 // The number of the last effect instance spawned (0 before the first).
 extern int32_t Last_Effect_Instance;
+// The program-wide spawn time that units, weapons and projectiles hand to their spawns (0;
+// nothing in the programs changes it).
+extern int32_t Effect_Spawn_Time;
 
 // Spawn_Effect of the definition named name on Particle_System when Effects_Enabled is exactly
 // 1 and the name is registered; else 0.

@@ -19,6 +19,7 @@ class Animation_Controller;
 class Script;
 class Sound_Emitter;
 class Weapon;
+struct Effect_Definition;
 
 // The object-type token a unit has until the editor sets another (Regular_Object).
 constexpr int32_t UNIT_DEFAULT_TYPE = 70;
@@ -27,6 +28,27 @@ constexpr int UNIT_WEAPON_SLOTS = 10;
 constexpr int UNIT_SPINNING_FRAMES = 8;
 constexpr int UNIT_COLLISION_SEGMENTS = 8;
 constexpr int UNIT_AI_NAME_SIZE = 8;  // not terminated when all eight characters are used
+
+// First flag word: guided weapons home on the object; cleared while it is untrackable.
+constexpr uint32_t UNIT_HOMING_MARK = 0x80000;
+// Second flag word: the pose was set from outside.
+constexpr uint32_t UNIT_MOVED_LAYER_BIT = 0x10000;
+
+// A timed order as the order operations see it.
+enum Timed_Order_State : int32_t { ORDER_NEW = 1, ORDER_RUNNING = 2, ORDER_FINISHED = 3 };
+struct Timed_Order {
+    int32_t State = ORDER_NEW;
+    double Time_Left = 0;  // seconds
+};
+
+// Damage levels.
+enum Unit_Damage_Level : int32_t { DAMAGE_NONE = 0, DAMAGE_SEVERE = 1, DAMAGE_LIGHT = 2 };
+// Kinds of damage effect, the entries of Damage_Effect_Definitions.
+enum Damage_Effect_Kind : int { DAMAGE_EFFECT_SEVERE = 0, DAMAGE_EFFECT_LIGHT = 1 };
+constexpr int DAMAGE_EFFECT_KINDS = 2;
+// The effects a damaged unit shows, severe and light; an empty entry starts none. Nothing in
+// these programs fills them.
+extern const Effect_Definition* Damage_Effect_Definitions[DAMAGE_EFFECT_KINDS];
 
 // Stats, in file order.
 enum Unit_Stat : int {
@@ -56,6 +78,19 @@ enum Unit_Detection : int {
     DETECT_MOTION,
     DETECT_MAGNETIC,
     UNIT_DETECTION_COUNT
+};
+
+// The loadout record a restore and a repair return to: the stats, then the detection values in
+// this order. The game supplies it; nothing in these programs makes one.
+enum Loadout_Field : int {
+    LOADOUT_STATS = 0,  // UNIT_STAT_COUNT values in Unit_Stat order
+    LOADOUT_IR_UV = UNIT_STAT_COUNT,
+    LOADOUT_RADAR,
+    LOADOUT_HEAT,
+    LOADOUT_MOTION,
+    LOADOUT_MAGNETIC,
+    LOADOUT_ULTRASONIC,
+    LOADOUT_FIELD_COUNT
 };
 
 // A frame that spins about its own third axis while the unit updates ("za", "za1" .. "za7").
@@ -104,8 +139,30 @@ public:
     void Draw_List(Render_Entry* entries, int count, D3D_View* view) override;
     // The walkable graph's nodes, numbers and links.
     void Draw_Overlay(const Matrix_4x3* to_world, D3D_View* view) override;
+    // The per-frame step: hiding, the turn step, spinning frames, the untrackable countdown,
+    // the motion scaled to the frame, then the frame tree (nothing more while hidden).
+    void Update(double time_step) override;
+    // The motion into the world matrix (only the pin point while pinned), then the children,
+    // the siblings and the followers unless hidden.
+    void Move(double time_step) override;
+    void Add_Force(double dx, double dy, double dz) override;
+    bool Is_Untrackable() override;
+    // Not active; the looping sounds stop unless they are kept.
+    void Deactivate() override;
+    // Hit sounds, damage level, alert level and hit points; destroyed below 0.
+    void Take_Damage(Packed_Damage damage, int part_code, int sound_flag,
+                     Scene_Object* source) override;
+    // Signals the script, silences the weapons, stops the damage effect, lets the targets go
+    // and deactivates.
+    void On_Destroyed() override;
+    // The light effects at the frames LT0 .. LT39.
+    void Attach_Lights(bool attach) override;
 
     // New operations, in slot order.
+    // The order finishes.
+    virtual Timed_Order* Cancel_Order(Timed_Order* order);
+    // What Release_Targets tells a linked object (nothing here).
+    virtual void On_Link_Released();
     // The animation controller's step reports the last event it handled.
     virtual void On_Animation_Event(int event);
     // The pose and position from outside: the moved flag, not hidden, pinned there, the AI
@@ -114,12 +171,21 @@ public:
     virtual void Set_Position(const Vector_3D& point);
     // The matrix alone (moved flag set, not hidden).
     virtual void Set_Pose_Silently(const Matrix_4x3& matrix);
+    // A new order starts running; a running one runs down by the time step and finishes at 0.
+    virtual Timed_Order* Step_Timed_Order(Timed_Order* order, double time_step);
     // Every unit field back to its default; both constructors call it.
     virtual void Reset(const char* definition_name);
     // Speed command from the throttle; steering turns only while the unit drags.
     void Compute_Movement(float steering, float throttle) override;
     virtual void Set_User_Controlled(uint8_t flag);
+    // The motion becomes a turn by yaw (radians) about the unit's vertical axis; its
+    // translation stays.
+    virtual void Apply_Turn(double yaw);
     virtual double Get_Speed();
+    // 1.0 and 1.0.
+    virtual void Get_Unit_Factors(double* a, double* b);
+    // The motion drives from the four player control axes.
+    virtual void Apply_Player_Controls(double, double, double time_step);
     // The commanded speed, limited to the maximum speed either way.
     virtual void Set_Speed_Command(float speed);
     // The next mounted weapon (wrapping), when there are at least two hard points.
@@ -130,10 +196,31 @@ public:
     virtual void Stop_Firing();
     // Not firing, every weapon's trigger released and target dropped.
     virtual void Cease_Fire();
+    // Turns toward a world point by at most one turn step (with limit), with the throttle
+    // while the point is within that step or without limit; stopped otherwise.
+    virtual void Turn_Toward(const Vector_3D& point, float throttle, bool limit);
+    // As Turn_Toward, but a point behind is backed toward (the speed reversed) and the unit
+    // is always unpinned.
+    virtual void Turn_Toward_Point(const Vector_3D& point, float speed, bool limit);
+    // One behaviour with Step_Timed_Order.
+    virtual Timed_Order* Step_Timed_Order_2(Timed_Order* order, double time_step);
+    // Destroyed, as by a fatal hit.
+    virtual void Destroy();
+    // Back to life: hit points, weapons, stats and detection from the loadout, speeds.
+    virtual void Restore();
+    virtual void Repair_Finished();
+    virtual void Repair_Fire_Control();
+    virtual void Repair_Sensors();
+    virtual bool Can_Turn();
+    virtual bool Can_Move();
     virtual Matrix_4x3* Copy_World_Matrix(Matrix_4x3* out);
     virtual void Pin_Position(const Vector_3D& point);
     void Unpin_Position() override;
     virtual void Clear_AI_Alert();
+    // Tells the linked objects and drops every weapon's target.
+    virtual void Release_Targets();
+    // The weapon array made again from the compiled loadout record (nothing without one).
+    void Rebuild_Weapons();
 
     // What the script built-ins do to the unit.
     float Max_Speed() const override;
@@ -175,6 +262,20 @@ public:
     // The first eight characters of text, when it begins with a letter; else nothing changes.
     void Set_AI_Name(const char* text);
     Weapon* Current_Weapon_Object() const;
+    // The index-th pair of the unit's collision segment points; false past its segment count.
+    bool Get_Collision_Segment(int index, Vector_3D* a, Vector_3D* b) const;
+    // The hits the unit's weapons dealt count toward its pilot's damage total and hit ratio.
+    void Count_Damage_Dealt(Packed_Damage damage);
+    // One repair step toward the loadout record: weapons mended, armour and movement up by one,
+    // the perks back; the damage level cleared.
+    void Repair_Step();
+    // The damage effect of a kind on the unit (kind 0 for the user's unit or an unknown kind).
+    void Start_Damage_Effect(int kind);
+    void Stop_Damage_Effect();
+    // 0 stops the damage effect; 1 and 2 start the severe and the light one.
+    void Set_Damage_Level(int level);
+    // Whether the second linked object's display is ready (true without a display record).
+    bool Linked_Display_Ready() const;
 
     Linked_List* Contacts = nullptr;  // owned; one reference per contact
     int32_t Contacts_Changed = 0;
@@ -239,9 +340,17 @@ public:
     uint8_t Push_Pending = 0;
     Vector_3D Pending_Push;
 
+protected:
+    // Whether the unit should hide this frame (never, in these programs).
+    virtual bool Hide_Test();
+
 private:
     // The steps both constructors share before their reset: the filters and zeroed fields.
     void Init_Fields(uint8_t user_controlled);
+    // Turns every enabled spinning frame about its own third axis.
+    void Spin_Frames(double time_step);
+    // The sound of a hit of that kind, when the unit has it.
+    void Play_Hit_Sound(Packed_Damage damage);
 };
 
 // The hit-sound names a reset creates, in slot order.

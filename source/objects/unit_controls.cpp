@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "objects/ai_controller.h"
+#include "objects/geometry_helpers.h"
 #include "objects/path_follower.h"
 #include "objects/unit.h"
 #include "objects/weapon.h"
 
 namespace {
-constexpr uint32_t MOVED_LAYER_BIT = 0x10000;
 // Below this the unit does not drag, and steering has no effect.
 constexpr double DRAG_THRESHOLD = 0.00001;
-
-Vector_3D Position_Of(const Matrix_4x3& matrix) {
-    return Vector_3D(matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]);
-}
 }  // namespace
 
 void Unit::Set_Hidden(bool hidden) {
@@ -23,7 +19,7 @@ void Unit::Set_Hidden(bool hidden) {
     if (hidden) Layer_Flags |= LAYER_HIDDEN;
     else Layer_Flags &= ~LAYER_HIDDEN;
     Applied_Hidden = hidden;
-    if (hidden) Pin_Position(Position_Of(Matrix));
+    if (hidden) Pin_Position(Translation_Of(Matrix));
 }
 
 bool Unit::Is_Hidden() { return Hidden_Byte != 0; }
@@ -32,7 +28,7 @@ void Unit::Set_Position(const Vector_3D& point) {
     Matrix.m[3][0] = point.x;
     Matrix.m[3][1] = point.y;
     Matrix.m[3][2] = point.z;
-    Layer_Flags |= MOVED_LAYER_BIT;
+    Layer_Flags |= UNIT_MOVED_LAYER_BIT;
     Hidden_Byte = 0;
     Pin_Point = point;
     if (AI) AI->Set_Home(Pin_Point);
@@ -41,12 +37,12 @@ void Unit::Set_Position(const Vector_3D& point) {
 
 void Unit::Set_Pose(const Matrix_4x3& matrix) {
     Matrix = matrix;
-    Set_Position(Position_Of(matrix));
+    Set_Position(Translation_Of(matrix));
 }
 
 void Unit::Set_Pose_Silently(const Matrix_4x3& matrix) {
     Matrix = matrix;
-    Layer_Flags |= MOVED_LAYER_BIT;
+    Layer_Flags |= UNIT_MOVED_LAYER_BIT;
     Hidden_Byte = 0;
 }
 
@@ -60,7 +56,7 @@ void Unit::Pin_Position(const Vector_3D& point) {
     Pin_Point = point;
 }
 
-void Unit::Pin_Position() { Pin_Position(Position_Of(Matrix)); }
+void Unit::Pin_Position() { Pin_Position(Translation_Of(Matrix)); }
 
 void Unit::Unpin_Position() { Pinned = 0; }
 
@@ -78,7 +74,7 @@ void Unit::Compute_Movement(float steering, float throttle) {
     drag = std::min(drag, static_cast<double>(Turn_Cap));
     Side_Value = static_cast<float>(drag * steering);
     Turn_Value = static_cast<float>((Agility - drag) * steering);
-    Motion_Matrix.Set_Euler(Turn_Value, 0, 0, Position_Of(Motion_Matrix));
+    Motion_Matrix.Set_Euler(Turn_Value, 0, 0, Translation_Of(Motion_Matrix));
 }
 
 void Unit::Change_Weapon() {
@@ -114,6 +110,21 @@ void Unit::Cease_Fire() {
     }
 }
 
+void Unit::On_Link_Released() {}
+
+void Unit::Release_Targets() {
+    for (Unit* linked : Linked_Objects)
+        if (linked) linked->On_Link_Released();
+    if (!Weapons) return;
+    int count = std::min(Hard_Point_Count, UNIT_WEAPON_SLOTS);
+    for (int i = 0; i < count; ++i)
+        if (Weapon* weapon = Weapons[i]) weapon->Set_Target(nullptr);
+}
+
+void Unit::Rebuild_Weapons() {
+    if (!Compiled_Loadout || !Weapons || !Rebuild_Allowed) return;
+}
+
 float Unit::Max_Speed() const { return Maximum_Speed; }
 
 void Unit::Set_Throttle(float throttle) {
@@ -140,6 +151,6 @@ void Unit::Set_Free_Range(bool on, float range) {
 
 void Unit::Set_Rotation(float x, float y, float z) {
     Matrix_4x3 pose;
-    pose.Set_Euler(x, y, z, Position_Of(Matrix));
+    pose.Set_Euler(x, y, z, Translation_Of(Matrix));
     Set_Pose(pose);
 }

@@ -1,0 +1,3 @@
+#include "objects/player_controls.h"
+
+Player_Control_Axes Player_Controls;
