@@ -65,7 +65,7 @@ inline void* compiler_alloc_unfilled(std::size_t bytes) {
     return compiler_heap_refill(bytes);
 }
 
-// A zero-filled block. In line, so that a block of known size is zeroed by a few stores.
+// A zero-filled block. In line, so that a small block of known size is zeroed by a few stores.
 inline void* compiler_alloc(std::size_t bytes) {
     void* block = compiler_alloc_unfilled(bytes);
     std::memset(block, 0, bytes);

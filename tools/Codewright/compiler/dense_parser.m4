@@ -1,17 +1,22 @@
 # Bison skeleton of the script compiler's parser (m4, producing C++): a deterministic LALR(1)
-# driver over dense tables. Bison's compressed tables (yypact/yytable/yycheck, yydefact,
-# yypgoto/yydefgoto, yyr1/yyr2) are expanded at compile time into one action per token and
-# state (shift, reduce with the rule's length and goto column packed in, or error; the default
-# reduction filled in), one goto per nonterminal and state, and the action a state takes
-# without a lookahead. A step then costs one action load, and a reduction one goto load after
-# popping: the parser is bound by the latency of these dependent loads, not by their number.
-# Runs of one-symbol reductions without actions cost one lookup of where they end.
+# driver over dense tables. Every operand of an expression climbs the grammar's chain of
+# one-symbol rules (primary up to expression), and taking those reductions one by one through
+# Bison's compressed tables is the largest single cost of a compile; hence a driver of our own.
 #
-# The automaton and its behaviour are Bison's own: a lookahead is read only in states whose
-# action depends on it, $$ starts as $1, a syntax error calls yyerror ("syntax error") and ends
-# the parse (the driver has no error recovery, so the grammar must not use the error token),
-# the stacks start with YYINITDEPTH entries and double up to YYMAXDEPTH (then yyerror ("memory
-# exhausted")), grown stacks come from YYMALLOC and go back through YYFREE.
+# Bison's compressed tables (yypact/yytable/yycheck, yydefact, yypgoto/yydefgoto, yyr1/yyr2)
+# are expanded at compile time into one action per token and state (shift, reduce with the
+# rule's length and goto column packed in, or error; the default reduction filled in) and one
+# goto per nonterminal and state. A step costs one action load, and a reduction one goto load
+# after popping. A run of one-symbol reductions without actions changes only the top state,
+# and costs one lookup of where it ends.
+#
+# The automaton and its behaviour are Bison's own, as its stock yacc.c parser runs them: a
+# lookahead is read only in states whose action depends on it, $$ starts as $1, a syntax error
+# calls yyerror ("syntax error") and ends the parse (the driver has no error recovery, so the
+# grammar must not use the error token), the stacks start with YYINITDEPTH entries and double
+# up to YYMAXDEPTH (then yyerror ("memory exhausted")), grown stacks come from YYMALLOC and go
+# back through YYFREE. It is built on Bison's c.m4 and its table macros; the static_asserts
+# below stop the build where the grammar or the tables leave what the driver handles.
 
 m4_include(b4_skeletonsdir/[c.m4])
 
@@ -128,14 +133,13 @@ constexpr bool rule_has_action (int rule)
 /* An action entry: zero is a syntax error; a reduction has the top bit set over where the
    goto column of its left side starts (bits 12-29), the rule length (8-11) and the rule number
    (0-7), and bit 30 set when the rule is one symbol without an action, which leaves the value
-   stack as it is; anything else is the state to shift to.  A state's lookahead-free entry is
-   zero where the state reads a lookahead.  The tables are laid out by token and by
+   stack as it is; anything else is the state to shift to.  A state that acts without a
+   lookahead has the same entry for every token.  The tables are laid out by token and by
    nonterminal, so that a step indexes a column it already holds with the state.  */
 constexpr std::uint32_t reduce_flag = 0x80000000u;
 constexpr std::uint32_t unit_flag = 0x40000000u;
-constexpr std::uint32_t error_without_lookahead = 0x40000000u;
 
-static_assert (rule_count <= 256 && state_count < int (error_without_lookahead)
+static_assert (rule_count <= 256 && state_count < int (unit_flag)
                && nonterminal_count * state_count < 0x40000 && token_count < 0x2000,
                "the grammar fits the action entries");
 
@@ -153,7 +157,6 @@ constexpr int goto_column_of (std::uint32_t entry) { return int (entry >> 12 & 0
 struct Dense_Tables
 {
   std::uint32_t action[token_count][state_count];
-  std::uint32_t without_lookahead[state_count];
   std::int16_t goto_state[nonterminal_count * state_count];
 };
 
@@ -164,8 +167,6 @@ constexpr Dense_Tables expand_tables ()
     {
       const int base = yypact[state];
       const std::uint32_t fallback = yydefact[state] ? reduction_entry (yydefact[state]) : 0;
-      if (base == pact_default)
-        tables.without_lookahead[state] = fallback ? fallback : error_without_lookahead;
       for (int token = 0; token < token_count; ++token)
         {
           const int index = base + token;
@@ -294,12 +295,9 @@ int yyparse (void)
       if (yystate == final_state)
         YYACCEPT;
 
-      /* With a lookahead in hand its action is the state's action; states that act without
-         one have that action for every token.  */
-      std::uint32_t entry;
-      if (yychar != ]b4_symbol(empty, id)[)
-        entry = lookahead_actions[yystate];
-      else if (!(entry = dense_tables.without_lookahead[yystate]))
+      /* A lookahead is read only where the state's action depends on it; a state that acts
+         without one has that action in every token's column.  */
+      if (yychar == ]b4_symbol(empty, id)[ && yypact[yystate] != pact_default)
         {
           yychar = yylex ();
           if (yychar <= ]b4_symbol(eof, id)[)
@@ -313,8 +311,8 @@ int yyparse (void)
           else
             yytoken = yychar <= highest_token_code ? yytranslate[yychar] : undefined_symbol;
           lookahead_actions = dense_tables.action[yytoken];
-          entry = lookahead_actions[yystate];
         }
+      const std::uint32_t entry = lookahead_actions[yystate];
 
       if (is_unit_reduction (entry))
         {
@@ -356,7 +354,7 @@ int yyparse (void)
           yystate = dense_tables.goto_state[goto_column_of (entry) + *yyssp];
           ++yyssp;
         }
-      else if (entry && entry != error_without_lookahead)
+      else if (entry)
         {
           *++yyvsp = yylval;
           yystate = int (entry);

@@ -66,7 +66,6 @@ void yyerror(const char* message) {
 }  // namespace
 }
 
-%skeleton "./dense_parser.m4"
 %define api.value.type {Parser_Value}
 %expect 1
 
