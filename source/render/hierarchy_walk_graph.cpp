@@ -10,6 +10,12 @@ Walk_Graph::~Walk_Graph() {
     if (Reference_Model) Reference_Model->Release();
 }
 
+void Walk_Graph::Clear() {
+    std::vector<Walk_Node>().swap(Nodes);
+    File_Name.clear();
+    Reference_Model = nullptr;
+}
+
 int Build_Walk_Graph(Walk_Graph* graph) {
     if (!graph) return 0;
     graph->Nodes.clear();

@@ -34,6 +34,9 @@ struct Walk_Graph {
     Walk_Graph& operator=(const Walk_Graph&) = delete;
 
     int Node_Count() const { return static_cast<int>(Nodes.size()); }
+    // Frees every node with its links and forgets the file name and the reference model,
+    // without releasing the model (whoever owns it releases it first).
+    void Clear();
 
     Hierarchy_Object* Reference_Model = nullptr;  // one reference
     // The model file the graph was made for, or, for a placed object read from a world file,
