@@ -50,6 +50,11 @@ benchmark::internal::Benchmark* Side(const std::string& name,
         ->UseRealTime();
 }
 
+void Set_Rate(benchmark::State& state, const std::string& counter) {
+    state.counters[counter] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 Session::Session(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";

@@ -26,6 +26,9 @@ benchmark::internal::Benchmark* Side(const std::string& name,
                                      std::function<void(benchmark::State&)> run,
                                      double min_seconds = 0.5);
 
+// Sets the side's counter to its iterations per second (frames, loads).
+void Set_Rate(benchmark::State& state, const std::string& counter);
+
 // Runs the benchmarks selected on the command line, interleaved, and keeps the rate counter of
 // every repetition.
 class Session {

@@ -9,11 +9,6 @@
 // lines read "raster SIZE, N threads: ours X, peer Y, ratio Z", the every-core lines last.
 // RASTER_BENCH_DUMP=1 writes the frames to /tmp/raster_ours_WxH.png and /tmp/raster_peer_WxH.png.
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/osmesa.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "llvmpipe_peer.h"
 #include "peer_bench.h"
 #include "platform/ddraw/d3d.h"
 #include "platform/headless/png_565.h"
@@ -42,11 +38,7 @@ constexpr int GRID = 100;  // cells per side: 2 x 100 x 100 triangles
 constexpr float NEAR_Z = 4.0f, FAR_Z = 80.0f, FOG_START = 30.0f;
 constexpr std::uint32_t FOG_COLOUR = 0xFF8090A0;
 
-struct Tl_Vertex {
-    float x, y, z, rhw;
-    std::uint32_t diffuse, specular;
-    float u, v;
-};
+using llvmpipe_peer::Tl_Vertex;
 
 struct Chunk {
     std::vector<Tl_Vertex> vertices;
@@ -209,156 +201,33 @@ struct Our_Device {
 
 // llvmpipe through OSMesa --------------------------------------------------------------------
 
-struct Gl_Chunk {
-    std::vector<float> positions;  // clip coordinates: x, y, z, w
-    std::vector<std::uint8_t> colours;
-    std::vector<float> uvs, fog;
-    const std::vector<std::uint16_t>* indices;
-    bool alpha;
-};
-
 struct Peer_Device {
-    OSMesaContext context = nullptr;
-    std::vector<std::uint16_t> buffer = std::vector<std::uint16_t>(std::size_t(W) * H);
-    std::vector<Gl_Chunk> chunks;
-    GLuint texture = 0;
-    PFNGLFOGCOORDPOINTERPROC fog_pointer = nullptr;
+    llvmpipe_peer::Context context{"raster", W, H, FOG_COLOUR};
+    std::vector<llvmpipe_peer::Draw_Arrays> draws;
 
     Peer_Device() {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-        context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
-        if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, W, H)) {
-            std::fprintf(stderr, "OSMesa context failed\n");
-            std::exit(1);
-        }
-        fog_pointer =
-            reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
-        glViewport(0, 0, W, H);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DITHER);
-        glEnable(GL_FOG);
-        glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, 0.0f);
-        glFogf(GL_FOG_END, 1.0f);
-        glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
-        const float rgba[4] = {((FOG_COLOUR >> 16) & 255) / 255.0f,
-                               ((FOG_COLOUR >> 8) & 255) / 255.0f, (FOG_COLOUR & 255) / 255.0f,
-                               1.0f};
-        glFogfv(GL_FOG_COLOR, rgba);
-        glEnable(GL_TEXTURE_2D);
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        const std::vector<std::uint16_t> texels = Make_Texture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                     texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_FOG_COORD_ARRAY);
-        glClearColor(0, 0, 0, 0);
-        // The same pre-transformed vertices as clip coordinates (w = 1 / rhw keeps the
-        // interpolation perspective-correct), colours as bytes, fog as a fog coordinate.
+        const GLuint texture = context.Make_Texture(Make_Texture(), 256);
         for (const Chunk& c : Scene()) {
-            Gl_Chunk g;
-            g.indices = &c.indices;
-            g.alpha = c.alpha;
-            for (const Tl_Vertex& v : c.vertices) {
-                const float w = 1.0f / v.rhw;
-                g.positions.insert(g.positions.end(), {(2 * v.x / W - 1) * w, (1 - 2 * v.y / H) * w,
-                                                       (2 * v.z - 1) * w, w});
-                g.colours.insert(g.colours.end(),
-                                 {std::uint8_t(v.diffuse >> 16), std::uint8_t(v.diffuse >> 8),
-                                  std::uint8_t(v.diffuse), std::uint8_t(v.diffuse >> 24)});
-                g.uvs.insert(g.uvs.end(), {v.u, v.v});
-                g.fog.push_back(1.0f - (v.specular >> 24) / 255.0f);
-            }
-            chunks.push_back(std::move(g));
+            llvmpipe_peer::Draw_Arrays d;
+            for (const Tl_Vertex& v : c.vertices) d.Add_Vertex(v, W, H);
+            d.indices = c.indices;
+            d.texture = texture;
+            d.alpha = c.alpha;
+            draws.push_back(std::move(d));
         }
     }
-    ~Peer_Device() { OSMesaDestroyContext(context); }
-    void Frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Gl_Chunk& g : chunks) {
-            if (g.alpha) glEnable(GL_BLEND), glDepthMask(GL_FALSE);
-            else glDisable(GL_BLEND), glDepthMask(GL_TRUE);
-            glVertexPointer(4, GL_FLOAT, 0, g.positions.data());
-            glColorPointer(4, GL_UNSIGNED_BYTE, 0, g.colours.data());
-            glTexCoordPointer(2, GL_FLOAT, 0, g.uvs.data());
-            fog_pointer(GL_FLOAT, 0, g.fog.data());
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices->size()), GL_UNSIGNED_SHORT,
-                           g.indices->data());
-        }
-        glFinish();
-    }
+    void Frame() { context.Frame(draws); }
 };
 
-// The frame as 5-6-5 pixels, top row first.
 std::vector<std::uint16_t> Frame_Of(Our_Device& device) {
-    const auto* pixels = reinterpret_cast<const std::uint16_t*>(device.target->Pixels());
-    const LONG pitch = device.target->Pitch() / 2;
-    std::vector<std::uint16_t> frame(std::size_t(W) * H);
-    for (int y = 0; y < H; ++y)
-        std::copy(pixels + y * pitch, pixels + y * pitch + W, frame.begin() + std::size_t(y) * W);
-    return frame;
+    return llvmpipe_peer::Surface_Pixels(device.target->Pixels(), device.target->Pitch(), W, H);
 }
-std::vector<std::uint16_t> Frame_Of(Peer_Device& device) {
-    std::vector<std::uint16_t> frame(std::size_t(W) * H);
-    for (int y = 0; y < H; ++y)
-        std::copy(device.buffer.begin() + std::size_t(H - 1 - y) * W,
-                  device.buffer.begin() + std::size_t(H - y) * W,
-                  frame.begin() + std::size_t(y) * W);
-    return frame;
-}
-
-// Differences between our frame and llvmpipe's. The two renderers round texture coordinates,
-// fog and colour products differently and step their edges by other rules; where the texture is
-// minified far away, a sub-texel difference picks another texel of its fine pattern. So the
-// frames are compared by the mean colour of 8x8 blocks: the mean difference of a block channel
-// and the largest, in 8-bit levels.
-constexpr int BLOCK = 8;
-constexpr double MAX_MEAN_LEVELS = 4.0, MAX_BLOCK_LEVELS = 64.0;
-struct Frame_Difference {
-    double mean_levels = 0, worst_levels = 0;
-};
-Frame_Difference Compare_Frames(const std::vector<std::uint16_t>& a,
-                                const std::vector<std::uint16_t>& b) {
-    Frame_Difference d;
-    long blocks = 0;
-    for (int by = 0; by + BLOCK <= H; by += BLOCK)
-        for (int bx = 0; bx + BLOCK <= W; bx += BLOCK) {
-            double channel_sums[2][3] = {};
-            for (int y = by; y < by + BLOCK; ++y)
-                for (int x = bx; x < bx + BLOCK; ++x)
-                    for (int side = 0; side < 2; ++side) {
-                        const std::uint32_t p =
-                            Raster_Widen_565((side ? b : a)[std::size_t(y) * W + x]);
-                        for (int c = 0; c < 3; ++c) channel_sums[side][c] += (p >> (8 * c)) & 255;
-                    }
-            for (int c = 0; c < 3; ++c) {
-                const double diff =
-                    std::fabs(channel_sums[0][c] - channel_sums[1][c]) / (BLOCK * BLOCK);
-                d.mean_levels += diff;
-                d.worst_levels = std::max(d.worst_levels, diff);
-            }
-            ++blocks;
-        }
-    d.mean_levels /= 3.0 * blocks;
-    return d;
-}
+std::vector<std::uint16_t> Frame_Of(Peer_Device& device) { return device.context.Pixels(); }
 
 template <class Device>
 void Run_Frames(benchmark::State& state, Device& device) {
     for (auto _ : state) device.Frame();
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    peer_bench::Set_Rate(state, "fps");
 }
 
 struct Size {
@@ -424,12 +293,13 @@ int Measure(int argc, char** argv, int threads) {
             peer_bench::Fail("raster", "at " + label + " the frame of " +
                                            std::to_string(ours_threads) +
                                            " threads differs from the one-thread frame");
-        const Frame_Difference d = Compare_Frames(ours, peer);
+        const llvmpipe_peer::Frame_Difference d = llvmpipe_peer::Compare_Frames(ours, peer, W, H);
         std::printf(
             "raster %s: 8x8 blocks differ from llvmpipe's by %.2f levels on average, "
             "%.1f at most (tolerance %.1f and %.1f)\n",
-            label.c_str(), d.mean_levels, d.worst_levels, MAX_MEAN_LEVELS, MAX_BLOCK_LEVELS);
-        if (d.mean_levels > MAX_MEAN_LEVELS || d.worst_levels > MAX_BLOCK_LEVELS)
+            label.c_str(), d.mean_levels, d.worst_levels, llvmpipe_peer::MAX_MEAN_LEVELS,
+            llvmpipe_peer::MAX_BLOCK_LEVELS);
+        if (!d.Within_Tolerance())
             peer_bench::Fail("raster", "at " + label + " our frame is not llvmpipe's");
     }
     for (std::size_t i = 0; i < sized.size(); ++i) {

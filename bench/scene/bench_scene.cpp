@@ -7,11 +7,6 @@
 // pixels with colours close to ours. The last line reads "scene: ours X, peer Y, ratio Z" in
 // frames per second. SCENE_BENCH_DUMP=1 writes both frames to /tmp/scene_ours.png and
 // /tmp/scene_peer.png.
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/osmesa.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "llvmpipe_peer.h"
 #include "peer_bench.h"
 #include "platform/ddraw/dx_trace.h"
 #include "platform/headless/headless_ui.h"
@@ -42,7 +38,7 @@ namespace {
 constexpr int W = 640, H = 480;
 constexpr int MESHES = 2000;
 constexpr int TEXTURES = 2;
-constexpr std::uint8_t FOG_RED = 0x80, FOG_GREEN = 0x90, FOG_BLUE = 0xA0;
+constexpr std::uint32_t FOG_COLOUR = 0xFF8090A0;
 
 LRESULT Plain_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return Def_Window_Proc(window, message, wparam, lparam);
@@ -110,7 +106,8 @@ struct Our_Scene {
         }
         Fog_Settings fog;
         fog.Start = 20, fog.End = 160, fog.Intensity = 1.0f;
-        fog.Red = FOG_RED, fog.Green = FOG_GREEN, fog.Blue = FOG_BLUE, fog.Alpha = 0xFF;
+        fog.Red = (FOG_COLOUR >> 16) & 255, fog.Green = (FOG_COLOUR >> 8) & 255;
+        fog.Blue = FOG_COLOUR & 255, fog.Alpha = 0xFF;
         view->Set_Fog(fog);
         view->Set_Sun(0.3, 0.9, -0.4, 1.0, 0.5, 255, 250, 235);
         const double lamps[3][3] = {{-10, 0, -25}, {15, -5, -60}, {0, 10, -110}};
@@ -138,13 +135,8 @@ struct Our_Scene {
         view->End_Scene();
     }
     std::vector<std::uint16_t> Pixels() const {
-        const auto* pixels =
-            reinterpret_cast<const std::uint16_t*>(device->Render_Target->Pixels());
-        const int pitch = device->Render_Target->Pitch() / 2;
-        std::vector<std::uint16_t> frame(std::size_t(W) * H);
-        for (int y = 0; y < H; ++y)
-            std::memcpy(frame.data() + std::size_t(y) * W, pixels + y * pitch, 2 * W);
-        return frame;
+        return llvmpipe_peer::Surface_Pixels(device->Render_Target->Pixels(),
+                                             device->Render_Target->Pitch(), W, H);
     }
 };
 
@@ -152,45 +144,12 @@ struct Our_Scene {
 // states our view set: Z test and write, bilinear wrapped textures modulated by the vertex
 // colour, linear fog from the vertex fog factor.
 struct Peer_Scene {
-    struct Draw {
-        std::vector<float> positions, uvs, fog;
-        std::vector<std::uint8_t> colours;
-        std::vector<std::uint16_t> indices;
-        GLuint texture;
-    };
-    OSMesaContext context = nullptr;
-    std::vector<std::uint16_t> buffer = std::vector<std::uint16_t>(std::size_t(W) * H);
-    std::vector<Draw> draws;
-    PFNGLFOGCOORDPOINTERPROC fog_pointer = nullptr;
+    llvmpipe_peer::Context context{"scene", W, H, FOG_COLOUR};
+    std::vector<llvmpipe_peer::Draw_Arrays> draws;
 
     // pattern_of: the Texels pattern of each of our texture handles.
     Peer_Scene(const std::vector<Dx_Draw_Record>& recorded,
                const std::map<D3DTEXTUREHANDLE, int>& pattern_of) {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-        context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
-        if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_SHORT_5_6_5, W, H))
-            peer_bench::Fail("scene", "no OSMesa context");
-        fog_pointer =
-            reinterpret_cast<PFNGLFOGCOORDPOINTERPROC>(OSMesaGetProcAddress("glFogCoordPointer"));
-        glViewport(0, 0, W, H);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DITHER);
-        glEnable(GL_FOG);
-        glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, 0.0f);
-        glFogf(GL_FOG_END, 1.0f);
-        glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
-        const float fog_colour[4] = {FOG_RED / 255.0f, FOG_GREEN / 255.0f, FOG_BLUE / 255.0f, 1};
-        glFogfv(GL_FOG_COLOR, fog_colour);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_FOG_COORD_ARRAY);
-        glClearColor(0, 0, 0, 0);
         std::map<D3DTEXTUREHANDLE, GLuint> textures;
         for (const Dx_Draw_Record& record : recorded) {
             if (record.fvf != D3DFVF_TLVERTEX)
@@ -199,101 +158,44 @@ struct Peer_Scene {
             if (pattern == pattern_of.end())
                 peer_bench::Fail("scene", "a draw call with a texture of no material");
             GLuint& name = textures[record.texture];
-            if (!name) name = Make_Texture(pattern->second);
-            Draw draw{{}, {}, {}, {}, record.indices, name};
-            const std::size_t count = record.vertices.size() / sizeof(Vertex_32);
+            if (!name) name = context.Make_Texture(Texels(pattern->second), 256);
+            llvmpipe_peer::Draw_Arrays draw;
+            draw.indices = record.indices;
+            draw.texture = name;
+            const std::size_t count = record.vertices.size() / sizeof(llvmpipe_peer::Tl_Vertex);
             for (std::size_t i = 0; i < count; ++i) {
-                Vertex_32 v;
+                llvmpipe_peer::Tl_Vertex v;
                 std::memcpy(&v, record.vertices.data() + i * sizeof v, sizeof v);
-                // Clip coordinates with w = 1 / rhw keep the interpolation perspective-correct.
-                const float w = 1.0f / v.w;
-                draw.positions.insert(
-                    draw.positions.end(),
-                    {(2 * v.x / W - 1) * w, (1 - 2 * v.y / H) * w, (2 * v.z - 1) * w, w});
-                draw.colours.insert(draw.colours.end(),
-                                    {std::uint8_t(v.diffuse >> 16), std::uint8_t(v.diffuse >> 8),
-                                     std::uint8_t(v.diffuse), std::uint8_t(v.diffuse >> 24)});
-                draw.uvs.insert(draw.uvs.end(), {v.uv[0], v.uv[1]});
-                draw.fog.push_back(1.0f - (v.specular >> 24) / 255.0f);
+                draw.Add_Vertex(v, W, H);
             }
             draws.push_back(std::move(draw));
         }
     }
-    ~Peer_Scene() { OSMesaDestroyContext(context); }
-    static GLuint Make_Texture(int n) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        const std::vector<std::uint16_t> texels = Texels(n);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                     texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        return name;
-    }
-    void Frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Draw& d : draws) {
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glVertexPointer(4, GL_FLOAT, 0, d.positions.data());
-            glColorPointer(4, GL_UNSIGNED_BYTE, 0, d.colours.data());
-            glTexCoordPointer(2, GL_FLOAT, 0, d.uvs.data());
-            fog_pointer(GL_FLOAT, 0, d.fog.data());
-            glDrawElements(GL_TRIANGLES, GLsizei(d.indices.size()), GL_UNSIGNED_SHORT,
-                           d.indices.data());
-        }
-        glFinish();
-    }
-    std::vector<std::uint16_t> Pixels() const {  // top row first
-        std::vector<std::uint16_t> frame(std::size_t(W) * H);
-        for (int y = 0; y < H; ++y)
-            std::memcpy(frame.data() + std::size_t(y) * W,
-                        buffer.data() + std::size_t(H - 1 - y) * W, 2 * W);
-        return frame;
-    }
+    void Frame() { context.Frame(draws); }
+    std::vector<std::uint16_t> Pixels() const { return context.Pixels(); }
 };
 
-// The two renderers round texels, fog and colour products their own ways and pick other texels
-// where a fine pattern is minified, so the frames are compared by what they cover and by the
-// mean colours of 8 x 8 blocks, in 8-bit levels: on average and at the worst block.
+// Both frames must cover the same pixels, and their 8 x 8 blocks match within the tolerances.
 void Check_Frames(const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer) {
-    constexpr int BLOCK = 8;
     long ours_covered = 0, peer_covered = 0;
     for (std::size_t i = 0; i < ours.size(); ++i) {
         ours_covered += ours[i] != 0;
         peer_covered += peer[i] != 0;
     }
-    double level_sum = 0, worst = 0;
-    for (int by = 0; by < H; by += BLOCK)
-        for (int bx = 0; bx < W; bx += BLOCK)
-            for (int c = 0; c < 3; ++c) {
-                int difference = 0;
-                for (int y = by; y < by + BLOCK; ++y)
-                    for (int x = bx; x < bx + BLOCK; ++x) {
-                        const std::size_t i = std::size_t(y) * W + x;
-                        difference += int((Raster_Widen_565(ours[i]) >> 8 * c) & 255) -
-                                      int((Raster_Widen_565(peer[i]) >> 8 * c) & 255);
-                    }
-                const double levels = std::abs(difference) / double(BLOCK * BLOCK);
-                level_sum += levels;
-                worst = std::max(worst, levels);
-            }
-    const double mean = level_sum / (3.0 * (W / BLOCK) * (H / BLOCK));
+    const llvmpipe_peer::Frame_Difference d = llvmpipe_peer::Compare_Frames(ours, peer, W, H);
     const double coverage = double(peer_covered) / double(std::max(1L, ours_covered));
     std::printf(
         "scene: %ld pixels drawn by ours, %ld by llvmpipe; 8x8 blocks differ by %.2f levels "
-        "on average, %.1f at most (tolerance 2%%, 4.0 and 64.0)\n",
-        ours_covered, peer_covered, mean, worst);
-    if (coverage < 0.98 || coverage > 1.02 || mean > 4.0 || worst > 64.0)
+        "on average, %.1f at most (tolerance 2%%, %.1f and %.1f)\n",
+        ours_covered, peer_covered, d.mean_levels, d.worst_levels, llvmpipe_peer::MAX_MEAN_LEVELS,
+        llvmpipe_peer::MAX_BLOCK_LEVELS);
+    if (coverage < 0.98 || coverage > 1.02 || !d.Within_Tolerance())
         peer_bench::Fail("scene", "llvmpipe's frame is not ours");
 }
 
 void Run_Frames(benchmark::State& state, const std::function<void()>& frame) {
     for (auto _ : state) frame();
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    peer_bench::Set_Rate(state, "fps");
 }
 
 }  // namespace

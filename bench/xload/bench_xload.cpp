@@ -115,8 +115,7 @@ void Loads(benchmark::State& state, Load load) {
             return;
         }
     }
-    state.counters["loads_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    peer_bench::Set_Rate(state, "loads_per_second");
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// Mesa's llvmpipe (through OSMesa) as the peer of the drawing benchmarks: a 5-6-5 context with a
+// 16-bit depth buffer, set to draw pre-transformed Direct3D vertices with the states our device
+// uses (Z test less-or-equal, no culling or dithering, linear fog from the vertex fog byte,
+// bilinear wrapped textures modulated by the vertex colour, blending by source alpha); the draw
+// calls as OpenGL arrays; and the frame checks that compare our frame with llvmpipe's.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/osmesa.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace llvmpipe_peer {
+
+// A pre-transformed vertex as the device draws it (D3DFVF_TLVERTEX): screen position, depth and
+// 1/w, colour, specular with the fog factor in its top byte, one texture pair.
+struct Tl_Vertex {
+    float x, y, z, rhw;
+    std::uint32_t diffuse, specular;
+    float u, v;
+};
+static_assert(sizeof(Tl_Vertex) == 32);
+
+// One draw call of indexed triangles as OpenGL arrays.
+struct Draw_Arrays {
+    std::vector<float> positions;  // clip coordinates: x, y, z, w
+    std::vector<std::uint8_t> colours;
+    std::vector<float> uvs, fog;
+    std::vector<std::uint16_t> indices;
+    GLuint texture = 0;
+    bool alpha = false;  // blended by source alpha, without depth writes
+
+    // Appends the vertex of a width x height target: clip coordinates with w = 1 / rhw (which
+    // keeps the interpolation perspective-correct), the colour as bytes, the fog byte as the
+    // fog coordinate.
+    void Add_Vertex(const Tl_Vertex& v, int width, int height);
+};
+
+class Context {
+public:
+    // Makes the context current with the benchmark's fog colour (0xAARRGGBB); when OSMesa
+    // cannot, the benchmark bench fails.
+    Context(const std::string& bench, int width, int height, std::uint32_t fog_colour);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // A size x size texture of 5-6-5 texels, bilinear and wrapped.
+    GLuint Make_Texture(const std::vector<std::uint16_t>& texels, int size);
+    // Clears the target and depth, draws the calls in order and waits for the frame.
+    void Frame(const std::vector<Draw_Arrays>& draws);
+    // The frame as 5-6-5 pixels, top row first.
+    std::vector<std::uint16_t> Pixels() const;
+
+private:
+    OSMesaContext Gl_Context = nullptr;
+    int Width, Height;
+    std::vector<std::uint16_t> Buffer;  // bottom row first
+    PFNGLFOGCOORDPOINTERPROC Fog_Coord_Pointer = nullptr;
+};
+
+// Rows of 5-6-5 pixels read from a surface of pitch_bytes per row, top row first.
+std::vector<std::uint16_t> Surface_Pixels(const void* pixels, long pitch_bytes, int width,
+                                          int height);
+
+// The two renderers round texels, fog and colour products their own ways, step their edges by
+// other rules and pick other texels where a fine pattern is minified, so frames are compared by
+// the mean colours of 8 x 8 blocks, in 8-bit levels: on average over the blocks' channels and at
+// the worst one. Frames within both tolerances draw the same picture.
+constexpr double MAX_MEAN_LEVELS = 4.0, MAX_BLOCK_LEVELS = 64.0;
+struct Frame_Difference {
+    double mean_levels = 0, worst_levels = 0;
+    bool Within_Tolerance() const {
+        return mean_levels <= MAX_MEAN_LEVELS && worst_levels <= MAX_BLOCK_LEVELS;
+    }
+};
+Frame_Difference Compare_Frames(const std::vector<std::uint16_t>& a,
+                                const std::vector<std::uint16_t>& b, int width, int height);
+
+}  // namespace llvmpipe_peer
