@@ -1,12 +1,13 @@
 // Frames per second of the whole view path: a D3D_View drawing 2,000 lit, fogged, textured box
-// meshes (24 quads each) scattered over a field at 640x480 - sphere culling, software lighting by the Sun and three
-// point lights, fog per vertex, near and screen clipping, batching by texture, and rasterising on
-// every core - beside Mesa's llvmpipe (through OSMesa, on every core) drawing alone the same
-// triangles that our view handed to the device, with the same states. Before measuring, both
-// frames are checked: ours must equal our one-thread frame, and llvmpipe's must cover the same
-// pixels with colours close to ours. The last line reads "scene: ours X, peer Y, ratio Z" in
-// frames per second. SCENE_BENCH_DUMP=1 writes both frames to /tmp/scene_ours.png and
-// /tmp/scene_peer.png.
+// models (one frame of 24 quads each, drawn through the frame hierarchy as every model is)
+// scattered over a field at 640x480 - sphere culling, software lighting by the Sun and three
+// point lights, fog per vertex, projection or near and screen clipping, batching by texture, and
+// rasterising on every core - beside Mesa's llvmpipe (through OSMesa, on every core) drawing
+// alone the same triangles that our view handed to the device, with the same states. Before
+// measuring, both frames are checked: ours must equal our one-thread frame, and llvmpipe's must
+// cover the same pixels with colours close to ours. The last line reads "scene: ours X, peer Y,
+// ratio Z" in frames per second. SCENE_BENCH_DUMP=1 writes both frames to /tmp/scene_ours.png
+// and /tmp/scene_peer.png.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,12 +32,13 @@
 #include "render/D3DClass.h"
 #include "render/Texture.h"
 #include "render/d3d_view.h"
-#include "support/lit_mesh_stand_in.h"
+#include "render/hierarchy_object.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 
 constexpr int W = 640, H = 480;
-constexpr int MESHES = 2000;
+constexpr int MODELS = 2000;
 constexpr int TEXTURES = 2;
 constexpr std::uint32_t FOG_COLOUR = 0xFF8090A0;
 
@@ -59,14 +61,15 @@ std::vector<std::uint16_t> Texels(int n) {
     return t;
 }
 
-// Our side: the editor's device in a headless window, one view, the meshes and their places.
+// Our side: the editor's device in a headless window, one view, and the models: a box of each
+// texture, each model built from one of them and placed by its matrix.
 struct Our_Scene {
     HWND window = nullptr;
     D3DClass* device = nullptr;
     D3D_View* view = nullptr;
     Material* materials[TEXTURES] = {};
-    Mesh* box = nullptr;
-    std::vector<Matrix_4x3> places;
+    Model_Node* trees[TEXTURES] = {};
+    std::vector<Hierarchy_Object*> models;
 
     Our_Scene() {
         Install_Ui_Backend(std::make_unique<Headless_Ui>());
@@ -86,23 +89,26 @@ struct Our_Scene {
             texture->Unlock();
             materials[n] = new Material();
             materials[n]->Loaded_Texture = texture;
+            // Wrapped, as the materials of model files are.
+            materials[n]->Kind_Flags = MATERIAL_SIX;
+            trees[n] = test_support::Make_Node("box", test_support::Make_Box_Mesh(materials[n], 2));
         }
-        box = test_support::Make_Box_Mesh(nullptr, 2);
 
         // Boxes over a field 190 deep in front of the camera and below it, turned at random,
         // some outside the view and some across its edges; four more lie so near the lower
         // corners that they cross the near plane.
         std::mt19937 random(23);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < MESHES; ++i) {
+        for (int i = 0; i < MODELS; ++i) {
             const bool near = i < 4;
             const double depth = near ? 1.2 : 5 + 185 * std::sqrt(unit(random));
             const Vector_3D at = near ? Vector_3D(i % 2 ? -2.7 : 2.7, i < 2 ? -2.1 : 2.1, -depth)
                                       : Vector_3D((unit(random) - 0.5) * 2.4 * depth,
                                                   (unit(random) - 0.75) * 0.8 * depth, -depth);
-            Matrix_4x3 place;
-            place.Set_Euler(6.3 * unit(random), 6.3 * unit(random), 6.3 * unit(random), at);
-            places.push_back(place);
+            auto* model = new Hierarchy_Object("box");
+            model->Build(trees[i % TEXTURES]);
+            model->Matrix.Set_Euler(6.3 * unit(random), 6.3 * unit(random), 6.3 * unit(random), at);
+            models.push_back(model);
         }
         Fog_Settings fog;
         fog.Start = 20, fog.End = 160, fog.Intensity = 1.0f;
@@ -120,7 +126,8 @@ struct Our_Scene {
         view->Set_View_Matrix(Identity_Matrix);
     }
     ~Our_Scene() {
-        box->Release();
+        for (Hierarchy_Object* model : models) model->Release();
+        for (Model_Node* tree : trees) Free_Model_Tree(tree);
         for (Material* m : materials) m->Release();
         view->Release();
         device->Release();
@@ -129,9 +136,7 @@ struct Our_Scene {
         D3DRECT all{0, 0, W, H};
         D3D_Viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
         view->Begin_Scene();
-        for (int i = 0; i < MESHES; ++i)
-            test_support::Draw_Lit_Mesh(*view, *box, places[i], materials[i % TEXTURES],
-                                        RENDER_WRAP);
+        for (Hierarchy_Object* model : models) model->Draw(model->Get_Matrix(), view);
         view->End_Scene();
     }
     std::vector<std::uint16_t> Pixels() const {
@@ -220,7 +225,7 @@ int main(int argc, char** argv) {
         peer_bench::Fail("scene", "the frame of every core differs from the one-thread frame");
     std::size_t triangles = 0;
     for (const Dx_Draw_Record& record : Dx_Recorded_Draws()) triangles += record.indices.size() / 3;
-    std::printf("scene: %d meshes, %zu triangles in %zu draw calls per frame\n", MESHES, triangles,
+    std::printf("scene: %d models, %zu triangles in %zu draw calls per frame\n", MODELS, triangles,
                 Dx_Recorded_Draws().size());
 
     std::map<D3DTEXTUREHANDLE, int> pattern_of;

@@ -9,7 +9,6 @@
 #include "render/Texture.h"
 #include "render/material.h"
 #include "render/hierarchy_object.h"
-#include "support/lit_mesh_stand_in.h"
 #include "support/mesh_fixtures.h"
 #include "support/raster_canvas.h"
 #include "support/view_fixture.h"

@@ -8,7 +8,8 @@
 #include "render/D3DClass.h"
 #include "render/Texture.h"
 #include "render/d3d_view.h"
-#include "support/lit_mesh_stand_in.h"
+#include "render/hierarchy_object.h"
+#include "support/mesh_fixtures.h"
 #include "support/raster_canvas.h"
 #include "support/view_fixture.h"
 
@@ -52,7 +53,11 @@ TEST_F(View_Frame, LitFoggedTexturedCubeUnderATranslucentQuad) {
     Texture* texture = Checker_Texture();
     auto* material = new Material();
     material->Loaded_Texture = texture;
-    Mesh* cube = test_support::Make_Box_Mesh(material, 1);
+    material->Kind_Flags = MATERIAL_SIX;  // wrapped, as the materials of model files are
+    // A model of one frame, drawn through the frame hierarchy as every model is.
+    Model_Node* tree = test_support::Make_Node("cube", test_support::Make_Box_Mesh(material, 1));
+    auto* cube = new Hierarchy_Object("cube");
+    cube->Build(tree);
 
     D3DRECT all{0, 0, 640, 480};
     D3D_Viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
@@ -65,7 +70,7 @@ TEST_F(View_Frame, LitFoggedTexturedCubeUnderATranslucentQuad) {
     quad[2] = test_support::Vertex(x1, y1, z, 0, 0, 0x802020FF);
     quad[3] = test_support::Vertex(x0, y1, z, 0, 0, 0x802020FF);
     ASSERT_EQ(view->Emit_Polygon(4, 0, 1), 4);
-    test_support::Draw_Lit_Mesh(*view, *cube, Identity_Matrix, material, RENDER_WRAP);
+    EXPECT_EQ(cube->Draw(cube->Get_Matrix(), view), 1);
     view->End_Scene();
     ASSERT_EQ(device->Present(), 1);
 
@@ -77,5 +82,6 @@ TEST_F(View_Frame, LitFoggedTexturedCubeUnderATranslucentQuad) {
               "");
     EXPECT_EQ(view->Triangle_Count, 2 + 3 * 2);  // the quad and three faces of the cube
     cube->Release();
+    Free_Model_Tree(tree);
     material->Release();
 }
