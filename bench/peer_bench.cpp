@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <unistd.h>
+
 namespace peer_bench {
 
 namespace {
@@ -53,6 +55,13 @@ benchmark::internal::Benchmark* Side(const std::string& name,
 void Set_Rate(benchmark::State& state, const std::string& counter) {
     state.counters[counter] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+std::filesystem::path Scratch_Directory(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return base / ("bench_" + name + "_" + std::to_string(getpid()));
 }
 
 Session::Session(int argc, char** argv) {

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,11 @@ benchmark::internal::Benchmark* Side(const std::string& name,
 
 // Sets the side's counter to its iterations per second (frames, loads).
 void Set_Rate(benchmark::State& state, const std::string& counter);
+
+// A directory path for a benchmark's files, "bench_NAME_PID", in memory-backed storage where there
+// is one (/dev/shm), else in the temporary directory: the disk (our files are synced before they
+// replace the old ones) must not decide a race of two writers. Not made here.
+std::filesystem::path Scratch_Directory(const std::string& name);
 
 // Runs the benchmarks selected on the command line, interleaved, and keeps the rate counter of
 // every repetition.

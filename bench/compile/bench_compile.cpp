@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -53,11 +52,7 @@ std::string function_text(int n) {
 const Workload& workload() {
     static const Workload w = [] {
         Workload w;
-        // Both compilers write to memory-backed storage where there is one, so that the disk (our
-        // object files are synced before they replace the old ones) does not decide the race.
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        w.dir = base / ("bench_compile_" + std::to_string(getpid()));
+        w.dir = peer_bench::Scratch_Directory("compile");
         fs::create_directories(w.dir);
         std::string all = "int total;\n";
         std::string module;

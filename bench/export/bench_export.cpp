@@ -5,7 +5,6 @@
 // objects of the same definitions, generated in the same run. Every output is checked against
 // the bytes of the first export. The last line reads "export: ours X, peer Y, ratio Z" for the
 // 10,000-object world (medians of the repetitions); the line before it gives the sample world.
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -95,11 +94,7 @@ struct Workloads {
 const Workloads& workloads() {
     static const Workloads all = [] {
         Workloads all;
-        // Both sides write to memory-backed storage where there is one, so that the disk (our
-        // files are synced before they replace the old ones) does not decide the race.
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        all.dir = base / ("bench_export_" + std::to_string(getpid()));
+        all.dir = peer_bench::Scratch_Directory("export");
         const fs::path sample = fs::path(LS_SOURCE_DIR) / "samples" / "worlds" / "outpost";
         all.sample = Make_Workload(all.dir / "sample", Read_All(sample / "missions/outpost.wld"));
         std::string big = "Mission_Description:\n{     \n  Mission_Name:  \"Big\" \n}     \n\n";

@@ -8,7 +8,6 @@
 // ratio Z" in megabytes per second of a save and a load together against two copies.
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -42,9 +41,7 @@ Workload& workload() {
     static Workload w = [] {
         Rounding_Mode_Scope rounding(Rounding_Mode::Toward_Minus_Infinity);
         Workload w;
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        w.dir = base / ("bench_terrain_file_" + std::to_string(getpid()));
+        w.dir = peer_bench::Scratch_Directory("terrain_file");
         fs::create_directories(w.dir / "textures");
         const std::string terrains = w.dir.string() + "/", textures = terrains + "textures/";
         Set_Terrain_Directories(terrains.c_str(), textures.c_str());
