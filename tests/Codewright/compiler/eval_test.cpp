@@ -11,7 +11,7 @@ using Eval_Test = Compiler_Core_Test;
 
 uint32_t fbits(float value) { return std::bit_cast<uint32_t>(value); }
 
-TEST_F(Eval_Test, TypePairsOfEveryOrderedPair) {
+TEST_F(Eval_Test, EveryOrderedPairOfTypesHasItsPairNumber) {
     struct Case {
         uint32_t left, right;
         int32_t pair;
@@ -42,7 +42,7 @@ struct Fold_Case {
     uint32_t value[3];
 };
 
-TEST_F(Eval_Test, FoldedExpressions) {
+TEST_F(Eval_Test, ConstantOperandsFoldByTheirTypes) {
     auto I = int_constant;
     auto F = float_constant;
     auto V = vector_constant;
@@ -152,7 +152,7 @@ struct Code_Case {
     std::vector<int32_t> messages;
 };
 
-TEST_F(Eval_Code_Test, GeneratedInstructionSequences) {
+TEST_F(Eval_Code_Test, ExpressionsEmitTheirInstructionSequences) {
     auto I = int_constant;
     auto F = float_constant;
     auto B = binary_expression;

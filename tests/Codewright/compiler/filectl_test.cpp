@@ -79,7 +79,7 @@ Module_Context* build_small_program(const char* source_path = "prog.c") {
     return take_module();
 }
 
-TEST_F(Filectl_Test, ImageOfASmallProgram) {
+TEST_F(Filectl_Test, ASmallProgramLaysOutItsImageWordForWord) {
     Module_Context* module = build_small_program();
     Object_Image* image = make_object_image(module);
     ASSERT_NE(image, nullptr);

@@ -209,7 +209,7 @@ TEST_F(Identifier_Test, ModuleStringsShareEqualTexts) {
     EXPECT_EQ(current_module()->string_bytes, 7 + 8 * 16 + 4 + 4);
 }
 
-TEST_F(Identifier_Test, TablesWithoutAStartedModule) {
+TEST_F(Identifier_Test, ADeclarationWithoutAStartedModuleStartsOne) {
     take_module();
     EXPECT_EQ(module_string(0), nullptr);
     Compiler_Core_Test::declare("late", QMTYPE_INT, STORAGE_FILE);

@@ -119,7 +119,7 @@ uint32_t bits(float f) {
     return b;
 }
 
-TEST_F(Listing_Test, OperandTexts) {
+TEST_F(Listing_Test, EveryOperandKindListsItsText) {
     begin_module("listing.c");
     Struct_Type* pose = new_struct_type("Pose");
     EXPECT_EQ(operand_text(constant(1, uint32_t(-7))), "-7");
@@ -170,7 +170,7 @@ TEST_F(Listing_Test, AddressesHaveEightDigitsAtLeast) {
               "100000004:End Statement\n");
 }
 
-TEST_F(Listing_Test, InstructionTextsOfUnemittedOpcodes) {
+TEST_F(Listing_Test, OpcodesTheCompilerNeverEmitsStillListATextEach) {
     open_listing();
     Instruction i{};
     for (int opcode : {0, 3, 11, 14, 7}) {

@@ -12,7 +12,7 @@ Function_Entry* function(const char* name, int32_t return_type) {
     return declare_function(&entry);
 }
 
-TEST_F(Metacode_Test, EmittersAndTheirSizes) {
+TEST_F(Metacode_Test, EachEmitterWritesItsInstructionWithItsSize) {
     Expr_Operand i = declare("i", QMTYPE_INT, STORAGE_FILE);
     Function_Entry* f = function("f", QMTYPE_INT);
     Code_Block* b = new_statement();
@@ -51,7 +51,7 @@ TEST_F(Metacode_Test, EmittersAndTheirSizes) {
     EXPECT_EQ(instruction_summary(cases[10].instruction), "JMP.VC.0 #77");
 }
 
-TEST_F(Metacode_Test, MemoryOperandEncoding) {
+TEST_F(Metacode_Test, MemoryOperandsEncodeSegmentTypeOffsetAndDisplacement) {
     Expr_Operand member = declare("s", QMTYPE_INT, STORAGE_STATIC);
     member.offset = 0x1234;
     member.type = 6;
@@ -79,7 +79,7 @@ TEST_F(Metacode_Test, OffsetBeyondSixteenBitsIsReported) {
     EXPECT_EQ(message_codes(), std::vector<int32_t>{17});
 }
 
-TEST_F(Metacode_Test, LineNumbersInDebugMode) {
+TEST_F(Metacode_Test, DebugModeStartsEveryBlockWithItsLineAndModule) {
     compiler_set_debug(true);
     Code_Block* first = new_statement();  // line 1 of module 0
     emit_fret(first, 0);
@@ -99,7 +99,7 @@ TEST_F(Metacode_Test, LineNumbersInDebugMode) {
     EXPECT_EQ(block_summary(plain), "FRET.VC.0 #0");
 }
 
-TEST_F(Metacode_Test, JoinAndAddStatements) {
+TEST_F(Metacode_Test, JoinedStatementsKeepTheirOrderAndAddedOnesTakeTheNextAddress) {
     Code_Block* a = new_statement();
     emit_fret(a, 1);
     Code_Block* empty = new_statement();
@@ -125,7 +125,7 @@ TEST_F(Metacode_Test, JoinAndAddStatements) {
     EXPECT_EQ(module->first_block->first->next->address, 8);
 }
 
-TEST_F(Metacode_Test, ReturnChecks) {
+TEST_F(Metacode_Test, ReturnsAreCheckedAgainstTheReturnType) {
     struct Case {
         const char* text;
         int32_t return_type;
@@ -160,7 +160,7 @@ TEST_F(Metacode_Test, ReturnChecks) {
     }
 }
 
-TEST_F(Metacode_Test, StateBodies) {
+TEST_F(Metacode_Test, AStateBodyEndsInFretUnlessItReturnsAValue) {
     Code_Block* good = new_statement();
     EXPECT_TRUE(close_state_body(good));
     EXPECT_EQ(block_summary(good), "FRET.VC.0 #0");
@@ -170,7 +170,7 @@ TEST_F(Metacode_Test, StateBodies) {
     EXPECT_EQ(returning->instruction_count, 1);
 }
 
-TEST_F(Metacode_Test, StateSlots) {
+TEST_F(Metacode_Test, StatesUpTo63HaveSlotsAndALaterDefinitionReplacesTheFirst) {
     Module_State* s63 = define_state(63u << 16 | 0x101, 12, 7);
     ASSERT_NE(s63, nullptr);
     EXPECT_EQ(s63->key, 63u << 16 | 0x01);

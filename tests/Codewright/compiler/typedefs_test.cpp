@@ -1,4 +1,4 @@
-// Struct types, type sizes and the compiler message table.
+// Struct types, type sizes and compiler messages.
 #include "compiler_fixture.h"
 
 #include <cstring>
@@ -7,56 +7,35 @@ namespace {
 
 using Typedefs_Test = Compiler_Core_Test;
 
-// The message table transcribed a second time, row by row, to catch a changed text.
-const Compiler_Message_Row Expected_Messages[] = {
-    {1, 2, "Variable \"%s\" not defined"},
-    {2, 3, "\"%s\" not a structure."},
-    {3, 3, "\"%s\" is not a member of \"%s\"."},
-    {4, 3, "Type \"%s\" for argument \"%s\" undefined."},
-    {5, 3, "Call to non-function."},
-    {6, 3, "Function does not match prototype."},
-    {7, 2, "Typename \"%s\" already defined."},
-    {8, 3, "Type \"%s\" unknown or undefined"},
-    {9, 3, "System Error %s:%s"},
-    {10, 3, "Expression must be variable."},
-    {11, 3, "Call to non-function."},
-    {12, 3, "Invalid types in expression"},
-    {13, 2, "L-Value must be variable"},
-    {14, 2, "Incompatible types in assignment."},
-    {16, 3, "Out Of Memory"},
-    {17, 3, "%s"},
-    {18, 2, "Expression in \"switch\" must be variable"},
-    {19, 2, "Variable \"%s\" already defined"},
-    {20, 2, "Duplicate structure member \"%s\""},
-    {21, 3, "Duplicate variable \"%s\" in argument list"},
-    {22, 3, "Variable \"%s\" declared as type \"void\""},
-    {23, 2, "\"void\" function cannot return a value"},
-    {24, 2, "Return type does not match prototype"},
-    {25, 2, "Function must return a value"},
-    {26, 2, "Assignment to constant value"},
-    {27, 3, "\"include\" directive nested too deeply"},
-    {28, 3, "Cannot open file \"%s\""},
-    {29, 3, "Unmatched #endif directive"},
-    {30, 2, "State %d already defined"},
-    {31, 2, "\"return\" statement in State definition"},
-    {32, 2, "Right of ':' must be integer constant"},
-    {33, 3, "Right of ':' cannot exceed %d"},
-    {34, 2, "Expression to \"switch\" must be scalar."},
-    {35, 2, "Expression to \"case\" must be scalar."},
-    {36, 2, "Duplicate prototype for function \"%s()\""},
-    {37, 2, "Defined value must be constant"},
-    {38, 2, "Unterminated comment"},
-};
-
-TEST_F(Typedefs_Test, MessageTableMatchesRowByRow) {
-    size_t rows = 0;
-    while (Compiler_Message_Table[rows].code != 0) rows++;
-    ASSERT_EQ(rows, std::size(Expected_Messages));
-    for (size_t n = 0; n < rows; ++n) {
-        EXPECT_EQ(Compiler_Message_Table[n].code, Expected_Messages[n].code) << n;
-        EXPECT_EQ(Compiler_Message_Table[n].severity, Expected_Messages[n].severity) << n;
-        EXPECT_STREQ(Compiler_Message_Table[n].format, Expected_Messages[n].format) << n;
+// A few messages as the compiler records them: the text formatted from its row and the
+// severity the row gives (every message the grammar reaches is checked by its text in
+// grammar_messages_test.cpp).
+TEST_F(Typedefs_Test, MessagesTakeTextAndSeverityFromTheirRow) {
+    compiler_message(1, 1, "range");
+    compiler_message(2, 4, "T", "a");
+    compiler_message(3, 16);
+    compiler_message(4, 17, "parse error");
+    compiler_message(5, MESSAGE_UNTERMINATED_COMMENT);
+    struct Expected {
+        int32_t code, severity;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {1, SEVERITY_ERROR, "Variable \"range\" not defined"},
+        {4, SEVERITY_FATAL, "Type \"T\" for argument \"a\" undefined."},
+        {16, SEVERITY_FATAL, "Out Of Memory"},
+        {17, SEVERITY_FATAL, "parse error"},
+        {MESSAGE_UNTERMINATED_COMMENT, SEVERITY_ERROR, "Unterminated comment"},
+    };
+    const Compiler_Message* m = compiler_messages()->first;
+    for (const Expected& e : expected) {
+        ASSERT_NE(m, nullptr) << e.text;
+        EXPECT_EQ(m->code, e.code);
+        EXPECT_EQ(m->severity, e.severity) << e.text;
+        EXPECT_STREQ(m->text, e.text);
+        m = m->next;
     }
+    EXPECT_EQ(m, nullptr);
 }
 
 TEST_F(Typedefs_Test, MessagesAreFormattedAndKeptInOrder) {
@@ -101,7 +80,7 @@ TEST_F(Typedefs_Test, OverlongMessageTextIsCut) {
               size_t(COMPILER_MESSAGE_TEXT_SIZE - 1));
 }
 
-TEST_F(Typedefs_Test, StructLayoutAndMembers) {
+TEST_F(Typedefs_Test, StructMembersAreLaidOutInDeclarationOrder) {
     Struct_Type* s = new_struct_type("S");
     add_member(s, add_declarator("a", QMTYPE_INT));
     add_member(s, add_declarator("v", QMTYPE_VECTOR));
@@ -137,7 +116,7 @@ TEST_F(Typedefs_Test, VoidMemberIsReported) {
     EXPECT_STREQ(compiler_messages()->first->text, "System Error TYPEDEFS:type_sizeof()");
 }
 
-TEST_F(Typedefs_Test, TypeSizes) {
+TEST_F(Typedefs_Test, BasicTypesHaveSizesAndOthersAreReported) {
     EXPECT_EQ(type_sizeof(QMTYPE_INT), 4);
     EXPECT_EQ(type_sizeof(QMTYPE_FLOAT), 4);
     EXPECT_EQ(type_sizeof(QMTYPE_VECTOR), 12);

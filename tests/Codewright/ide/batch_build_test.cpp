@@ -62,16 +62,19 @@ Run_Result Run_Codewright(const fs::path& directory, const std::vector<std::stri
 
 class Batch_Build_Test : public ::testing::Test {
 protected:
-    // The samples as checked out: objects and listings a build in place may have left in the
-    // source tree are not copied.
+    // The sample projects' files as the repository holds them (the placeholders keep the
+    // empty object folders), never what a build in the source tree may have left beside them.
     void SetUp() override {
-        fs::copy(fs::path(LS_SOURCE_DIR) / "samples" / "scripts", samples(),
-                 fs::copy_options::recursive);
-        std::vector<fs::path> outputs;
-        for (const auto& entry : fs::recursive_directory_iterator(samples()))
-            if (entry.path().extension() == ".o" || entry.path().extension() == ".txt")
-                outputs.push_back(entry.path());
-        for (const fs::path& output : outputs) fs::remove(output);
+        static const char* const tracked[] = {
+            "game.prj",       "src/tank.c",        "src/squad.c",
+            "src/scout.c",    "src/.gitignore",    "include/tactics.h",
+            "obj/.gitignore", "broken/broken.prj", "broken/obj/.gitignore",
+        };
+        const fs::path source = fs::path(LS_SOURCE_DIR) / "samples" / "scripts";
+        for (const char* file : tracked) {
+            fs::create_directories((samples() / file).parent_path());
+            fs::copy_file(source / file, samples() / file);
+        }
     }
     fs::path samples() const { return dir.path() / "scripts"; }
     // A one-module project in its own folder.
@@ -163,7 +166,9 @@ TEST_F(Batch_Build_Test, HelpAndWrongCommandLinesAnswerLikeACompiler) {
         EXPECT_EQ(run.status, c.status) << what;
         EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << what << ": " << run.out;
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << what << ": " << run.err;
-        if (c.status == 2) EXPECT_NE(run.err.find("Usage: codewright"), std::string::npos);
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("Usage: codewright"), std::string::npos) << what;
+        }
     }
     EXPECT_FALSE(fs::exists(samples() / "obj/tank.o")) << "none of them builds";
 }

@@ -1,3 +1,5 @@
+// The project file as Codewright writes it and reads it back: the layout byte for byte, the
+// reader's tolerance, the settings, values the format cannot hold, and saving safely.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -16,7 +16,7 @@
 
 namespace {
 
-class Shell_Session : public ::testing::Test {
+class Shell_Session_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_directory = Get_Current_Directory();
@@ -51,7 +51,7 @@ protected:
     std::string previous_editor;
 };
 
-TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
+TEST_F(Shell_Session_Test, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
     dir.write("good.c", "int count;\nvoid tick()\n{\n  count++;\n}\n");
     dir.write("bad.c", "void run()\n{\n\n  missing = 1;\n}\n");
     int code =
@@ -98,7 +98,7 @@ TEST_F(Shell_Session, NewProjectFilesSaveBuildAndAnErrorLineOpenedInTheEditor) {
         << ui->Transcript_Text();
 }
 
-TEST_F(Shell_Session, OpenedProjectBuildsFromItsOwnFolderWithCodewrightsBuiltIns) {
+TEST_F(Shell_Session_Test, OpenedProjectBuildsFromItsOwnFolderWithCodewrightsBuiltIns) {
     // The folder the program started in has a module of the same name that does not compile.
     dir.write("src/a.c", "state : 0\n{\n  undeclared = 1;\n}\n");
     dir.write("other/src/a.c",
@@ -119,7 +119,7 @@ TEST_F(Shell_Session, OpenedProjectBuildsFromItsOwnFolderWithCodewrightsBuiltIns
     EXPECT_TRUE(dir.read("src/a.txt").empty());
 }
 
-TEST_F(Shell_Session, OpeningAFileThatIsNoProjectKeepsTheOpenProject) {
+TEST_F(Shell_Session_Test, OpeningAFileThatIsNoProjectKeepsTheOpenProject) {
     dir.write("notes.prj", "Shopping: eggs, flour\n");
     Run("menu 40002\nchoose \"" + Path("notes.prj") +
         "\"\n"
@@ -133,7 +133,7 @@ TEST_F(Shell_Session, OpeningAFileThatIsNoProjectKeepsTheOpenProject) {
     EXPECT_EQ(ui->Transcript_Text().find("Codewright: " + Path("notes.prj")), std::string::npos);
 }
 
-TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
+TEST_F(Shell_Session_Test, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
     dir.write("old.prj", "Source_Files { \"x.c\" }");
     Run("menu 40002\n"
         "choose \"" +
@@ -156,7 +156,7 @@ TEST_F(Shell_Session, TitleFollowsTheProjectAndACancelledOpenKeepsIt) {
         << ui->Transcript_Text();
 }
 
-TEST_F(Shell_Session, CommandsThatNeedAProjectRefuseWithoutOne) {
+TEST_F(Shell_Session_Test, CommandsThatNeedAProjectRefuseWithoutOne) {
     Register_Codewright_Resources();
     ASSERT_TRUE(Register_Main_Window_Class());
     Main_Window_Handle = Create_Window("DO2 Codewright", "DO2 Script Compiler", 640, 480, nullptr);
@@ -172,7 +172,7 @@ TEST_F(Shell_Session, CommandsThatNeedAProjectRefuseWithoutOne) {
     Main_Window_Handle = nullptr;
 }
 
-TEST_F(Shell_Session, WindowClassThatCannotBeRegisteredEndsTheProgram) {
+TEST_F(Shell_Session_Test, WindowClassThatCannotBeRegisteredEndsTheProgram) {
     ASSERT_TRUE(Register_Main_Window_Class());
     EXPECT_EQ(Codewright_Run(nullptr), 1);
     ASSERT_EQ(ui->Boxes().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(Shell_Session, WindowClassThatCannotBeRegisteredEndsTheProgram) {
     EXPECT_EQ(ui->Boxes()[0].caption, "Error");
 }
 
-TEST_F(Shell_Session, CommandLineProjectNeedsThreeCharacters) {
+TEST_F(Shell_Session_Test, CommandLineProjectNeedsThreeCharacters) {
     EXPECT_FALSE(Get_Command_Line_Project(nullptr));
     EXPECT_FALSE(Get_Command_Line_Project("ab"));
     EXPECT_EQ(Get_Command_Line_Project("\"a\""), std::optional<std::string>("\"a\""));
