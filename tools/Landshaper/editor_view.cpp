@@ -17,14 +17,6 @@ Linked_List* Current_World_Object_List = nullptr;
 
 namespace {
 
-// The fog every new camera starts with: none.
-Fog_Settings Camera_Start_Fog() {
-    Fog_Settings fog;
-    fog.Start = 0, fog.End = 500, fog.Intensity = 0;
-    fog.Red = fog.Green = fog.Blue = 255, fog.Alpha = 0;
-    return fog;
-}
-
 void Release_Every_Object(Linked_List* list) {
     if (!list) return;
     for (void** slot = list->First(); slot; slot = list->Next())
@@ -32,6 +24,13 @@ void Release_Every_Object(Linked_List* list) {
 }
 
 }  // namespace
+
+Fog_Settings White_Fog(float start, float end, float intensity, uint8_t alpha) {
+    Fog_Settings fog;
+    fog.Start = start, fog.End = end, fog.Intensity = intensity;
+    fog.Red = fog.Green = fog.Blue = 255, fog.Alpha = alpha;
+    return fog;
+}
 
 void Append_With_Reference(Linked_List* list, Ref_Object* object) {
     list->Append(object->Add_Ref());
@@ -97,7 +96,7 @@ int Editor_View::Application_Init() {
         Camera = nullptr;
         return 0;
     }
-    Camera->Set_Fog(Camera_Start_Fog());
+    Camera->Set_Fog(White_Fog(0, 500, 0, 0));  // no fog
     return 1;
 }
 

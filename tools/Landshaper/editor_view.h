@@ -7,6 +7,7 @@
 // (map_view.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Landshaper/camera_controller.h"
@@ -18,6 +19,7 @@ class Brush;
 class D3DClass;
 class D3D_View;
 class Surface_Table;
+struct Fog_Settings;
 
 // The program instance the views are made for (unused on this system).
 using Program_Instance = void*;
@@ -94,6 +96,9 @@ void Walk_Active_Objects(Linked_List* list, Visit visit) {
         }
     }
 }
+
+// A white fog record (the camera works out the slope).
+Fog_Settings White_Fog(float start, float end, float intensity, uint8_t alpha);
 
 // Appends the object to the list with a reference of the list's own.
 void Append_With_Reference(Linked_List* list, Ref_Object* object);

@@ -36,14 +36,6 @@ const Brush_Slot_Spec Brush_Slot_Specs[BRUSH_TYPE_COUNT] = {
 
 namespace {
 
-// The world's fog after Application_Init.
-Fog_Settings World_Start_Fog() {
-    Fog_Settings fog;
-    fog.Start = 0, fog.End = 300, fog.Intensity = 1;
-    fog.Red = fog.Green = fog.Blue = 255, fog.Alpha = 128;
-    return fog;
-}
-
 void Copy_Text(char* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (text) std::strncpy(field, text, size - 1);
@@ -97,7 +89,7 @@ void Terrain_View::Show() {
 
 int Terrain_View::Application_Init() {
     if (!Editor_View::Application_Init()) return 0;
-    Fog = World_Start_Fog();
+    Fog = White_Fog(0, 300, 1, 128);
     Change_Flags = WORLD_EDITED;
     World_Sky = nullptr;
     Copy_Text(Sky_Geometry_Name, sizeof Sky_Geometry_Name, "none");
@@ -234,16 +226,15 @@ void Terrain_View::Drop_Object(Scene_Object* object) {
     object->World_Sphere[2] = centre.z;
 }
 
-void Terrain_View::Raise_Level_At_Brush() {
-    const Matrix_4x3& at = Current_Brush->Matrix;
-    View_Terrain->Raise_Level_At(float(at.m[3][0]), float(at.m[3][2]));
-    View_Terrain->Compute_Stitch_Codes();
-    View_Terrain->Refresh_Region(-2147483647, -2147483647, 2147483647, 2147483647);
-}
+void Terrain_View::Raise_Level_At_Brush() { Change_Level_At_Brush(true); }
 
-void Terrain_View::Lower_Level_At_Brush() {
+void Terrain_View::Lower_Level_At_Brush() { Change_Level_At_Brush(false); }
+
+void Terrain_View::Change_Level_At_Brush(bool raise) {
     const Matrix_4x3& at = Current_Brush->Matrix;
-    View_Terrain->Lower_Level_At(float(at.m[3][0]), float(at.m[3][2]));
+    float x = float(at.m[3][0]), z = float(at.m[3][2]);
+    if (raise) View_Terrain->Raise_Level_At(x, z);
+    else View_Terrain->Lower_Level_At(x, z);
     View_Terrain->Compute_Stitch_Codes();
     View_Terrain->Refresh_Region(-2147483647, -2147483647, 2147483647, 2147483647);
 }

@@ -123,4 +123,8 @@ public:
     Script_Manager* Current_Project = nullptr;  // one reference
     Script* Mission_Script = nullptr;           // one reference, or null; never run
     Script* Mission_Library = nullptr;          // one reference, or null; never run
+
+private:
+    // The level change under the brush, then the stitch codes and the whole terrain refreshed.
+    void Change_Level_At_Brush(bool raise);
 };
