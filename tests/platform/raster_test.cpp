@@ -314,3 +314,39 @@ TEST(Raster, CullingByWinding) {
 }
 
 }  // namespace
+
+TEST(Raster, AMipFilterSamplesTheLevelNearestEachTrianglesTexelRatio) {
+    // A 16 x 16 chain of three levels, each one solid colour.
+    const std::uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    std::vector<std::uint32_t> texels[3];
+    Raster_Texture levels[3];
+    for (int l = 2; l >= 0; --l) {
+        const int size = 16 >> l;
+        texels[l].assign(static_cast<std::size_t>(size) * size, colours[l]);
+        levels[l] = {texels[l].data(), size, size, false, l < 2 ? &levels[l + 1] : nullptr};
+    }
+    struct Case {
+        DWORD filter;
+        float side;  // pixels the whole texture covers
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {D3DTFP_POINT, 16, colours[0]},  // one texel a pixel
+        {D3DTFP_POINT, 12, colours[0]},  // ratio 1.33 rounds to the top level
+        {D3DTFP_POINT, 8, colours[1]},   // two texels a pixel
+        {D3DTFP_POINT, 4, colours[2]},   //
+        {D3DTFP_POINT, 2, colours[2]},   // past the chain: its last level
+        {D3DTFP_LINEAR, 8, colours[1]},  // linear mipping takes the nearest level too
+        {D3DTFP_POINT, 40, colours[0]},  // magnified
+        {D3DTFP_NONE, 4, colours[0]},    // no mip filter: the top level only
+    };
+    for (const Case& c : cases) {
+        Raster_Canvas canvas(48, 48);
+        Raster_State s;
+        s.texture = &levels[0];
+        s.texture_blend = D3DTBLEND_DECAL;
+        s.mip_filter = c.filter;
+        canvas.Draw(s, Quad(0, 0, c.side, c.side));
+        EXPECT_EQ(canvas.At(1, 1), Raster_Narrow_565(c.colour)) << c.filter << " " << c.side;
+    }
+}

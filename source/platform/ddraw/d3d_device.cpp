@@ -267,6 +267,7 @@ void IDirect3DDevice3::Build_State(Raster_State& r) {
     r.address_u = t[D3DTSS_ADDRESSU];
     r.address_v = t[D3DTSS_ADDRESSV];
     r.bilinear = t[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
+    r.mip_filter = t[D3DTSS_MIPFILTER];
     r.tex_coord_index = static_cast<int>(t[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
 }
 

@@ -114,7 +114,8 @@ public:
     std::uint64_t Version() const { return Pixel_Version; }
     void Touch() { ++Pixel_Version; }
     bool Is_Lost() const { return Lost; }
-    // The texels widened for the rasteriser, decoded again after every change.
+    // The texels widened for the rasteriser, decoded again after every change, with the
+    // levels of the mip chain below it.
     const Raster_Texture* Texture_View();
     // Marks every live surface lost (as a mode switch would); Restore brings each back.
     static void Lose_All();

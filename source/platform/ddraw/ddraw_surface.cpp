@@ -401,5 +401,7 @@ const Raster_Texture* IDirectDrawSurface4::Texture_View() {
         View.height = static_cast<int>(Surface_Height);
         View.has_alpha = (Pixel_Format.dwFlags & DDPF_ALPHAPIXELS) != 0;
     }
+    IDirectDrawSurface4* next = Next_Level();
+    View.next_level = next ? next->Texture_View() : nullptr;
     return &View;
 }

@@ -158,22 +158,29 @@ void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int
 
 }  // namespace
 
-void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
-                                  const Setup_Vertex& c, int row0, int row1) {
-    const std::int64_t area = static_cast<std::int64_t>(b.X - a.X) * (c.Y - a.Y) -
-                              static_cast<std::int64_t>(c.X - a.X) * (b.Y - a.Y);
-    if (area == 0) return;
-    if ((d.cull == D3DCULL_CW && area > 0) || (d.cull == D3DCULL_CCW && area < 0)) return;
-    if (d.wireframe) {
-        const float* flat = d.flat ? a.a : nullptr;
-        Draw_Line(d, a, b, flat, row0, row1);
-        Draw_Line(d, b, c, flat, row0, row1);
-        Draw_Line(d, c, a, flat, row0, row1);
-        return;
-    }
-    Planes planes;
-    Make_Planes(d, a, b, c, planes);
+namespace {
 
+Address_Kind Address_For(DWORD mode, int size) {
+    if (mode == D3DTADDRESS_CLAMP) return Address_Kind::Clamp;
+    return (size & (size - 1)) == 0 ? Address_Kind::Wrap_Mask : Address_Kind::Wrap_Modulo;
+}
+
+// The texture's sampling fields of the context, from one level of its chain.
+void Use_Texture_Level(Span_Context& c, const Raster_Texture& level, DWORD address_u,
+                       DWORD address_v) {
+    c.texels = level.texels;
+    c.tex_width = level.width;
+    c.tex_height = level.height;
+    c.address_u = Address_For(address_u, c.tex_width);
+    c.address_v = Address_For(address_v, c.tex_height);
+    c.wrap_masks = c.address_u == Address_Kind::Wrap_Mask && c.address_v == Address_Kind::Wrap_Mask;
+    c.mask_u = c.tex_width - 1;
+    c.mask_v = c.tex_height - 1;
+}
+
+// The triangle's pixel rows row0 .. row1 - 1 with its attribute planes.
+void Draw_Filled(const Draw_Call& d, const Planes& planes, const Setup_Vertex& a,
+                 const Setup_Vertex& b, const Setup_Vertex& c, int row0, int row1) {
     const Setup_Vertex* v[3] = {&a, &b, &c};
     if (v[1]->Y < v[0]->Y) std::swap(v[0], v[1]);
     if (v[2]->Y < v[1]->Y) std::swap(v[1], v[2]);
@@ -206,6 +213,61 @@ void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, con
     }
 }
 
+// The level nearest the triangle's texel-to-pixel ratio at its centroid. The planes hold u and
+// v over w in 1/256 texels of the top level.
+int Mip_Level(const Draw_Call& d, const Planes& p, const Setup_Vertex& a, const Setup_Vertex& b,
+              const Setup_Vertex& c) {
+    const double x = (double(a.x) + b.x + c.x) / 3, y = (double(a.y) + b.y + c.y) / 3;
+    auto at = [&](int s) { return double(p.base[s]) + p.dx[s] * x + p.dy[s] * y; };
+    const double w = at(OOW), u = at(UOW), v = at(VOW);
+    if (!(w > 0)) return 0;
+    const double inv = 1.0 / (w * w * 256.0);
+    const double du_dx = (p.dx[UOW] * w - u * p.dx[OOW]) * inv;
+    const double dv_dx = (p.dx[VOW] * w - v * p.dx[OOW]) * inv;
+    const double du_dy = (p.dy[UOW] * w - u * p.dy[OOW]) * inv;
+    const double dv_dy = (p.dy[VOW] * w - v * p.dy[OOW]) * inv;
+    const double rho2 = std::max(du_dx * du_dx + dv_dx * dv_dx, du_dy * du_dy + dv_dy * dv_dy);
+    if (!(rho2 > 1.0)) return 0;
+    const double level = std::floor(0.5 * std::log2(rho2) + 0.5);
+    return level >= d.level_count - 1 ? d.level_count - 1 : int(level);
+}
+
+}  // namespace
+
+void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+                                  const Setup_Vertex& c, int row0, int row1) {
+    const std::int64_t area = static_cast<std::int64_t>(b.X - a.X) * (c.Y - a.Y) -
+                              static_cast<std::int64_t>(c.X - a.X) * (b.Y - a.Y);
+    if (area == 0) return;
+    if ((d.cull == D3DCULL_CW && area > 0) || (d.cull == D3DCULL_CCW && area < 0)) return;
+    if (d.wireframe) {
+        const float* flat = d.flat ? a.a : nullptr;
+        Draw_Line(d, a, b, flat, row0, row1);
+        Draw_Line(d, b, c, flat, row0, row1);
+        Draw_Line(d, c, a, flat, row0, row1);
+        return;
+    }
+    Planes planes;
+    Make_Planes(d, a, b, c, planes);
+    if (d.level_count > 1) {
+        if (const int level = Mip_Level(d, planes, a, b, c); level > 0) {
+            // Texel coordinates of a level 2^level times smaller: an exact scale of the planes.
+            Draw_Call at_level = d;
+            Use_Texture_Level(at_level.context, *d.levels[level], d.address_u, d.address_v);
+            at_level.level_count = 1;
+            const float scale = std::ldexp(1.0f, -level);
+            for (int s : {UOW, VOW}) {
+                planes.base[s] *= scale;
+                planes.dx[s] *= scale;
+                planes.dy[s] *= scale;
+            }
+            Draw_Filled(at_level, planes, a, b, c, row0, row1);
+            return;
+        }
+    }
+    Draw_Filled(d, planes, a, b, c, row0, row1);
+}
+
 namespace {
 
 Blend_Kind Blend_For(const Raster_State& s) {
@@ -218,11 +280,6 @@ Blend_Kind Blend_For(const Raster_State& s) {
     return Blend_Kind::Generic;
 }
 
-Address_Kind Address_For(DWORD mode, int size) {
-    if (mode == D3DTADDRESS_CLAMP) return Address_Kind::Clamp;
-    return (size & (size - 1)) == 0 ? Address_Kind::Wrap_Mask : Address_Kind::Wrap_Modulo;
-}
-
 }  // namespace
 
 bool raster_detail::Prepare(const Raster_State& s, const Raster_Target& t,
@@ -233,14 +290,18 @@ bool raster_detail::Prepare(const Raster_State& s, const Raster_Target& t,
     c.target = &t;
     const Raster_Texture* tex = s.texture;
     const bool textured = tex && tex->texels && tex->width > 0 && tex->height > 0;
-    c.texels = textured ? tex->texels : nullptr;
-    c.tex_width = textured ? tex->width : 1;
-    c.tex_height = textured ? tex->height : 1;
-    c.address_u = Address_For(s.address_u, c.tex_width);
-    c.address_v = Address_For(s.address_v, c.tex_height);
-    c.wrap_masks = c.address_u == Address_Kind::Wrap_Mask && c.address_v == Address_Kind::Wrap_Mask;
-    c.mask_u = c.tex_width - 1;
-    c.mask_v = c.tex_height - 1;
+    static constexpr Raster_Texture NO_TEXTURE{nullptr, 1, 1, false, nullptr};
+    Use_Texture_Level(c, textured ? *tex : NO_TEXTURE, s.address_u, s.address_v);
+    d.address_u = s.address_u;
+    d.address_v = s.address_v;
+    d.level_count = 1;
+    d.levels[0] = textured ? tex : nullptr;
+    if (textured && s.mip_filter != D3DTFP_NONE && s.mip_filter != 0)
+        for (const Raster_Texture* level = tex->next_level;
+             level && d.level_count < RASTER_MIP_LEVELS && level->texels && level->width > 0 &&
+             level->height > 0;
+             level = level->next_level)
+            d.levels[d.level_count++] = level;
     c.tex_has_alpha = textured && tex->has_alpha;
     c.texture_blend = s.texture_blend;
     c.z_func = s.z_func;

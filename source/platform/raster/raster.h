@@ -19,8 +19,13 @@
 // - Textures: 5-6-5, 1-5-5-5 and 4-4-4-4 texels, widened to 8 bits per channel by bit
 //   replication (5 bits abcde -> abcdeabc, 4 bits abcd -> abcdabcd, one alpha bit -> 0 or 255,
 //   no alpha -> 255). Texel centres lie at half-texel offsets; bilinear weights are 1/256 steps
-//   and each of the two lerps truncates. Wrap repeats, clamp holds the edge texel. Only the top
-//   level of a mip chain is sampled. Point filtering takes the nearest texel.
+//   and each of the two lerps truncates. Wrap repeats, clamp holds the edge texel. Point
+//   filtering takes the nearest texel.
+// - Mip chains: without a mip filter only the top level is sampled. With one (point or linear),
+//   each triangle samples the single level nearest its texel-to-pixel ratio at its centroid:
+//   level round(log2(rho)), rho the longer of the texture's two screen-space step vectors
+//   there, limited to the chain. The whole triangle keeps that level, so its pixels do not
+//   depend on how its rows are shared out.
 // - Texture blend (TEXTUREMAPBLEND): DECAL gives the texel; MODULATE multiplies colour by the
 //   texel, alpha from the texel when the texture has alpha, else from the vertex; MODULATEALPHA
 //   multiplies colour and alpha. Other modes act as MODULATE. Products of two 8-bit values are
@@ -45,7 +50,9 @@ struct Raster_Texture {
     int width = 0;
     int height = 0;
     bool has_alpha = false;
+    const Raster_Texture* next_level = nullptr;  // half the size, or null at the chain's end
 };
+constexpr int RASTER_MIP_LEVELS = 12;  // levels followed down a chain, the top one included
 
 enum class Raster_Texel_Format : std::uint8_t { RGB565, ARGB1555, ARGB4444 };
 
@@ -85,6 +92,7 @@ struct Raster_State {
     DWORD address_u = D3DTADDRESS_WRAP;
     DWORD address_v = D3DTADDRESS_WRAP;
     bool bilinear = false;
+    DWORD mip_filter = D3DTFP_NONE;  // NONE: the top level only
     int tex_coord_index = 0;
 };
 

@@ -25,6 +25,10 @@ struct Draw_Call {
     bool flat;
     bool wireframe;
     DWORD cull;
+    // The levels of the texture's mip chain when a mip filter samples them (else 1: the top).
+    const Raster_Texture* levels[RASTER_MIP_LEVELS];
+    int level_count;
+    DWORD address_u, address_v;
 };
 
 // Fills d from the states, the target and the layout (which d keeps pointers to); false when
