@@ -72,6 +72,7 @@ void Cluster::Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Clu
 }
 
 void Cluster::Flatten(int) {}
+void Cluster::Draw_Stitch_Labels(D3D_View*) {}
 
 int Cluster::Quadrant_Of(float x, float z) const {
     return (double(x) - X_Min >= 16 ? 1 : 0) + (double(z) - Z_Min >= 16 ? 2 : 0);

@@ -105,6 +105,8 @@ public:
     using Scene_Object::Draw;
     virtual int Draw(D3D_View* view, uint8_t* scratch, int* scratch_word,
                      const uint32_t* light_colours, const float* normals);
+    // Labels every cell with its stitch code (nothing here).
+    virtual void Draw_Stitch_Labels(D3D_View* view);
 
     // The objects that stand in the cluster, as their collision proxies; every list entry
     // holds one reference. A moving collider joins the moving heap (refused when it holds

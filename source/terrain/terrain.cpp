@@ -9,6 +9,7 @@
 #include "terrain/cell_routines.h"
 #include "terrain/normal_passes.h"
 #include "terrain/render_stamp.h"
+#include "terrain/uv_orientation.h"
 #include "terrain/vector_quantizer.h"
 #include "terrain/water.h"
 
@@ -47,6 +48,7 @@ Terrain::Terrain() : Scene_Object("Terrain", 0) {
     for (Linked_List*& list : Object_Lists) list = new Linked_List();
     Height_Cache = new float[HEIGHT_CACHE_SIDE * HEIGHT_CACHE_SIDE]();
     Cache_Stale = new uint8_t[ZONE_PATCH_COUNT]();
+    Fill_UV_Orientation_Table();
     Fill_Cell_Routine_Table();
 }
 

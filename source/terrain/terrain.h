@@ -58,6 +58,14 @@ public:
     void Rebuild_Texture_List();
     // One frame: the water step.
     void Update(double time_step) override;
+    // One frame of the ground: advances Render_Stamp, lights the normal table, draws the
+    // patches of the visible rectangle (each culled by its sphere) with the objects standing
+    // in them, and draws the opaque batches. to_world is not used; answers 0.
+    int Draw(const Matrix_4x3* to_world, D3D_View* view) override;
+    // The integer rectangle (x-min, z-min, x-max, z-max) around the camera and the far
+    // corners of its view volume, grown by a patch on every side.
+    static void Visible_Rectangle(int rectangle[4], const Camera* view);
+    void Draw_Stitch_Labels_At(D3D_View* view, float x, float z);
 
     void Create_Zone(bool space);
     void Destroy_Zone();

@@ -6,9 +6,19 @@
 
 #include <cstdint>
 
+#include "render/polygon_pipeline.h"
 #include "terrain/cluster.h"
 #include "terrain/terrain_vertex.h"
 #include "terrain/water.h"
+
+// The render flags of the patches' batches: textured ground (no flag of the mapping set),
+// and the translucent water square (wrap, alpha blend, no depth write). Untextured ground and
+// the normal needles draw as wire frames (RENDER_WIREFRAME).
+constexpr uint32_t TERRAIN_TEXTURED_FLAGS = 128;
+constexpr uint32_t TERRAIN_WATER_FLAGS = 22;
+
+// Set by Terrain::Draw from the terrain's show-normals flag for the patches it draws.
+extern uint8_t Patch_Show_Normals;
 
 class Terrain_Patch final : public Cluster {
 public:
@@ -47,6 +57,12 @@ public:
     void Ground_Normal(double x, double y, double z, Vector_3D* normal) override;
     double Water_Depth(double x, double y, double z) override;
     void Flatten(int height) override;
+    // The ground, unless the patch has none or its sphere lies outside the view (1 when it
+    // drew it), then the objects standing in it.
+    int Draw(D3D_View* view, uint8_t* scratch, int* scratch_word, const uint32_t* light_colours,
+             const float* normals) override;
+    // Each cell's stitch code (plus 16 for a flipped diagonal) 4 units above its first vertex.
+    void Draw_Stitch_Labels(D3D_View* view) override;
     // The whole record: the cluster part, then the heights and the attribute words. A patch
     // that loads a record has ground, whatever it had before.
     void Save_Record(Token_Stream& out) override;
@@ -73,6 +89,14 @@ public:
     Terrain_Vertex_Attribute* Attributes = nullptr;  // Vertex_Count entries, null without ground
 
 private:
+    // Drawing: every vertex once in camera space, lit and fogged; the quadrants cell by cell;
+    // a needle along each vertex's table normal; the water square.
+    void Build_Camera_Vertices(D3D_View* view, Vertex_32* vertices, const uint32_t* light_colours,
+                               const float* normals);
+    void Draw_Quadrants(D3D_View* view, Vertex_32* vertices);
+    void Draw_Normal_Needles(D3D_View* view, const Vertex_32* vertices, const float* normals);
+    void Draw_Water(D3D_View* view);
+
     // Heights arrive in units and are kept as unsigned hundredths, clamped into the 16-bit
     // range rather than wrapped (a wrapped height turns a peak into a pit).
     static int Units_To_Raw(double units);

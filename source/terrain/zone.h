@@ -48,6 +48,11 @@ public:
     void Lower_Level_At(float x, float z);
     float Vertex_Height_At(float x, float y, float z);
     Material* Quadrant_Texture_At(float x, float z);
+    void Draw_Stitch_Labels_At(D3D_View* view, float x, float z);
+    // Draws the patches of the rectangle (world units, limited to the zone), rows then
+    // columns, with the occlusion bitmap off, so that the ground never fills it.
+    void Draw_Patches(D3D_View* view, const int rectangle[4], uint8_t* scratch, int* scratch_word,
+                      const uint32_t* light_colours, const float* normals);
     Linked_List* Collider_List_At(float x, float z);
     Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
                           int only_moving);
