@@ -31,6 +31,14 @@ constexpr int UNIT_AI_NAME_SIZE = 8;  // not terminated when all eight character
 
 // First flag word: guided weapons home on the object; cleared while it is untrackable.
 constexpr uint32_t UNIT_HOMING_MARK = 0x80000;
+// What a unit is told it is in contact with (Unit::Add_Contact). The game makes them; nothing
+// in these programs does.
+class Unit_Contact : public Ref_Object {
+public:
+    uint32_t Flags = 0;
+};
+// Unit_Contact::Flags: a contact the user-controlled unit accepts.
+constexpr uint32_t CONTACT_FOR_USER = 0x200;
 // Second flag word: the pose was set from outside.
 constexpr uint32_t UNIT_MOVED_LAYER_BIT = 0x10000;
 
@@ -126,6 +134,8 @@ public:
     // Also the AI controller's owner.
     void Set_Owner(Unit_Base* owner) override;
     int32_t Get_Armor() override;
+    // Keeps the contact with one reference; the user's unit takes only contacts marked for it.
+    void Add_Contact(Ref_Object* object) override;
     void Fill_Status_Record(Unit_Status_Record* record, uint32_t a, uint32_t b, int, int,
                             int) override;
     // The object definition reader: 1 when the file was read, 0 when it could not be opened.
@@ -190,6 +200,8 @@ public:
     virtual void Set_Speed_Command(float speed);
     // The next mounted weapon (wrapping), when there are at least two hard points.
     void Change_Weapon() override;
+    // The next stored weapon (wrapping), when more than one is stored.
+    virtual void Next_Stored_Weapon();
     void Set_Weapon_Constraints(float a, float b, float c, float d) override;
     // Firing unless the weapons are locked; answers whether it fires.
     virtual bool Start_Firing();
@@ -202,6 +214,10 @@ public:
     // As Turn_Toward, but a point behind is backed toward (the speed reversed) and the unit
     // is always unpinned.
     virtual void Turn_Toward_Point(const Vector_3D& point, float speed, bool limit);
+    // Hands the pilot an attack on, or the defence of, the target (not null, active, not this
+    // unit).
+    virtual void Order_Attack(Scene_Object* target);
+    virtual void Order_Defend(Scene_Object* target);
     // One behaviour with Step_Timed_Order.
     virtual Timed_Order* Step_Timed_Order_2(Timed_Order* order, double time_step);
     // Destroyed, as by a fatal hit.

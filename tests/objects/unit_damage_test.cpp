@@ -148,16 +148,16 @@ TEST_F(Unit_Test, Below_Zero_Destroys_The_Unit_Once_And_Signals_Its_Script_Once)
 
 TEST_F(Unit_Test, Destruction_Drops_Every_Weapon_Target) {
     Unit* unit = Sample("walker.stf");
-    std::vector<Ref_Object*> targets;
+    std::vector<Hierarchy_Object*> targets;
     for (int i = 0; i < unit->Hard_Point_Count; ++i) {
-        targets.push_back(new Ref_Object);
+        targets.push_back(new Hierarchy_Object("target"));
         targets.back()->Add_Ref();
         unit->Weapons[i]->Set_Target(targets.back());
     }
     unit->Destroy();
     EXPECT_FALSE(unit->Is_Active());
     for (int i = 0; i < unit->Hard_Point_Count; ++i) EXPECT_EQ(unit->Weapons[i]->Target, nullptr);
-    for (Ref_Object* target : targets) EXPECT_EQ(target->Release(), 0u);
+    for (Hierarchy_Object* target : targets) EXPECT_EQ(target->Release(), 0u);
     unit->Release();
 }
 
