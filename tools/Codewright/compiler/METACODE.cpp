@@ -24,9 +24,9 @@ struct Codegen_State {
 Codegen_State state;
 bool debug_flag = false;  // belongs to the build, not to one file
 
-// The module's code, encoded as each body is added while its records are at hand: a walk of
-// all instructions at the end found them out of the cache. Prelink then only binds the calls
-// when the module's blocks are still the ones encoded here. Kept from module to module, so
+// The module's code, encoded as each body is added, while the body's records are still in the
+// cache. Prelink then only binds the calls when the module's blocks are still the ones encoded
+// here. Kept from module to module, so
 // that it is allocated once.
 struct Encoded_Code {
     const Module_Context* module = nullptr;
@@ -135,8 +135,8 @@ int32_t returned_type(const Meta_Element* value) {
 
 uint32_t opcode_of(const Instruction* instruction) { return Instruction_Opcode(instruction->word); }
 
-// The module's functions by id, so that resolving each call takes one look-up instead of a walk
-// of the function list (a walk per call made large modules quadratic).
+// The module's functions by id, so that resolving a call takes one look-up however many
+// functions the module has.
 std::vector<const Function_Entry*> functions_by_id(const Module_Context* module) {
     std::vector<const Function_Entry*> by_id(std::size_t(std::max(module->function_count, 0)));
     for (const Function_Entry* entry = module->functions; entry; entry = entry->next)

@@ -310,10 +310,9 @@ char* put_instruction(char* out, const Instruction* instruction) {
     return put_instruction_text(out, instruction);
 }
 
-// The code part of the module's listing, rendered as each body is added to the module while
-// its records are at hand (a walk of all of them at the end found them out of the cache). A
-// call is rendered as Prelink is likely to leave it; one that did not come out so is rendered
-// again when the module is listed.
+// The code part of the module's listing, rendered as each body is added to the module, while
+// the body's records are still in the cache. A call is rendered as Prelink is likely to leave
+// it; one that did not come out so is rendered again when the module is listed.
 struct Rendered_Call {
     size_t begin;  // its instruction text in the rendered text
     size_t end;
