@@ -269,7 +269,7 @@ TEST_F(Unit_Test, Hard_Point_Counts_Outside_The_Array_Are_Refused) {
     none->Release();
 
     std::string many = "Hard_Point { Count = 12 Initial = 40\n";
-    for (int i = 0; i < 12; ++i) many += "HP3 Sword sword.wpn\n";
+    for (int i = 0; i < 12; ++i) many += "HP3 Sword walker_gun.wpn\n";
     many += "}\nDamages { h = 4 }\n";
     Unit* unit = Make(many);
     EXPECT_EQ(Box_Texts(),
@@ -318,8 +318,8 @@ TEST_F(Unit_Test, The_End_Of_The_File_Ends_Every_Section) {
 
 TEST_F(Unit_Test, A_Second_Hard_Point_Section_Is_Refused) {
     Unit* unit = Make(
-        "Hard_Point { Count = 1 Initial = 1 GRE Grenade g.wpn }\n"
-        "Hard_Point { Count = 2 Initial = 1 GRE Grenade g.wpn GRE Grenade g.wpn }\n");
+        "Hard_Point { Count = 1 Initial = 1 GRE Grenade walker_grenade.wpn }\n"
+        "Hard_Point { Count = 2 Initial = 1 GRE Grenade walker_grenade.wpn GRE Grenade walker_grenade.wpn }\n");
     EXPECT_EQ(Box_Texts(),
               std::vector<std::string>{"test.stf: second hard-point section ignored."});
     EXPECT_EQ(unit->Hard_Point_Count, 1);

@@ -182,7 +182,7 @@ TEST_F(Unit_Test, Weapons_Change_In_Turn_And_Cease_Fire) {
     Unit* unit = Sample("walker.stf");
     EXPECT_EQ(unit->Current_Weapon, 1);
     unit->Weapons[0]->Set_Trigger(true);
-    auto* target = new Ref_Object;
+    auto* target = new Hierarchy_Object("target");
     unit->Weapons[0]->Set_Target(target);
     unit->Change_Weapon();
     EXPECT_EQ(unit->Current_Weapon, 2);
