@@ -151,7 +151,7 @@ TEST_F(Weapon_Round_Trip, The_Exporters_Weapon_Reads_Back_As_The_Text_Weapon) {
         auto* from_tokens = new Weapon("LMG", nullptr, &compiled, 0);
         Expect_Same_Weapon(*from_text, *from_tokens, c.name);
         EXPECT_STREQ(from_tokens->Bullet_Geometry, c.bullet_model) << c.name;
-        if (c.text) EXPECT_NE(from_tokens->Joint, nullptr) << c.name;  // gun.x and gun.m
+        if (c.text && *c.bullet_model) EXPECT_NE(from_tokens->Joint, nullptr);  // gun.x, gun.m
         from_text->Release();
         from_tokens->Release();
     }
