@@ -154,3 +154,10 @@ uint32_t Texture_Device_Handle(Ref_Object* object) {
     if (!bound || bound->GetHandle(D3D_Device, &handle) != D3D_OK) return 0;
     return handle;
 }
+
+bool Has_Alpha_Texture(Material* material) {
+    if (!material) return false;
+    material->Get_Texture_Handle();  // loads the texture on its first use
+    const auto* texture = dynamic_cast<const Texture*>(material->Loaded_Texture);
+    return texture && (texture->Flags & TEXTURE_HAS_ALPHA);
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/graphbuf.h"
+#include "render/material.h"
 #include "util/directory_cache.h"
 
 class IDirect3DTexture2;
@@ -71,3 +72,6 @@ Ref_Object* Load_Texture(const char* file_name);
 Texture* Get_Texture(Directory_Cache* cache, const char* file_name);
 // The device handle of a texture (0 without a video copy); installed as Texture_Handle_Of.
 uint32_t Texture_Device_Handle(Ref_Object* texture);
+
+// Whether the material's texture (loaded now if it was not) was read with an alpha channel.
+bool Has_Alpha_Texture(Material* material);

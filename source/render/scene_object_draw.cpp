@@ -35,13 +35,6 @@ bool Not_Fogged(const Material* material) {
     return material && (material->Kind_Flags & (MATERIAL_NOT_FOGGED | MATERIAL_NOT_FOGGED_ALT));
 }
 
-bool Has_Alpha_Texture(Material* material) {
-    if (!material) return false;
-    material->Get_Texture_Handle();  // loads the texture on its first use
-    const auto* texture = dynamic_cast<const Texture*>(material->Loaded_Texture);
-    return texture && (texture->Flags & TEXTURE_HAS_ALPHA);
-}
-
 // The state of one draw: the mesh in camera space, its lighting, and how its corners are
 // written.
 class Mesh_Drawer {

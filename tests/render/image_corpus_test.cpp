@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "platform/ddraw/ddraw.h"
 #include "render/graphbuf.h"
 #include "render/image_readers.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "platform/ddraw/ddraw.h"
 #include "render/image_readers.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "platform/clock.h"
 #include "platform/ddraw/d3d.h"
 #include "platform/ui/message_box.h"
