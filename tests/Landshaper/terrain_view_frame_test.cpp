@@ -1,30 +1,58 @@
-// One whole frame of the terrain view as start-up leaves it (an empty ground terrain, the
-// world's default fog and the camera's default sun, the Elevator brush at its start with the
-// orbit camera around it), presented through the headless backend and compared with a golden
-// image.
+// Whole frames of the terrain view as start-up leaves it (an empty ground terrain, the world's
+// default fog and the camera's default sun, the Elevator brush with the orbit camera around
+// it), presented through the headless backend and compared with golden images.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <cstring>
+#include <initializer_list>
+
 #include "render/D3DClass.h"
 #include "support/raster_canvas.h"
+#include "terrain/terrain.h"
+#include "util/key_state.h"
 #include "view_fixture.h"
 
 namespace {
 
-using Terrain_View_Frame = test_support::Editor_Views_Test;
+class Terrain_View_Frame : public test_support::Editor_Views_Test {
+protected:
+    // The brush stands on the ground at (x, z), as it does once it has moved.
+    void Put_Brush_On_Ground(double x, double z) {
+        double plane[4];
+        Matrix_4x3& at = terrain_view->Current_Brush->Matrix;
+        at.m[3][0] = x, at.m[3][2] = z;
+        at.m[3][1] = terrain_view->View_Terrain->Ground_Height(x, 0, z, plane);
+    }
+    void Run_Frames(int count, std::initializer_list<uint8_t> held = {}) {
+        std::memset(Key_State, 0, sizeof Key_State);
+        for (uint8_t key : held) Key_State[key] = KEY_DOWN_BIT;
+        for (int i = 0; i < count; ++i) ASSERT_EQ(terrain_view->Run_Frame(), 1);
+        std::memset(Key_State, 0, sizeof Key_State);
+    }
+    std::string Compare(const char* golden) const {
+        const Headless_Frame& frame = (*ui)->Last_Frame();
+        if (frame.width != 640 || frame.height != 480) return "no 640 x 480 frame presented";
+        return test_support::Compare_Pixels_With_Golden(
+            std::string(LS_TEST_DIR) + "/view_golden/" + golden, frame.pixels.data(), frame.width,
+            frame.height, frame.width);
+    }
+};
 
 TEST_F(Terrain_View_Frame, The_Start_Up_View_Matches_Its_Golden_Image) {
-    // A frame presents the one before it: the second call shows the first scene.
-    ASSERT_EQ(terrain_view->Run_Frame(), 1);
-    ASSERT_EQ(terrain_view->Run_Frame(), 1);
-    const Headless_Frame& frame = (*ui)->Last_Frame();
-    ASSERT_EQ(frame.width, 640);
-    ASSERT_EQ(frame.height, 480);
-    EXPECT_EQ(test_support::Compare_Pixels_With_Golden(
-                  std::string(LS_TEST_DIR) + "/view_golden/terrain_view_start.png",
-                  frame.pixels.data(), frame.width, frame.height, frame.width),
-              "");
+    // A frame presents the one before it: the second call shows the first scene. The brush
+    // stands at its start, below the flat ground, which the camera sees from underneath.
+    Run_Frames(2);
+    EXPECT_EQ(Compare("terrain_view_start.png"), "");
+    EXPECT_TRUE((*ui)->Boxes().empty());
+}
+
+TEST_F(Terrain_View_Frame, The_Ground_Seen_From_Above_Fades_Into_The_Fog) {
+    Put_Brush_On_Ground(2048, 2048);
+    Run_Frames(12, {VK_MENU, VK_UP});  // 30 degrees down onto the ground
+    Run_Frames(160);                   // the camera settles
+    EXPECT_EQ(Compare("terrain_view_ground.png"), "");
     EXPECT_TRUE((*ui)->Boxes().empty());
 }
 
