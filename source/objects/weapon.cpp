@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "objects/aim_joint.h"
-#include "objects/collider_registration.h"
+#include "objects/object_collider.h"
 #include "objects/geometry_helpers.h"
 #include "objects/particle_manager.h"
 #include "objects/projectile.h"
