@@ -4,6 +4,7 @@
 // it holds, given back when the views are destroyed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "render/D3DClass.h"
 #include "render/d3d_view.h"
+#include "terrain/sky.h"
 #include "terrain/surface_table.h"
 #include "terrain/terrain.h"
 #include "view_fixture.h"
@@ -281,6 +283,32 @@ TEST_F(Terrain_View_Test, The_Frame_Step_Drops_Flags_Deactivated_And_Keeps_The_O
     EXPECT_EQ(Items(terrain_view->Cluster_Flags), (std::vector<void*>{kept}));
     EXPECT_EQ(dropped->Get_Ref(), 1u);
     dropped->Release();
+}
+
+TEST_F(Terrain_View_Test, A_New_Sky_Replaces_The_Old_One_In_The_Frame_Lists) {
+    std::strcpy(terrain_view->Sky_Geometry_Name, "flagpole.x");
+    terrain_view->Create_Sky();
+    Sky* first = terrain_view->World_Sky;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->First_Child, nullptr) << "the sky's frames come from the geometry cache";
+    EXPECT_EQ(Items(terrain_view->Draw_List).front(), first) << "drawn first";
+    EXPECT_EQ(Items(terrain_view->Update_List).back(), first);
+    first->Add_Ref();
+    terrain_view->Create_Sky();
+    Sky* second = terrain_view->World_Sky;
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(first->Is_Active());
+    EXPECT_EQ(first->Get_Ref(), 3u) << "the test and the two lists, until the next frame";
+    terrain_view->Run_Frame();
+    EXPECT_EQ(first->Get_Ref(), 1u);
+    first->Release();
+    int skies_drawn = 0, skies_updated = 0;
+    for (void* item : Items(terrain_view->Draw_List)) skies_drawn += item == second;
+    for (void* item : Items(terrain_view->Update_List)) skies_updated += item == second;
+    EXPECT_EQ(skies_drawn, 1);
+    EXPECT_EQ(skies_updated, 1);
+    EXPECT_EQ(Items(terrain_view->Draw_List).size(), 3u);
+    EXPECT_EQ(second->Get_Ref(), 3u);
 }
 
 TEST_F(Terrain_View_Test, Raising_The_Level_At_The_Brush_Refines_The_Patch_Under_It) {

@@ -6,8 +6,10 @@
 #include "Landshaper/editor_input.h"
 #include "objects/world_lists.h"
 #include "platform/ui/window.h"
+#include "render/geometry_resource.h"
 #include "terrain/surface_table.h"
 #include "terrain/terrain.h"
+#include "util/directory_cache.h"
 #include "util/key_state.h"
 
 namespace test_support {
@@ -37,6 +39,8 @@ void Editor_Views_Test::SetUp() {
     Main_Configuration = new Configuration("lndshapr.cfg");
     Main_Configuration->Objects_Directory =
         Copy_Text(std::string(LS_SOURCE_DIR) + "/samples/objects/");
+    Object_Directory =
+        new Directory_Cache(Main_Configuration->Objects_Directory, Load_Geometry_Resource);
 
     terrain_view = new Terrain_View(nullptr);
     ASSERT_NE(terrain_view->Device, nullptr);
@@ -78,6 +82,8 @@ void Editor_Views_Test::TearDown() {
     Destroy_Views();
     if (Main_Surface_Table) Main_Surface_Table->Release();
     Main_Surface_Table = nullptr;
+    delete Object_Directory;
+    Object_Directory = nullptr;
     if (Main_Configuration) Main_Configuration->Release();
     Main_Configuration = nullptr;
     std::memset(Key_State, 0, sizeof Key_State);

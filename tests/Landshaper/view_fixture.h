@@ -1,6 +1,6 @@
 // The editor's three views made as start-up makes them (terrain view with the window and the
 // device, object view, map view, each Application_Init, the current lists), over a headless
-// backend, in a temporary working directory, with the sample objects directory configured;
+// backend, in a temporary working directory, with the sample objects directory configured (and its geometry cache);
 // destroyed and released at the end in shutdown's order.
 #pragma once
 

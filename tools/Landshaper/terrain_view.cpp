@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 #include "render/D3DClass.h"
 #include "render/d3d_view.h"
+#include "terrain/sky.h"
 #include "terrain/terrain.h"
 #include "util/message_error.h"
 #include "util/pacing_clock.h"
@@ -224,6 +225,17 @@ void Terrain_View::Drop_Object(Scene_Object* object) {
     object->Matrix.Transform_Points(&centre, &centre, 1);
     object->World_Sphere[0] = centre.x, object->World_Sphere[1] = centre.y,
     object->World_Sphere[2] = centre.z;
+}
+
+void Terrain_View::Create_Sky() {
+    if (World_Sky) {
+        World_Sky->Unscale();
+        World_Sky->Deactivate();
+        World_Sky->Release();
+    }
+    World_Sky = new Sky(Sky_Geometry_Name, Sky_Texture_Name, 1.0);
+    List_Push_Front(Draw_List, World_Sky->Add_Ref());
+    Append_With_Reference(Update_List, World_Sky);
 }
 
 void Terrain_View::Raise_Level_At_Brush() { Change_Level_At_Brush(true); }

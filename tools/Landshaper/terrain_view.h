@@ -13,10 +13,10 @@
 #include "render/camera.h"
 
 class FountainSystem;
-class Hierarchy_Object;
 class Script;
 class Script_Manager;
 class Scene_Object;
+class Sky;
 class Terrain;
 
 constexpr int TEAM_SLOT_COUNT = 9;  // team numbers 0..8
@@ -96,6 +96,9 @@ public:
     void Select_Brush(int type);
     // Places the object under the current brush, on the ground, in the world's lists.
     void Drop_Object(Scene_Object* object);
+    // A new sky of Sky_Geometry_Name and Sky_Texture_Name, drawn first and updated every
+    // frame; the old one is unscaled and deactivated (the frame step drops it) and released.
+    void Create_Sky();
     // Raises or lowers the level of detail of the patch under the current brush.
     void Raise_Level_At_Brush();
     void Lower_Level_At_Brush();
@@ -106,7 +109,7 @@ public:
     int32_t Clipping = DEFAULT_CLIPPING;
     char World_File_Name[WORLD_FILE_NAME_SIZE] = {};
     int32_t Change_Flags = 0;
-    Hierarchy_Object* World_Sky = nullptr;  // one reference, or null
+    Sky* World_Sky = nullptr;  // one reference, or null
     char Mission_Name[MISSION_NAME_SIZE] = {};
     int32_t Mission_Type = 0;
     char Mission_Description_File[MISSION_DESCRIPTION_FILE_SIZE] = {};
