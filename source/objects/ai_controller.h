@@ -25,6 +25,9 @@ constexpr int32_t AI_ORDER_ATTACKING = 0x2;
 // Contact flags: a contact the user-controlled unit accepts was added.
 constexpr int32_t AI_CONTACT_ACCEPTED = 0x20;
 
+// The team event of a hit by an enemy's projectile.
+constexpr int TEAM_EVENT_ENEMY_HIT = 3;
+
 // Order modes.
 constexpr uint16_t AI_ORDER_NONE = 0;
 constexpr uint16_t AI_ORDER_ATTACK = 1;

@@ -12,6 +12,7 @@
 
 #include "aisystem/script_unit.h"
 #include "objects/unit_base.h"
+#include "util/keyword_table.h"
 #include "util/second_order_filter.h"
 
 class AI_Controller;
@@ -19,6 +20,8 @@ class Animation_Controller;
 class Script;
 class Sound_Emitter;
 class Weapon;
+class Terrain;
+struct Compiled_Weapon_Definition;
 struct Effect_Definition;
 
 // The object-type token a unit has until the editor sets another (Regular_Object).
@@ -167,6 +170,8 @@ public:
     void On_Destroyed() override;
     // The light effects at the frames LT0 .. LT39.
     void Attach_Lights(bool attach) override;
+    // A hit by an enemy unit's projectile counts for the team, while the pilot notes hits.
+    void On_Hit_By(Scene_Object* other) override;
 
     // New operations, in slot order.
     // The order finishes.
@@ -175,6 +180,21 @@ public:
     virtual void On_Link_Released();
     // The animation controller's step reports the last event it handled.
     virtual void On_Animation_Event(int event);
+    // Whether the point, an object, or the pilot's target lies within the range of the
+    // current weapon: both the ground range and the distance between its minimum and maximum.
+    virtual bool Point_In_Weapon_Range(const Vector_3D& point);
+    virtual bool Object_In_Weapon_Range(Scene_Object* object);
+    virtual bool Target_In_Weapon_Range();
+    // Whether nothing on the terrain hides the object, or the point, from the unit: the ground
+    // and the objects along the line, within 300 units along each axis.
+    virtual bool Can_See_Object(Scene_Object* object, Terrain* terrain);
+    virtual bool Can_See_Point(const Vector_3D& point, Terrain* terrain);
+    // Whether the weapon in hand can fire at its target (or aim point) without the ground or
+    // another object in the way.
+    virtual bool Has_Line_Of_Fire();
+    // Whether the object lies within the current weapon's range and collateral radius along
+    // each axis.
+    virtual bool Target_Within_Reach(Scene_Object* object);
     // The pose and position from outside: the moved flag, not hidden, pinned there, the AI
     // controller's home, the world spheres.
     virtual void Set_Pose(const Matrix_4x3& matrix);
@@ -200,8 +220,15 @@ public:
     virtual void Set_Speed_Command(float speed);
     // The next mounted weapon (wrapping), when there are at least two hard points.
     void Change_Weapon() override;
+    // The weapon in hand and a spare change places (force: even while the unit takes no
+    // damage).
+    virtual void Swap_Weapon(bool force, int spare_index);
+    // The weapon in hand drops into the world and a spare takes its place.
+    virtual void Throw_Weapon();
     // The next stored weapon (wrapping), when more than one is stored.
     virtual void Next_Stored_Weapon();
+    // The current weapon fires a burst of count rounds.
+    virtual void Start_Burst(int count);
     void Set_Weapon_Constraints(float a, float b, float c, float d) override;
     // Firing unless the weapons are locked; answers whether it fires.
     virtual bool Start_Firing();
@@ -235,8 +262,21 @@ public:
     virtual void Clear_AI_Alert();
     // Tells the linked objects and drops every weapon's target.
     virtual void Release_Targets();
-    // The weapon array made again from the compiled loadout record (nothing without one).
+    // The weapon array made again from the compiled loadout record (nothing without one, or
+    // while rebuilding is not allowed).
     void Rebuild_Weapons();
+    // The weapon becomes the frame's next sibling (that link holds one reference to it) and
+    // names the frame as its parent.
+    static void Hang_Weapon(Hierarchy_Object* frame, Hierarchy_Object* weapon);
+    // Takes a hung weapon (or joint) out of the sibling chain of the frame it hangs after and
+    // answers that frame (null when it hung nowhere); the frame's reference is released, so the
+    // caller must hold one.
+    static Hierarchy_Object* Unhang_Weapon(Hierarchy_Object* weapon);
+    // Counts the weapon of a slot by its hard point (an "HP1" weapon gets the hard-point aim
+    // limits; after the first slot it is a spare; a "GRE" weapon is stored; any other whose
+    // frame exists, while no spare is counted, is mounted) and answers the frame a mounted
+    // weapon hangs from (null for the others).
+    Hierarchy_Object* Count_Hard_Point(int slot, Weapon* weapon, Keyword_Token hard_point);
 
     // What the script built-ins do to the unit.
     float Max_Speed() const override;
@@ -318,8 +358,11 @@ public:
     int32_t Force_Pending = 0;
     int32_t Hard_Point_Count = 0, Mounted_Count = 0, Stored_Count = 0, Spare_Count = 0;
     int32_t Current_Weapon = 0, Stored_Weapon = 0;  // 1-based
-    Weapon** Weapons = nullptr;        // UNIT_WEAPON_SLOTS slots (one reference each) or null
-    void* Compiled_Weapons = nullptr;  // not owned; nothing in these programs sets it
+    Weapon** Weapons = nullptr;  // UNIT_WEAPON_SLOTS slots (one reference each) or null
+    // The definitions Rebuild_Weapons builds from; not owned; nothing in these programs sets
+    // them.
+    const Compiled_Weapon_Definition* Compiled_Weapons = nullptr;
+    int32_t Compiled_Weapon_Count = 0;
     float Aim_Factor = 1.0f;
     Vector_3D Drive;
     double Rotation_Angles[3] = {0, 0, 0};

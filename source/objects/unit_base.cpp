@@ -12,7 +12,7 @@ Unit_Base::Unit_Base() : Hierarchy_Object(static_cast<const char*>(nullptr)) {
     Instance_Number = instance_counter++;
 }
 
-Unit_Base::~Unit_Base() { std::free(Compiled_Loadout); }
+Unit_Base::~Unit_Base() { delete Compiled_Loadout; }
 
 void Unit_Base::Reset_Base(const char* name) {
     Set_Name(name);

@@ -26,6 +26,22 @@ constexpr uint16_t UNIT_STATUS_TAG_SET = 0x4745;
 constexpr uint16_t UNIT_STATUS_PRESENT = 0x40;
 constexpr uint16_t UNIT_STATUS_FLAGGED = 0x100;
 
+// The hard points a unit rebuilds its weapons from (Unit::Rebuild_Weapons): the game's compiled
+// loadout. Nothing in these programs makes one.
+struct Compiled_Loadout_Entry {
+    int32_t Weapon_Class = 0;       // a weapon-class keyword token
+    int32_t Definition_Number = 0;  // 1-based, into the unit's compiled weapon definitions
+    int32_t Ammunition = 0;
+    int32_t Capacity = 0;
+    int32_t Hard_Point = 0;  // a hard-point keyword token
+};
+constexpr int COMPILED_LOADOUT_ENTRIES = 10;
+struct Compiled_Loadout_Record {
+    int32_t Entry_Count = 0;  // at most COMPILED_LOADOUT_ENTRIES are read
+    int32_t Initial_Weapon = 0;
+    Compiled_Loadout_Entry Entries[COMPILED_LOADOUT_ENTRIES];
+};
+
 class Unit_Base : public Hierarchy_Object {
 public:
     // Takes the next instance number; team 0, sounds kept on deactivation.
@@ -52,7 +68,8 @@ public:
     uint8_t No_Damage = 0;
     uint8_t Keep_Sounds = 1;
     int32_t Team = 0;
-    void* Compiled_Loadout = nullptr;  // owned block; nothing in these programs sets it
+    // Owned (made by new); nothing in these programs sets it.
+    Compiled_Loadout_Record* Compiled_Loadout = nullptr;
     uint8_t Status = 0;
     Unit_Base* Owner = nullptr;  // not counted
     uint8_t User_Controlled = 0;

@@ -121,10 +121,6 @@ void Unit::Release_Targets() {
         if (Weapon* weapon = Weapons[i]) weapon->Set_Target(nullptr);
 }
 
-void Unit::Rebuild_Weapons() {
-    if (!Compiled_Loadout || !Weapons || !Rebuild_Allowed) return;
-}
-
 float Unit::Max_Speed() const { return Maximum_Speed; }
 
 void Unit::Set_Throttle(float throttle) {

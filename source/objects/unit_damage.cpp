@@ -93,6 +93,16 @@ void Unit::Take_Damage(Packed_Damage damage, int, int sound_flag, Scene_Object*)
 
 void Unit::On_Destroyed() {
     if (Program) Program->Signal_State(DESTROYED_STATE);
+    if (Weapons) {
+        const int count = std::min(Hard_Point_Count, UNIT_WEAPON_SLOTS);
+        for (int i = 0; i < count; ++i) {
+            Weapon* weapon = Weapons[i];
+            if (!weapon || !weapon->Firing_Sound_Playing) continue;
+            if (Sound_Emitter* firing = weapon->Sounds[WEAPON_SOUND_FIRING])
+                Sound_Manager::Stop(firing);
+            weapon->Firing_Sound_Playing = 0;
+        }
+    }
     Stop_Damage_Effect();
     if (AI) Owner = AI->Owner;
     Release_Targets();
@@ -144,6 +154,11 @@ void Unit::Restore() {
         for (int i = 0; i < count; ++i) {
             Weapon* weapon = Weapons[i];
             if (!weapon) continue;
+            weapon->Burst_Count = 0;
+            const int64_t restocked =
+                static_cast<int64_t>(weapon->Ammunition_Left) + weapon->Ammunition_Capacity;
+            weapon->Ammunition_Left =
+                static_cast<int32_t>(std::min<int64_t>(restocked, weapon->Ammunition_Capacity));
             weapon->Set_Target(nullptr);
             weapon->Deselect();
             weapon->Matrix.Set_Identity();
@@ -156,6 +171,9 @@ void Unit::Restore() {
 }
 
 void Unit::Repair_Step() {
+    if (Weapons)
+        for (int i = 0; i < UNIT_WEAPON_SLOTS; ++i)
+            if (Weapons[i]) Weapons[i]->Damaged = 0;
     if (Loadout) {
         const int32_t* goal = Loadout + LOADOUT_STATS;
         for (Unit_Stat stat : {STAT_ARMOR, STAT_MOVEMENT1, STAT_MOVEMENT2})

@@ -27,16 +27,10 @@ namespace {
 constexpr size_t VALUE_SIZE = 128;
 // Levels of detail an "Alternate_Geometry" section gives.
 constexpr int ALTERNATE_LEVELS = 3;
-// The hard-point weapon's aim: pitch -15 to +15 degrees, yaw -5 to +5 degrees.
-constexpr float HP1_PITCH_LIMIT = 0.2617994f;
-constexpr float HP1_YAW_LIMIT = 0.0872665f;
 // Aim factor: (FireControl + 5) eighths, within these limits.
 constexpr float AIM_FACTOR_MIN = 0.05f, AIM_FACTOR_MAX = 1.0f;
 
-const Keyword_Table& Object_Table() {
-    static const Keyword_Table table(Object_Keywords);
-    return table;
-}
+const Keyword_Table& Object_Table() { return Object_Keyword_Table(); }
 
 void Show_Message(const std::string& text) { Message_Box(nullptr, text.c_str(), nullptr, MB_OK); }
 
@@ -259,35 +253,17 @@ private:
         for (int slot = 0; slot < count; ++slot) {
             Keyword_Token hard_point = Next_In_Section();
             if (!hard_point) break;  // fewer entries than the count: the rest stay empty
-            const char* frame_name = Object_Table().Keyword_Text(hard_point);
-            Hierarchy_Object* frame = frame_name ? unit.Find_Frame(frame_name) : nullptr;
             Keyword_Token weapon_class = Next();
             std::string definition = Read_Value();
             Weapon* weapon = Weapon_Factory(&unit, weapon_class, definition.c_str());
             if (!weapon) continue;  // no such class: the slot stays empty, nothing is counted
             unit.Weapons[slot] = weapon;
-            weapon->Anchor_Type = hard_point;
-            if (hard_point == OBJECT_TOKEN_HP1)
-                weapon->Set_Aim_Limits(-HP1_PITCH_LIMIT, HP1_PITCH_LIMIT, -HP1_YAW_LIMIT,
-                                       HP1_YAW_LIMIT);
-            if (hard_point == OBJECT_TOKEN_HP1 && slot > 0) ++unit.Spare_Count;
-            else if (hard_point == OBJECT_TOKEN_GRE) ++unit.Stored_Count;
-            else if (frame && unit.Spare_Count == 0) {
-                Hang_After(frame, weapon);
-                ++unit.Mounted_Count;
-            }
+            if (Hierarchy_Object* frame = unit.Count_Hard_Point(slot, weapon, hard_point))
+                Unit::Hang_Weapon(frame, weapon);
         }
         unit.Current_Weapon = std::clamp(initial, 1, count);
         if (Weapon* selected = unit.Current_Weapon_Object()) selected->Select();
         if (unit.Stored_Count > 0) unit.Stored_Weapon = 1;
-    }
-    // The weapon becomes the frame's next sibling (that link holds one reference to it) and
-    // names the frame as its parent.
-    static void Hang_After(Hierarchy_Object* frame, Weapon* weapon) {
-        weapon->Add_Ref();
-        weapon->Next_Sibling = frame->Next_Sibling;
-        frame->Next_Sibling = weapon;
-        weapon->Parent = frame;
     }
 
     void Sound_File() {

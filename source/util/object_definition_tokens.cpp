@@ -2,6 +2,11 @@
 
 #include "util/keyword_tables.h"
 
+const Keyword_Table& Object_Keyword_Table() {
+    static const Keyword_Table table(Object_Keywords);
+    return table;
+}
+
 int Object_Detection_Index(Keyword_Token token) {
     switch (token) {
     case OBJECT_TOKEN_IR_UV: return 0;

@@ -12,3 +12,6 @@ constexpr int OBJECT_DETECTION_COUNT = 6;
 int Object_Detection_Index(Keyword_Token token);
 // "Damages", "Destruction", "Motor", "Steps" and "Wheels": the entries that name a sound.
 bool Is_Object_Sound_Token(Keyword_Token token);
+
+// The one tokenizer of the object definition keywords.
+const Keyword_Table& Object_Keyword_Table();
