@@ -266,6 +266,13 @@ void Terrain::Reset_Normals() {
     }
 }
 
+void Terrain::Invert_Wireframe() {
+    Wireframe = ~Wireframe;
+    if (!Terrain_Zone) return;
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+        Terrain_Zone->Patch(index)->No_Texture = ~Terrain_Zone->Patch(index)->No_Texture;
+}
+
 // Channels are rounded in the current mode (the floor while the display device exists) and
 // kept within 0..255.
 void Terrain::Update_Light_Colours(const Camera* view) {

@@ -111,12 +111,16 @@ public:
     void Reset_Normals();
     // The light colour of every valid entry, from the view's sun (or its night-vision light).
     void Update_Light_Colours(const Camera* view);
+    // The wire-frame switch: inverts (bitwise) Wireframe and the no-texture flag of every patch
+    // of the zone, so that patches drawn textured show as wire grids and the others textured.
+    void Invert_Wireframe();
 
     Zone* Terrain_Zone = nullptr;
     Virtual_Mem_Buffer* Scratch_Buffer = nullptr;
     uint8_t* Scratch_Data = nullptr;
     Material* Spare_Material = nullptr;
     uint8_t Show_Normals = 0;
+    int32_t Wireframe = 0;  // inverted by each use of the wire-frame switch
     uint8_t Space = 0;
     Linked_List* Object_Lists[4] = {};  // of Ref_Object references; the third holds colliders
     int32_t Normal_Count = 0;

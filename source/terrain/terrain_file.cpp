@@ -114,16 +114,6 @@ std::string Read_Positions_And_Normals(Stream_Cursor& cursor, Terrain_File_Forma
     return {};
 }
 
-Material* Make_Texture_Material(const std::string& name) {
-    auto* material = new Material();
-    material->Set_Texture_File_Name(name.c_str());
-    std::string saved = Path_Name;
-    Set_Path_Name(Textures_Directory());
-    material->Loaded_Texture = new Texture(name.c_str(), 0, 0, TEXTURE_MAX_MIP_LEVELS);
-    Set_Path_Name(saved.c_str());
-    return material;
-}
-
 // Each texture file name's first position in the list, looked up by a quadrant's material.
 class Texture_Positions {
 public:
@@ -179,7 +169,7 @@ std::string Terrain::Read_File_Bytes(const uint8_t* data, size_t size, Terrain_F
     auto* textures = new Texture_List();
     for (const std::string& name : read.Texture_Names) {
         if (textures->Is_Full()) break;
-        Material* material = Make_Texture_Material(name);
+        Material* material = Make_Texture_Material(name.c_str());
         textures->Append(material);
         material->Release();
     }

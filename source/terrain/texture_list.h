@@ -21,7 +21,13 @@ public:
     bool Is_Full() const { return Count >= TEXTURE_LIST_MAX; }
     // The material at a 0-based position, or null.
     Material* At(int position);
+    // The first material whose texture file name is exactly name (letter case matters), or null.
+    Material* Find_Texture_File(const char* name);
 
     int32_t Count = 0;
     Linked_List Materials;  // of Material references
 };
+
+// A new material (one reference for the caller) of the texture file name, with its texture read
+// now from the textures directory (Set_Terrain_Directories).
+Material* Make_Texture_Material(const char* texture_file_name);

@@ -44,6 +44,17 @@ TEST(Status_Popup_Test, A_Scope_Gives_The_Outer_Text_Back) {
     EXPECT_EQ(Status_Popup_Window(), nullptr);
 }
 
+TEST(Status_Popup_Test, A_Scope_Of_The_Open_Text_Leaves_The_Popup_Alone) {
+    test_support::Scripted_Ui ui;
+    Show_Status_Popup("One Moment - Saving Terrain...");
+    HWND popup = Status_Popup_Window();
+    { Status_Popup_Scope same("One Moment - Saving Terrain..."); }
+    EXPECT_EQ(Status_Popup_Window(), popup);
+    Close_Status_Popup();
+    EXPECT_EQ(ui->Transcript(),
+              (Lines{"popup 139 \"\": \"One Moment - Saving Terrain...\"", "close popup 139"}));
+}
+
 TEST(Status_Popup_Test, Long_Texts_Are_Cut) {
     test_support::Scripted_Ui ui;
     Show_Status_Popup(std::string(300, 'x').c_str());

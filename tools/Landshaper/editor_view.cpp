@@ -2,6 +2,7 @@
 
 #include "Landshaper/editor_messages.h"
 #include "objects/world_lists.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -62,6 +63,11 @@ void Editor_View::Show() {
 }
 
 void Editor_View::Reserved() {}
+
+void Editor_View::Set_View_Menu(int menu_id) {
+    if (!Is_Menu(View_Menu)) View_Menu = Load_Menu(menu_id);
+    Set_Menu(Window, View_Menu);
+}
 
 int Editor_View::Application_Init() {
     HWND owner = Device ? Device->Window : Window;

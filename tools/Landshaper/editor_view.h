@@ -20,6 +20,7 @@ class D3DClass;
 class D3D_View;
 class Surface_Table;
 struct Fog_Settings;
+class Ui_Menu;
 
 // The program instance the views are made for (unused on this system).
 using Program_Instance = void*;
@@ -53,12 +54,16 @@ public:
 
     // Takes the world's placed objects out of every list (before a world or object is loaded).
     void Clear_World();
+    // Gives the window the view's menu bar: loaded from the menu table on first use and kept,
+    // so that its check marks stay as the commands left them while the views take turns.
+    void Set_View_Menu(int menu_id);
 
     Program_Instance Instance = nullptr;
     Brush* View_Brush = nullptr;  // the brush the frame step drives; no reference
     HWND Window = nullptr;
-    D3DClass* Device = nullptr;  // one reference
-    D3D_View* Camera = nullptr;  // one reference
+    Ui_Menu* View_Menu = nullptr;  // the view's menu bar once shown
+    D3DClass* Device = nullptr;    // one reference
+    D3D_View* Camera = nullptr;    // one reference
     std::unique_ptr<Camera_Controller> Controller;
     Linked_List* Update_List = nullptr;
     Linked_List* Draw_List = nullptr;

@@ -63,7 +63,7 @@ Map_View::~Map_View() {
 }
 
 void Map_View::Show() {
-    Set_Menu(Window, Load_Menu(MAP_MENU));
+    Set_View_Menu(MAP_MENU);
     Editor_View::Show();
 }
 

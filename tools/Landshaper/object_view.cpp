@@ -36,7 +36,7 @@ Object_View::~Object_View() {
 }
 
 void Object_View::Show() {
-    Set_Menu(Window, Load_Menu(OBJECT_MENU));
+    Set_View_Menu(OBJECT_MENU);
     Editor_View::Show();
     Edge_Count = 0;
 }

@@ -54,9 +54,9 @@ Terrain_View::Terrain_View(Program_Instance instance) : Editor_View(instance) {
     Srand_From_Clock();
     Fountains = new FountainSystem();
 
-    HMENU menu = Load_Menu(TERRAIN_MENU);
+    View_Menu = Load_Menu(TERRAIN_MENU);
     Window = Create_Window(TERRAIN_WINDOW_CLASS, EDITOR_TITLE, VIEW_CLIENT_WIDTH,
-                           VIEW_CLIENT_HEIGHT, menu);
+                           VIEW_CLIENT_HEIGHT, View_Menu);
     try {
         Device = Create_D3DClass(Window, true, TERRAIN_DISPLAY_MODE);
     } catch (const Message_Error& error) {
@@ -84,7 +84,7 @@ Terrain_View::~Terrain_View() {
 }
 
 void Terrain_View::Show() {
-    Set_Menu(Window, Load_Menu(TERRAIN_MENU));
+    Set_View_Menu(TERRAIN_MENU);
     Editor_View::Show();
 }
 

@@ -41,10 +41,15 @@ HWND Status_Popup_Window() { return Popup && Is_Window(Popup) ? Popup : nullptr;
 
 Status_Popup_Scope::Status_Popup_Scope(const char* text) : Had_Previous(Status_Popup_Window()) {
     if (Had_Previous) Previous = Get_Dlg_Item_String(Popup, STATUS_POPUP_TEXT);
-    Show_Status_Popup(text);
+    std::string line = text ? text : "";
+    if (line.size() > STATUS_POPUP_TEXT_MAX) line.resize(STATUS_POPUP_TEXT_MAX);
+    // The popup already says it: it stays as it is, with no flicker.
+    Unchanged = Had_Previous && Previous == line;
+    if (!Unchanged) Show_Status_Popup(text);
 }
 
 Status_Popup_Scope::~Status_Popup_Scope() {
+    if (Unchanged) return;
     if (Had_Previous) Show_Status_Popup(Previous.c_str());
     else Close_Status_Popup();
 }

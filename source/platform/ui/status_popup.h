@@ -21,7 +21,8 @@ HWND Status_Popup_Window();
 
 // Shows a text for the life of the scope, then shows again the text that was open before it
 // (or closes the popup when there was none), so that a long step inside a long operation can
-// say what it does and give the outer text back.
+// say what it does and give the outer text back. A popup that shows the text already is left
+// as it is.
 class Status_Popup_Scope {
 public:
     explicit Status_Popup_Scope(const char* text);
@@ -32,4 +33,5 @@ public:
 private:
     std::string Previous;
     bool Had_Previous;
+    bool Unchanged = false;
 };
