@@ -125,6 +125,18 @@ void Open_Brush_Parameters(HWND window) {
     if (Brush* brush = Main_Terrain_View->Current_Brush) brush->Open_Dialog(window);
 }
 
+// The project is looked for by its file name in the Script directory; the message names the
+// file that was looked for there.
+void Report_Missing_Project(const std::string& path) {
+    std::string shown = path;
+    if (!Script_Project_Directory().empty()) {
+        size_t slash = path.find_last_of("\\/");
+        shown = Script_Project_Directory() +
+                (slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    Message_Box(nullptr, Format_String("%s not found.", shown.c_str()).c_str(), nullptr, MB_OK);
+}
+
 // A new manager for the chosen project becomes the current one; the old one goes, and with it
 // the mission script and library, which the world must name again.
 void Load_Project(HWND window) {
@@ -132,8 +144,7 @@ void Load_Project(HWND window) {
     const char* path = Choose_Project_File(window, PROJECT_START_DIRECTORY);
     if (!view || !path) return;
     auto* project = new Script_Manager(path);
-    if (!project->Load())
-        Message_Box(nullptr, Format_String("%s not found.", path).c_str(), nullptr, MB_OK);
+    if (!project->Load()) Report_Missing_Project(path);
     Set_Current_Script_Manager(project);
     Release_Reference(view->Current_Project);
     Release_Reference(view->Mission_Script);

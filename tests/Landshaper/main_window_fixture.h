@@ -1,0 +1,47 @@
+// The editor's views as start-up leaves them, with the program's menus and templates
+// registered, the main window's procedure called directly, and a brush that records what the
+// keys and commands ask of it. The editor globals the window procedure writes are reset after
+// each test.
+#pragma once
+
+#include <vector>
+
+#include "Landshaper/brush.h"
+#include "Landshaper/main_window.h"
+#include "view_fixture.h"
+
+class Linked_List;
+
+namespace test_support {
+
+// The number of items of a list.
+int List_Count(const Linked_List* list);
+
+// A brush that keeps the modes it was applied with and counts its parameter dialogs.
+class Recording_Brush : public Brush {
+public:
+    using Brush::Brush;
+    void Apply(int mode) override { Applied.push_back(mode); }
+    void Open_Dialog(HWND) override { ++Dialogs; }
+
+    std::vector<int> Applied;
+    int Dialogs = 0;
+};
+
+class Main_Window_Test : public Editor_Views_Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    LRESULT Send(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+    void Key(WPARAM key);  // down, then up
+    void Command(unsigned id);
+    // Puts a recording brush in the terrain view's slot of that type (the current brush stays).
+    Recording_Brush* Record_Brush(int type);
+    // The menu the main window shows now.
+    int Shown_Menu() const;
+
+    HWND window = nullptr;
+};
+
+}  // namespace test_support
