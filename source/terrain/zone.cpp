@@ -198,9 +198,12 @@ void Zone::Refresh_Water_Flags() {
 }
 
 void Zone::Collect_Normals(Normal_Collector& collector) {
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Corner_Normals(collector); });
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Edge_Normals(collector); });
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Collect_Interior_Normals(collector); });
+    For_Each_Patch([&](Terrain_Patch* patch) {
+        patch->Collect_Corner_Normals(collector);
+        patch->Collect_Edge_Normals(collector);
+        patch->Collect_Interior_Normals(collector);
+    });
+    collector.Finish();
 }
 
 namespace {
@@ -218,6 +221,15 @@ void Assign_Border_Normals(Terrain_Patch* patch, int column, int row, int up) {
     }
 }
 
+// The vertices whose normals a patch's passes give: its x-max/z-max corner, the inner vertices
+// of its x-max and z-max edges and its interior. No two patches' passes give the same vertex,
+// so patches may take their turns in any order, each with its neighbours still in the cache.
+void Assign_Patch_Normals(Terrain_Patch* patch, Normal_Assigner& assigner) {
+    patch->Assign_Corner_Normals(assigner);
+    patch->Assign_Edge_Normals(assigner);
+    patch->Assign_Interior_Normals(assigner);
+}
+
 }  // namespace
 
 void Zone::Assign_Normal_Indices(Normal_Assigner& assigner) {
@@ -227,9 +239,7 @@ void Zone::Assign_Normal_Indices(Normal_Assigner& assigner) {
             if (Patches[index])
                 Assign_Border_Normals(Patches[index], index % n, index / n, assigner.Up_Index());
     }
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Corner_Normals(assigner); });
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Edge_Normals(assigner); });
-    For_Each_Patch([&](Terrain_Patch* patch) { patch->Assign_Interior_Normals(assigner); });
+    For_Each_Patch([&](Terrain_Patch* patch) { Assign_Patch_Normals(patch, assigner); });
 }
 
 // A patch's x-min edge and corners belong to the passes of its x-min, z-min and diagonal
@@ -244,11 +254,6 @@ void Zone::Assign_Normal_Indices_Of(const std::vector<int>& patches, Normal_Assi
             for (int c = std::max(column - 1, 0); c <= column; ++c) runs[c + n * r] = 1;
         if (Patches[index]) Assign_Border_Normals(Patches[index], column, row, assigner.Up_Index());
     }
-    auto each = [&](auto pass) {
-        for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
-            if (runs[index] && Patches[index]) pass(Patches[index]);
-    };
-    each([&](Terrain_Patch* patch) { patch->Assign_Corner_Normals(assigner); });
-    each([&](Terrain_Patch* patch) { patch->Assign_Edge_Normals(assigner); });
-    each([&](Terrain_Patch* patch) { patch->Assign_Interior_Normals(assigner); });
+    for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
+        if (runs[index] && Patches[index]) Assign_Patch_Normals(Patches[index], assigner);
 }

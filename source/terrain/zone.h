@@ -72,9 +72,10 @@ public:
     // Recounts the wet vertices of every patch, for a new water level.
     void Refresh_Water_Flags();
 
-    // The normal passes over the grid: the corners of every patch, then the edges, then the
-    // interiors (the order in which assigning stores shared vertices). Assigning also gives
-    // the vertices on the zone's outer border, which no pass reaches, the up index.
+    // The normal passes over the grid, patch by patch: each patch's x-max/z-max corner, the
+    // inner vertices of its x-max and z-max edges and its interior (each vertex reached once,
+    // its copies in the patches that share it given the same index). Assigning also gives the
+    // vertices on the zone's outer border, which no pass reaches, the up index first.
     void Collect_Normals(Normal_Collector& collector);
     void Assign_Normal_Indices(Normal_Assigner& assigner);
     // Assigning again over the vertices of some patches (indices) whose grids changed: their

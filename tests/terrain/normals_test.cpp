@@ -141,6 +141,66 @@ TEST(Nearest_Normal_Test, The_Finder_Answers_As_Every_Entry_Would) {
     }
 }
 
+// Slopes around the edges of the slope tables' reach, of every spacing they hold and of some
+// they do not, each vertex normal computed and matched afresh.
+std::vector<Vertex_Slope> Slopes_Around_The_Tables() {
+    std::vector<Vertex_Slope> slopes;
+    const int32_t differences[] = {0,    1,    -1,   7,     -40,    255, -256, 256,
+                                   -257, 1000, -999, 65535, -65535, 128, -128, 3};
+    const int32_t spacings[][2] = {{4, 4}, {8, 8}, {16, 16}, {32, 32}, {64, 64},
+                                   {6, 4}, {4, 6}, {2, 2},   {12, 12}, {128, 128}};
+    for (auto [sx, sz] : spacings)
+        for (int32_t dx : differences)
+            for (int32_t dz : differences) slopes.push_back({dx, dz, sx, sz});
+    std::mt19937 random(30);
+    std::uniform_int_distribution<int32_t> near(-300, 300);
+    for (int n = 0; n < 20000; ++n) slopes.push_back({near(random), near(random), 4, 4});
+    return slopes;
+}
+
+// Whatever a slope table holds answers as computing the vertex normal afresh does: the same
+// histogram cells and the same nearest entries, the first time and every time after.
+TEST(Normal_Passes_Test, Slope_Tables_Answer_As_Each_Normal_Computed_Afresh) {
+    const std::vector<Vertex_Slope> slopes = Slopes_Around_The_Tables();
+    Quantizer tabled, direct;
+    Normal_Collector collector(tabled.q);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Vertex_Slope& slope : slopes) {
+            if (slope.Sx == slope.Sz && pass == 1)
+                collector.For_Spacing(slope.Sx).Add(slope.Dx, slope.Dz);
+            else collector.Add(slope);
+            double n[3];
+            slope.Unit_Normal(n);
+            direct->Add_To_Cell(direct->Cell_Of_Unit(n[0], n[1], n[2]), 1);
+        }
+    collector.Finish();
+    const size_t cells = size_t(1) << (3 * tabled->Bits);
+    for (size_t cell = 0; cell < cells; ++cell)
+        ASSERT_EQ(tabled->Counts[cell], direct->Counts[cell]) << cell;
+
+    const int count = tabled->Quantize(NORMAL_TABLE_SIZE);
+    ASSERT_GT(count, 100);
+    float table[NORMAL_TABLE_SIZE][3] = {};
+    for (int e = 0; e < count; ++e) {
+        const uint8_t* bytes = tabled->Output() + 3 * e;
+        double v[3] = {bytes[0] - 128.0, double(bytes[1]), bytes[2] - 128.0};
+        Scale_To_Unit_Length(v);
+        for (int a = 0; a < 3; ++a) table[e][a] = float(v[a]);
+    }
+    Normal_Assigner assigner(count, table);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Vertex_Slope& slope : slopes) {
+            double n[3];
+            slope.Unit_Normal(n);
+            const int expected = Nearest_Normal(n[0], n[1], n[2], count, table);
+            ASSERT_EQ(assigner.Index_Of(slope), expected)
+                << slope.Dx << " " << slope.Dz << " " << slope.Sx << " " << slope.Sz;
+            if (slope.Sx == slope.Sz)
+                ASSERT_EQ(assigner.For_Spacing(slope.Sx).Index_Of(slope.Dx, slope.Dz), expected)
+                    << slope.Dx << " " << slope.Dz << " " << slope.Sx;
+        }
+}
+
 class Normals_Test : public terrain_test::Terrain_Test {};
 
 // Heights in hundredths across the whole zone, from a function of the world position.
