@@ -22,6 +22,7 @@ class Sound_Emitter;
 class Weapon;
 class Terrain;
 struct Compiled_Weapon_Definition;
+struct Contact_Record;
 struct Effect_Definition;
 
 // The object-type token a unit has until the editor sets another (Regular_Object).
@@ -32,6 +33,8 @@ constexpr int UNIT_SPINNING_FRAMES = 8;
 constexpr int UNIT_COLLISION_SEGMENTS = 8;
 constexpr int UNIT_AI_NAME_SIZE = 8;  // not terminated when all eight characters are used
 
+// The movement mode in which a unit climbs onto the first support it touches only.
+constexpr int32_t MOVEMENT_MODE_FIRST_SUPPORT = 19;
 // First flag word: guided weapons home on the object; cleared while it is untrackable.
 constexpr uint32_t UNIT_HOMING_MARK = 0x80000;
 // What a unit is told it is in contact with (Unit::Add_Contact). The game makes them; nothing
@@ -214,6 +217,9 @@ public:
     virtual double Get_Speed();
     // 1.0 and 1.0.
     virtual void Get_Unit_Factors(double* a, double* b);
+    // The vertical motion toward the highest support of the chain the unit can reach: any
+    // floor above it, a step less than 2 above (only the first record in movement mode 19).
+    virtual void Climb_Onto(const Contact_Record* first);
     // The motion drives from the four player control axes.
     virtual void Apply_Player_Controls(double, double, double time_step);
     // The commanded speed, limited to the maximum speed either way.

@@ -5,6 +5,7 @@
 
 #include "objects/ai_controller.h"
 #include "objects/geometry_helpers.h"
+#include "objects/object_collider.h"
 #include "objects/player_controls.h"
 #include "objects/unit.h"
 #include "util/numeric.h"
@@ -12,6 +13,8 @@
 namespace {
 // |yaw| from here on: the point lies behind, and the unit backs toward it.
 constexpr double QUARTER_TURN = 1.570796325;
+// A step this much above the unit (or more) is too high to climb.
+constexpr double STEP_REACH = 2.0;
 // The player's axes drive back at most this fast; the forward axis counts five times.
 constexpr double PLAYER_AXIS_MIN = -0.5;
 constexpr double PLAYER_FORWARD_SCALE = 5.0;
@@ -140,6 +143,22 @@ void Unit::Apply_Player_Controls(double, double, double time_step) {
     Drive = Vector_3D(x, 0, PLAYER_FORWARD_SCALE * z);
     Motion_Matrix.Set_Euler(0, 0, 0, Drive);
     Drive.Scale(time_step);
+}
+
+void Unit::Climb_Onto(const Contact_Record* first) {
+    const double current = Matrix.m[3][1];
+    double height = current;
+    // The chain comes from the contact pool; it holds at most all of its records.
+    int left = CONTACT_RECORD_COUNT;
+    for (const Contact_Record* record = first; record && left > 0; record = record->Next, --left) {
+        const double support = record->Point.y;
+        if (record->Kind == CONTACT_SURFACE && support > height) height = support;
+        else if (record->Kind == CONTACT_STEP && support > height &&
+                 std::fabs(support - current) < STEP_REACH)
+            height = support;
+        if (Movement_Mode == MOVEMENT_MODE_FIRST_SUPPORT) break;
+    }
+    Motion_Matrix.m[3][1] = height - current;
 }
 
 bool Unit::Get_Collision_Segment(int index, Vector_3D* a, Vector_3D* b) const {

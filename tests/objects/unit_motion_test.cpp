@@ -8,6 +8,7 @@
 
 #include "objects/ai_controller.h"
 #include "objects/geometry_helpers.h"
+#include "objects/object_collider.h"
 #include "objects/player_controls.h"
 #include "objects/unit.h"
 #include "unit_fixture.h"
@@ -354,6 +355,43 @@ TEST_F(Unit_Test, Forces_Add_Up_And_Segments_End_At_The_Count) {
     EXPECT_TRUE(unit->Can_Turn());
     EXPECT_TRUE(unit->Can_Move());
     unit->Release();
+}
+
+TEST_F(Unit_Test, Climbing_Goes_Onto_The_Highest_Support_Within_Reach) {
+    struct Support {
+        int32_t kind;
+        double height;
+    };
+    struct Case {
+        std::vector<Support> chain;
+        int32_t mode;
+        double motion_y;  // the unit stands at height 10
+    };
+    const Case cases[] = {
+        {{{CONTACT_STEP, 11.5}}, 0, 1.5},  // a step within reach
+        {{{CONTACT_STEP, 12.5}}, 0, 0},    // too high a step
+        {{{CONTACT_SURFACE, 20}}, 0, 10},  // any floor above
+        {{{CONTACT_SURFACE, 5}}, 0, 0},    // nothing below counts
+        {{{CONTACT_STEP, 11}, {CONTACT_SURFACE, 14}, {CONTACT_STEP, 11.9}}, 0, 4},
+        {{{CONTACT_STEP, 11}, {CONTACT_SURFACE, 14}}, MOVEMENT_MODE_FIRST_SUPPORT, 1},
+        {{{CONTACT_WATER, 30}}, 0, 0},  // water is no support
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Contact_Record> records(c.chain.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].Kind = c.chain[i].kind;
+            records[i].Point.y = c.chain[i].height;
+            if (i + 1 < records.size()) records[i].Next = &records[i + 1];
+        }
+        Unit* unit = Make("");
+        unit->Matrix.m[3][1] = 10;
+        unit->Motion_Matrix.m[3][1] = 99;
+        unit->Movement_Mode = c.mode;
+        unit->Climb_Onto(records.empty() ? nullptr : &records[0]);
+        EXPECT_DOUBLE_EQ(unit->Motion_Matrix.m[3][1], c.motion_y) << c.chain.size();
+        unit->Release();
+    }
 }
 
 }  // namespace
