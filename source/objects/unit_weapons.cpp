@@ -306,26 +306,48 @@ bool Unit::Target_Within_Reach(Scene_Object* object) {
     return Max_Axis_Distance_3D(Translation_Of(Matrix), Translation_Of(object->Matrix)) <= reach;
 }
 
+namespace {
+
+// What a sight march makes of the collider picked at a sample.
+enum class Sight_Verdict { Go_On, Seen, Hidden };
+
+// Marches from at toward target in steps of step_length: seen when nothing hides the target
+// (or when judge, handed each collider picked along the line, says so), hidden by the ground
+// or by judge. Nothing hides a target farther than the sight range along an axis, or nearer
+// than one step.
+template <class Judge>
+bool March_Sight(Terrain* terrain, const Vector_3D& at, const Vector_3D& target, double step_length,
+                 Judge judge) {
+    const double range = Max_Axis_Distance_3D(target, at);
+    if (range > SIGHT_RANGE) return false;
+    if (range <= step_length) return true;
+    Vector_3D step = Vector_Subtract(target, at);
+    const double length = step.Length();
+    step.Scale(step_length / length);
+    Vector_3D sample;
+    Vector_Add(&sample, &at, &step);
+    for (double left = length - step_length; left > 0; left -= step_length) {
+        if (Ground_Hides(terrain, sample, SIGHT_GROUND_MARGIN)) return false;
+        if (Collider* picked = terrain->Pick_Object(sample, target, PICK_MODE, PICK_SKIP_MOVING,
+                                                    PICK_ONLY_MOVING)) {
+            Sight_Verdict verdict = judge(*picked, sample);
+            if (verdict != Sight_Verdict::Go_On) return verdict == Sight_Verdict::Seen;
+        }
+        Vector_Add(&sample, &sample, &step);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Unit::Can_See_Point(const Vector_3D& point, Terrain* terrain) {
     if (!terrain || terrain->Space) return true;
     Matrix_4x3 pose;
     const Vector_3D at = Translation_Of(*Copy_World_Matrix(&pose));
-    const double range = Max_Axis_Distance_3D(point, at);
-    if (range > SIGHT_RANGE) return false;
-    if (range <= POINT_SIGHT_STEP) return true;
-    Vector_3D step = Vector_Subtract(point, at);
-    const double length = step.Length();
-    step.Scale(POINT_SIGHT_STEP / length);
-    Vector_3D sample;
-    Vector_Add(&sample, &at, &step);
-    for (double left = length - POINT_SIGHT_STEP; left > 0; left -= POINT_SIGHT_STEP) {
-        if (Ground_Hides(terrain, sample, SIGHT_GROUND_MARGIN)) return false;
-        Collider* picked =
-            terrain->Pick_Object(sample, point, PICK_MODE, PICK_SKIP_MOVING, PICK_ONLY_MOVING);
-        if (picked && picked->Object != this) return false;
-        Vector_Add(&sample, &sample, &step);
-    }
-    return true;
+    return March_Sight(
+        terrain, at, point, POINT_SIGHT_STEP, [this](const Collider& picked, const Vector_3D&) {
+            return picked.Object != this ? Sight_Verdict::Hidden : Sight_Verdict::Go_On;
+        });
 }
 
 bool Unit::Can_See_Object(Scene_Object* object, Terrain* terrain) {
@@ -334,28 +356,18 @@ bool Unit::Can_See_Object(Scene_Object* object, Terrain* terrain) {
     const Vector_3D target = Aim_Position(object);
     Matrix_4x3 pose;
     const Vector_3D at = Translation_Of(*Copy_World_Matrix(&pose));
-    const double range = Max_Axis_Distance_3D(target, at);
-    if (range > SIGHT_RANGE) return false;
-    if (range <= OBJECT_SIGHT_STEP) return true;
-    Vector_3D step = Vector_Subtract(target, at);
-    const double length = step.Length();
-    const double full = length * length;
-    step.Scale(OBJECT_SIGHT_STEP / length);
-    Vector_3D sample;
-    Vector_Add(&sample, &at, &step);
-    for (double left = length - OBJECT_SIGHT_STEP; left > 0; left -= OBJECT_SIGHT_STEP) {
-        if (Ground_Hides(terrain, sample, SIGHT_GROUND_MARGIN)) return false;
-        Collider* picked =
-            terrain->Pick_Object(sample, target, PICK_MODE, PICK_SKIP_MOVING, PICK_ONLY_MOVING);
-        if (picked && picked->Object == object) return true;
-        // Another object hides the target only when it stands nearer to the sample than the
-        // target stands from the unit.
-        if (picked && picked->Object != this &&
-            Squared_Distance(Translation_Of(picked->Object->Matrix), sample) < full)
-            return false;
-        Vector_Add(&sample, &sample, &step);
-    }
-    return true;
+    const double full = Squared_Distance(target, at);
+    return March_Sight(
+        terrain, at, target, OBJECT_SIGHT_STEP,
+        [this, object, full](const Collider& picked, const Vector_3D& sample) {
+            if (picked.Object == object) return Sight_Verdict::Seen;
+            // Another object hides the target only when it stands nearer to the sample than
+            // the target stands from the unit.
+            if (picked.Object != this &&
+                Squared_Distance(Translation_Of(picked.Object->Matrix), sample) < full)
+                return Sight_Verdict::Hidden;
+            return Sight_Verdict::Go_On;
+        });
 }
 
 bool Unit::Has_Line_Of_Fire() {
