@@ -49,8 +49,11 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // A size x size texture of 5-6-5 texels, bilinear and wrapped.
-    GLuint Make_Texture(const std::vector<std::uint16_t>& texels, int size);
+    // A size x size texture of 5-6-5 texels, bilinear and wrapped; with mip_levels, a chain of
+    // that many reduced levels below it, the level nearest each pixel's texel ratio sampled
+    // (our device's point mip filter), and with clamp, its edge texels held.
+    GLuint Make_Texture(const std::vector<std::uint16_t>& texels, int size, int mip_levels = 0,
+                        bool clamp = false);
     // Clears the target and depth, draws the calls in order and waits for the frame.
     void Frame(const std::vector<Draw_Arrays>& draws);
     // The frame as 5-6-5 pixels, top row first.
