@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "peer_bench.h"
+#include "platform/headless/png_565.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/raster_threads.h"
 
 namespace llvmpipe_peer {
 
@@ -143,6 +145,79 @@ Frame_Difference Compare_Frames(const std::vector<std::uint16_t>& a,
         }
     if (blocks) d.mean_levels /= 3.0 * blocks;
     return d;
+}
+
+void Check_Frames(const std::string& bench, const std::vector<std::uint16_t>& ours,
+                  const std::vector<std::uint16_t>& peer, int width, int height) {
+    long ours_covered = 0, peer_covered = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ours_covered += ours[i] != 0;
+        peer_covered += peer[i] != 0;
+    }
+    const Frame_Difference d = Compare_Frames(ours, peer, width, height);
+    const double coverage = double(peer_covered) / double(std::max(1L, ours_covered));
+    std::printf(
+        "%s: %ld pixels drawn by ours, %ld by llvmpipe; 8x8 blocks differ by %.2f levels "
+        "on average, %.1f at most (tolerance 2%%, %.1f and %.1f)\n",
+        bench.c_str(), ours_covered, peer_covered, d.mean_levels, d.worst_levels, MAX_MEAN_LEVELS,
+        MAX_BLOCK_LEVELS);
+    if (coverage < 0.98 || coverage > 1.02 || !d.Within_Tolerance())
+        peer_bench::Fail(bench, "llvmpipe's frame is not ours");
+}
+
+Draw_Arrays Arrays_Of(const std::string& bench, const Dx_Draw_Record& record, GLuint texture,
+                      int width, int height) {
+    if (record.fvf != D3DFVF_TLVERTEX)
+        peer_bench::Fail(bench, "a draw call of another vertex format");
+    Draw_Arrays draw;
+    draw.indices = record.indices;
+    draw.texture = texture;
+    const std::size_t count = record.vertices.size() / sizeof(Tl_Vertex);
+    for (std::size_t i = 0; i < count; ++i) {
+        Tl_Vertex v;
+        std::memcpy(&v, record.vertices.data() + i * sizeof v, sizeof v);
+        draw.Add_Vertex(v, width, height);
+    }
+    return draw;
+}
+
+std::vector<std::uint16_t> Recorded_Frame(const std::string& bench,
+                                          const std::function<void()>& frame,
+                                          const std::function<std::vector<std::uint16_t>()>& pixels,
+                                          int every_core) {
+    Raster_Set_Thread_Count(1);
+    frame();
+    const std::vector<std::uint16_t> one_thread = pixels();
+    Raster_Set_Thread_Count(every_core);
+    Dx_Start_Recording();
+    frame();
+    Dx_Stop_Recording();
+    std::vector<std::uint16_t> ours = pixels();
+    if (ours != one_thread)
+        peer_bench::Fail(bench, "the frame of every core differs from the one-thread frame");
+    return ours;
+}
+
+void Dump_Frames(const char* variable, const std::string& name,
+                 const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer,
+                 int width, int height) {
+    const char* dump = std::getenv(variable);
+    if (!dump || *dump != '1') return;
+    Write_Png_565(("/tmp/" + name + "_ours.png").c_str(), ours.data(), width, height, width);
+    Write_Png_565(("/tmp/" + name + "_peer.png").c_str(), peer.data(), width, height, width);
+}
+
+std::pair<double, double> Measure_Frame_Rates(peer_bench::Session& session,
+                                              const std::string& bench, std::function<void()> ours,
+                                              std::function<void()> peer) {
+    for (auto& [side, frame] :
+         {std::pair{std::string("/ours"), ours}, std::pair{std::string("/llvmpipe"), peer}})
+        peer_bench::Side(bench + side, [frame](benchmark::State& state) {
+            for (auto _ : state) frame();
+            peer_bench::Set_Rate(state, "fps");
+        })->Unit(benchmark::kMillisecond);
+    session.Run();
+    return {session.Median(bench + "/ours", "fps"), session.Median(bench + "/llvmpipe", "fps")};
 }
 
 }  // namespace llvmpipe_peer

@@ -11,8 +11,13 @@
 #include <GL/osmesa.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "peer_bench.h"
+#include "platform/ddraw/dx_trace.h"
 
 namespace llvmpipe_peer {
 
@@ -83,5 +88,34 @@ struct Frame_Difference {
 };
 Frame_Difference Compare_Frames(const std::vector<std::uint16_t>& a,
                                 const std::vector<std::uint16_t>& b, int width, int height);
+
+// Prints how the two frames compare, then fails the benchmark unless they cover the same
+// pixels (within 2%: black is the background) and their blocks match within the tolerances.
+void Check_Frames(const std::string& bench, const std::vector<std::uint16_t>& ours,
+                  const std::vector<std::uint16_t>& peer, int width, int height);
+
+// One of our recorded draw calls of pre-transformed vertices as OpenGL arrays drawn with the
+// texture; the benchmark fails for another vertex format.
+Draw_Arrays Arrays_Of(const std::string& bench, const Dx_Draw_Record& record, GLuint texture,
+                      int width, int height);
+
+// Our side's frame, drawn on one core and then on every core (the two must be equal), the draw
+// calls of the second left recorded in Dx_Recorded_Draws.
+std::vector<std::uint16_t> Recorded_Frame(const std::string& bench,
+                                          const std::function<void()>& frame,
+                                          const std::function<std::vector<std::uint16_t>()>& pixels,
+                                          int every_core);
+
+// With the environment variable at 1, writes both frames to /tmp/NAME_ours.png and
+// /tmp/NAME_peer.png.
+void Dump_Frames(const char* variable, const std::string& name,
+                 const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer,
+                 int width, int height);
+
+// Frames per second of both sides ("BENCH/ours" and "BENCH/llvmpipe"), measured interleaved by
+// the session: the medians (ours, peer).
+std::pair<double, double> Measure_Frame_Rates(peer_bench::Session& session,
+                                              const std::string& bench, std::function<void()> ours,
+                                              std::function<void()> peer);
 
 }  // namespace llvmpipe_peer

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,7 +24,6 @@
 #include "peer_bench.h"
 #include "platform/ddraw/dx_trace.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/headless/png_565.h"
 #include "platform/raster/raster_threads.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/window.h"
@@ -157,51 +155,17 @@ struct Peer_Scene {
                const std::map<D3DTEXTUREHANDLE, int>& pattern_of) {
         std::map<D3DTEXTUREHANDLE, GLuint> textures;
         for (const Dx_Draw_Record& record : recorded) {
-            if (record.fvf != D3DFVF_TLVERTEX)
-                peer_bench::Fail("scene", "a draw call of another vertex format");
             const auto pattern = pattern_of.find(record.texture);
             if (pattern == pattern_of.end())
                 peer_bench::Fail("scene", "a draw call with a texture of no material");
             GLuint& name = textures[record.texture];
             if (!name) name = context.Make_Texture(Texels(pattern->second), 256);
-            llvmpipe_peer::Draw_Arrays draw;
-            draw.indices = record.indices;
-            draw.texture = name;
-            const std::size_t count = record.vertices.size() / sizeof(llvmpipe_peer::Tl_Vertex);
-            for (std::size_t i = 0; i < count; ++i) {
-                llvmpipe_peer::Tl_Vertex v;
-                std::memcpy(&v, record.vertices.data() + i * sizeof v, sizeof v);
-                draw.Add_Vertex(v, W, H);
-            }
-            draws.push_back(std::move(draw));
+            draws.push_back(llvmpipe_peer::Arrays_Of("scene", record, name, W, H));
         }
     }
     void Frame() { context.Frame(draws); }
     std::vector<std::uint16_t> Pixels() const { return context.Pixels(); }
 };
-
-// Both frames must cover the same pixels, and their 8 x 8 blocks match within the tolerances.
-void Check_Frames(const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer) {
-    long ours_covered = 0, peer_covered = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        ours_covered += ours[i] != 0;
-        peer_covered += peer[i] != 0;
-    }
-    const llvmpipe_peer::Frame_Difference d = llvmpipe_peer::Compare_Frames(ours, peer, W, H);
-    const double coverage = double(peer_covered) / double(std::max(1L, ours_covered));
-    std::printf(
-        "scene: %ld pixels drawn by ours, %ld by llvmpipe; 8x8 blocks differ by %.2f levels "
-        "on average, %.1f at most (tolerance 2%%, %.1f and %.1f)\n",
-        ours_covered, peer_covered, d.mean_levels, d.worst_levels, llvmpipe_peer::MAX_MEAN_LEVELS,
-        llvmpipe_peer::MAX_BLOCK_LEVELS);
-    if (coverage < 0.98 || coverage > 1.02 || !d.Within_Tolerance())
-        peer_bench::Fail("scene", "llvmpipe's frame is not ours");
-}
-
-void Run_Frames(benchmark::State& state, const std::function<void()>& frame) {
-    for (auto _ : state) frame();
-    peer_bench::Set_Rate(state, "fps");
-}
 
 }  // namespace
 
@@ -213,16 +177,8 @@ int main(int argc, char** argv) {
     peer_bench::Session session(argc, argv);
 
     static Our_Scene* ours = new Our_Scene();
-    Raster_Set_Thread_Count(1);
-    ours->Frame();
-    const std::vector<std::uint16_t> one_thread = ours->Pixels();
-    Raster_Set_Thread_Count(every_core);
-    Dx_Start_Recording();
-    ours->Frame();
-    Dx_Stop_Recording();
-    const std::vector<std::uint16_t> our_frame = ours->Pixels();
-    if (our_frame != one_thread)
-        peer_bench::Fail("scene", "the frame of every core differs from the one-thread frame");
+    const std::vector<std::uint16_t> our_frame = llvmpipe_peer::Recorded_Frame(
+        "scene", [] { ours->Frame(); }, [] { return ours->Pixels(); }, every_core);
     std::size_t triangles = 0;
     for (const Dx_Draw_Record& record : Dx_Recorded_Draws()) triangles += record.indices.size() / 3;
     std::printf("scene: %d models, %zu triangles in %zu draw calls per frame\n", MODELS, triangles,
@@ -233,21 +189,10 @@ int main(int argc, char** argv) {
     static Peer_Scene* peer = new Peer_Scene(Dx_Recorded_Draws(), pattern_of);
     peer->Frame();
     const std::vector<std::uint16_t> peer_frame = peer->Pixels();
-    if (const char* dump = std::getenv("SCENE_BENCH_DUMP"); dump && *dump == '1') {
-        Write_Png_565("/tmp/scene_ours.png", our_frame.data(), W, H, W);
-        Write_Png_565("/tmp/scene_peer.png", peer_frame.data(), W, H, W);
-    }
-    Check_Frames(our_frame, peer_frame);
-
-    peer_bench::Side("scene/ours", [](benchmark::State& state) {
-        Run_Frames(state, [] { ours->Frame(); });
-    })->Unit(benchmark::kMillisecond);
-    peer_bench::Side("scene/llvmpipe", [](benchmark::State& state) {
-        Run_Frames(state, [] { peer->Frame(); });
-    })->Unit(benchmark::kMillisecond);
-    session.Run();
-    const double our_fps = session.Median("scene/ours", "fps");
-    const double peer_fps = session.Median("scene/llvmpipe", "fps");
+    llvmpipe_peer::Dump_Frames("SCENE_BENCH_DUMP", "scene", our_frame, peer_frame, W, H);
+    llvmpipe_peer::Check_Frames("scene", our_frame, peer_frame, W, H);
+    const auto [our_fps, peer_fps] = llvmpipe_peer::Measure_Frame_Rates(
+        session, "scene", [] { ours->Frame(); }, [] { peer->Frame(); });
     delete peer;
     delete ours;
     peer_bench::Report({{"scene", our_fps, peer_fps, 1}});

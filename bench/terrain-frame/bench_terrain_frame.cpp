@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +28,6 @@
 #include "peer_bench.h"
 #include "platform/ddraw/dx_trace.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/headless/png_565.h"
 #include "platform/raster/raster_threads.h"
 #include "platform/rounding.h"
 #include "platform/ui/ui_backend.h"
@@ -243,49 +241,18 @@ struct Peer_Terrain {
                                      n < GROUNDS ? GROUND_MIP_LEVELS : 0, n < GROUNDS);
         }
         for (const Dx_Draw_Record& record : recorded) {
-            if (record.fvf != D3DFVF_TLVERTEX)
-                peer_bench::Fail("terrain-frame", "a draw call of another vertex format");
             const auto texture = textures.find(record.texture);
             if (texture == textures.end())
                 peer_bench::Fail("terrain-frame", "a draw call without one of the textures");
-            llvmpipe_peer::Draw_Arrays draw;
-            draw.indices = record.indices;
-            draw.texture = texture->second;
+            llvmpipe_peer::Draw_Arrays draw =
+                llvmpipe_peer::Arrays_Of("terrain-frame", record, texture->second, W, H);
             draw.alpha = record.texture == Water_Material->Texture_Handle;
-            const std::size_t count = record.vertices.size() / sizeof(llvmpipe_peer::Tl_Vertex);
-            for (std::size_t i = 0; i < count; ++i) {
-                llvmpipe_peer::Tl_Vertex v;
-                std::memcpy(&v, record.vertices.data() + i * sizeof v, sizeof v);
-                draw.Add_Vertex(v, W, H);
-            }
             draws.push_back(std::move(draw));
         }
     }
     void Frame() { context.Frame(draws); }
     std::vector<std::uint16_t> Pixels() const { return context.Pixels(); }
 };
-
-void Check_Frames(const std::vector<std::uint16_t>& ours, const std::vector<std::uint16_t>& peer) {
-    long ours_covered = 0, peer_covered = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        ours_covered += ours[i] != 0;
-        peer_covered += peer[i] != 0;
-    }
-    const llvmpipe_peer::Frame_Difference d = llvmpipe_peer::Compare_Frames(ours, peer, W, H);
-    const double coverage = double(peer_covered) / double(std::max(1L, ours_covered));
-    std::printf(
-        "terrain-frame: %ld pixels drawn by ours, %ld by llvmpipe; 8x8 blocks differ by %.2f "
-        "levels on average, %.1f at most (tolerance 2%%, %.1f and %.1f)\n",
-        ours_covered, peer_covered, d.mean_levels, d.worst_levels, llvmpipe_peer::MAX_MEAN_LEVELS,
-        llvmpipe_peer::MAX_BLOCK_LEVELS);
-    if (coverage < 0.98 || coverage > 1.02 || !d.Within_Tolerance())
-        peer_bench::Fail("terrain-frame", "llvmpipe's frame is not ours");
-}
-
-void Run_Frames(benchmark::State& state, const std::function<void()>& frame) {
-    for (auto _ : state) frame();
-    peer_bench::Set_Rate(state, "fps");
-}
 
 }  // namespace
 
@@ -300,19 +267,10 @@ int main(int argc, char** argv) {
     static Our_Terrain* ours = new Our_Terrain(folder);
     // The water stands still, so that every frame is the same frame.
     Water_Anim_Rate = 0, Water_Tidal_Rate = 0;
-    Raster_Set_Thread_Count(1);
-    ours->Frame();
-    const std::vector<std::uint16_t> one_thread = ours->Pixels();
-    Raster_Set_Thread_Count(every_core);
-    Dx_Start_Recording();
     ours->view->Emitted = 0;
-    ours->Frame();
-    const long emitted = ours->view->Emitted;
-    Dx_Stop_Recording();
-    const std::vector<std::uint16_t> our_frame = ours->Pixels();
-    if (our_frame != one_thread)
-        peer_bench::Fail("terrain-frame",
-                         "the frame of every core differs from the one-thread frame");
+    const std::vector<std::uint16_t> our_frame = llvmpipe_peer::Recorded_Frame(
+        "terrain-frame", [] { ours->Frame(); }, [] { return ours->Pixels(); }, every_core);
+    const long emitted = ours->view->Emitted / 2;  // of the two frames drawn
     std::size_t triangles = 0;
     for (const Dx_Draw_Record& record : Dx_Recorded_Draws()) triangles += record.indices.size() / 3;
     std::printf(
@@ -323,21 +281,10 @@ int main(int argc, char** argv) {
     static Peer_Terrain* peer = new Peer_Terrain(Dx_Recorded_Draws(), *ours);
     peer->Frame();
     const std::vector<std::uint16_t> peer_frame = peer->Pixels();
-    if (const char* dump = std::getenv("TERRAIN_FRAME_DUMP"); dump && *dump == '1') {
-        Write_Png_565("/tmp/terrain_frame_ours.png", our_frame.data(), W, H, W);
-        Write_Png_565("/tmp/terrain_frame_peer.png", peer_frame.data(), W, H, W);
-    }
-    Check_Frames(our_frame, peer_frame);
-
-    peer_bench::Side("terrain-frame/ours", [](benchmark::State& state) {
-        Run_Frames(state, [] { ours->Frame(); });
-    })->Unit(benchmark::kMillisecond);
-    peer_bench::Side("terrain-frame/llvmpipe", [](benchmark::State& state) {
-        Run_Frames(state, [] { peer->Frame(); });
-    })->Unit(benchmark::kMillisecond);
-    session.Run();
-    const double our_fps = session.Median("terrain-frame/ours", "fps");
-    const double peer_fps = session.Median("terrain-frame/llvmpipe", "fps");
+    llvmpipe_peer::Dump_Frames("TERRAIN_FRAME_DUMP", "terrain_frame", our_frame, peer_frame, W, H);
+    llvmpipe_peer::Check_Frames("terrain-frame", our_frame, peer_frame, W, H);
+    const auto [our_fps, peer_fps] = llvmpipe_peer::Measure_Frame_Rates(
+        session, "terrain-frame", [] { ours->Frame(); }, [] { peer->Frame(); });
     delete peer;
     delete ours;
     std::filesystem::remove_all(folder);
