@@ -40,3 +40,14 @@ void Direction_To_Yaw_Pitch(const Matrix_4x3& pose, Vector_3D& offset, float& ya
     double local_length = std::sqrt(local.x * local.x + local.y * local.y + local.z * local.z);
     pitch = static_cast<float>(-std::atan2(local.y, local_length));
 }
+
+Vector_3D Scaled_To_Length(const Vector_3D& v, double length) {
+    double current = v.Length();
+    return current != 0 ? Scaled(v, length / current) : v;
+}
+
+Vector_3D Cross(const Vector_3D& a, const Vector_3D& b) {
+    Vector_3D out;
+    Vector_Cross(&out, &a, &b);
+    return out;
+}

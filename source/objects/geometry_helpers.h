@@ -23,3 +23,14 @@ bool Within_Aim_Cylinder(const Matrix_4x3& pose, const Vector_3D& point, double 
 // first) and answers the yaw and pitch that face along it: yaw = -atan2(x, z),
 // pitch = -atan2(y, |offset|).
 void Direction_To_Yaw_Pitch(const Matrix_4x3& pose, Vector_3D& offset, float& yaw, float& pitch);
+// v times factor.
+inline Vector_3D Scaled(const Vector_3D& v, double factor) {
+    return Vector_3D(v.x * factor, v.y * factor, v.z * factor);
+}
+// v scaled to the length; a zero vector stays as it is.
+Vector_3D Scaled_To_Length(const Vector_3D& v, double length);
+// a x b.
+Vector_3D Cross(const Vector_3D& a, const Vector_3D& b);
+// The length the effects and weapons scale directions to: just under 1, so that a direction
+// never leaves the unit sphere through rounding.
+constexpr double UNIT_LENGTH = 0.9999999;

@@ -107,6 +107,25 @@ public:
     void Set_Ends(const Vector_3D& start, const Vector_3D& end) override;
     // The same point as the Bernstein form, by de Casteljau's repeated interpolation.
     Vector_3D Evaluate(double t) const override;
+
+    // Flattens the segment into Out_Points as a jagged line: Depth times split in half, each
+    // split point bent by -1, 0 or 1 times Jag_Scale along Jitter_Direction (the scale shrinking
+    // by 0.9 a level), the pieces then sampled every 1 / Points_Per_Unit of their control
+    // polygon. The first half gets half of Max_Points, the second what the first left. Answers
+    // the points written (0 for a negative depth or no room).
+    int Subdivide();
+    // Samples one piece: P0 and the evenly spaced points after it, never the end point, which
+    // starts the next piece. At most Max_Points points; answers how many (1 for a piece shorter
+    // than one spacing).
+    int Flatten_Segment();
+
+    // The flattening's settings; the halves of a split inherit them.
+    Vector_3D* Out_Points = nullptr;
+    int32_t Max_Points = 0;
+    int32_t Depth = 0;
+    float Jag_Scale = 0;
+    float Points_Per_Unit = 0;
+    Vector_3D Jitter_Direction;
 };
 
 // (1-t)^3 p0 + 3 t (1-t)^2 p1 + 3 t^2 (1-t) p2 + t^3 p3.
