@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "objects/blast.h"
-#include "objects/collider_registration.h"
+#include "objects/object_collider.h"
 #include "objects/effect_light.h"
 #include "objects/geometry_helpers.h"
 #include "objects/particle_manager.h"

@@ -4,10 +4,10 @@
 
 #include "aisystem/script.h"
 #include "objects/particle_manager.h"
+#include "objects/projectile_terrain.h"
 #include "objects/sound_manager.h"
 #include "render/camera.h"
 #include "render/geometry_resource.h"
-#include "terrain/terrain.h"
 #include "util/directory_cache.h"
 
 namespace {
@@ -25,8 +25,6 @@ constexpr float SPLASH_SCALE_PER_RADIUS = 0.05f;
 constexpr int CAMERA_OUTSIDE = -1;
 
 Vector_3D Translation(const Matrix_4x3& m) { return Vector_3D(m.m[3][0], m.m[3][1], m.m[3][2]); }
-
-bool Space_Terrain() { return Current_Terrain && Current_Terrain->Space; }
 
 bool Outside_Camera(const Vector_3D& point, double radius) {
     Vector_3D in_camera;
@@ -79,12 +77,9 @@ void Projectile::Move(double) {
     Vector_3D from = Translation(Matrix);
     Matrix_Multiply(Matrix, Motion_Matrix, Matrix);
     Vector_3D to = Translation(Matrix);
-    if (to.y < Splash_Level && from.y > Splash_Level && !Space_Terrain())
+    if (to.y < Splash_Level && from.y > Splash_Level && !On_Space_Terrain())
         Spawn_Splash(from, to, Splash_Effect);
-    if (Current_Terrain && Current_Terrain->Terrain_Zone) {
-        const Zone* zone = Current_Terrain->Terrain_Zone;
-        if (zone->Patch_Index(float(to.x), float(to.z)) == zone->Sentinel_Index) Deactivate();
-    }
+    if (Outside_Current_Terrain(to.x, to.z)) Deactivate();
 }
 
 int Projectile::Draw(const Matrix_4x3* to_world, D3D_View* view) {
