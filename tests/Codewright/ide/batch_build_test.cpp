@@ -2,16 +2,12 @@
 // and on projects made here: what a script writer sees in a shell.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/spawn_program.h"
 #include "support/temp_dir.h"
 
 #ifdef CODEWRIGHT_PROGRAM
@@ -20,44 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run_Result {
-    int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
+using Run_Result = test_support::Program_Run;
 
 // Runs the program with the arguments in the directory, without a display or session script;
 // `environment` adds variables to a bare PATH.
 Run_Result Run_Codewright(const fs::path& directory, const std::vector<std::string>& arguments,
                           std::vector<std::string> environment = {}) {
-    test_support::Temp_Dir logs;
-    const std::string out_path = (logs.path() / "out").string();
-    const std::string err_path = (logs.path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    environment.push_back("PATH=/usr/bin:/bin");
-    std::vector<char*> env;
-    for (auto& text : environment) env.push_back(text.data());
-    env.push_back(nullptr);
-    std::string program = CODEWRIGHT_PROGRAM;
-    std::vector<char*> argv = {program.data()};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Run_Result result;
-    int status = 0;
-    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    result.out = logs.read("out");
-    result.err = logs.read("err");
-    return result;
+    return test_support::Run_Program(CODEWRIGHT_PROGRAM, directory, arguments,
+                                     std::move(environment));
 }
 
 class Batch_Build_Test : public ::testing::Test {
