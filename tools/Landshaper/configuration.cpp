@@ -141,3 +141,16 @@ void Configuration::Read_Path_Block(Text_File& file) {
         if (field && Read_Directory(file, directory)) Replace_Text(*field, directory);
     }
 }
+
+const char* Configured_Objects_Path() {
+    return Main_Configuration ? Main_Configuration->Objects_Path() : "";
+}
+const char* Configured_Terrains_Path() {
+    return Main_Configuration ? Main_Configuration->Terrains_Path() : "";
+}
+const char* Configured_Missions_Path() {
+    return Main_Configuration ? Main_Configuration->Missions_Path() : "";
+}
+const char* Configured_Ascii_Path() {
+    return Main_Configuration ? Main_Configuration->Ascii_Path() : "";
+}

@@ -62,3 +62,9 @@ private:
 
 // The configuration of the run, made by the start-up.
 extern Configuration* Main_Configuration;
+
+// The directories of Main_Configuration, or the working directory ("") before there is one.
+const char* Configured_Objects_Path();
+const char* Configured_Terrains_Path();
+const char* Configured_Missions_Path();
+const char* Configured_Ascii_Path();
