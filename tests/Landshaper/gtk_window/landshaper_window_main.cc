@@ -24,18 +24,14 @@
 #include "platform/ui/packed_frame.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/window.h"
+#include "support/program_checks.h"
 #include "support/xwd_screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-    if (!ok) ++Failures;
-}
+using test_support::Check;
 
 Packed_Frame Last_Presented;
 int Presented = 0;
@@ -174,7 +170,5 @@ int main(int argc, char** argv) {
     Check(Compared && Exit_Sent, "every step ran");
     Check(report.Pooled_Objects_Left == 0, "the object pools were empty at shutdown");
     fs::remove_all(folder);
-    std::printf("%s\n",
-                Failures ? "Landshaper window test FAILED" : "Landshaper window test passed");
-    return Failures ? 1 : 0;
+    return test_support::Checks_Verdict("Landshaper window test");
 }

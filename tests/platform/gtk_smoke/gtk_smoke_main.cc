@@ -22,17 +22,13 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui_state.h"
+#include "support/program_checks.h"
 #include "support/xwd_screenshot.h"
 #include "tiny_ui_program.h"
 
 namespace {
 
-int Failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-    if (!ok) ++Failures;
-}
+using test_support::Check;
 
 // Runs the program's frame loop (one message per frame) and GTK for a while.
 void Run_For(HWND window, int milliseconds, bool present = true) {
@@ -100,7 +96,9 @@ void Put_Key(GtkWidget* toplevel, guint keyval, GdkEventType type) {
     event->key.keyval = keyval;
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(gdk_window)), keyval, &keys, &count) &&
+    if (gdk_keymap_get_entries_for_keyval(
+            gdk_keymap_get_for_display(gdk_window_get_display(gdk_window)), keyval, &keys,
+            &count) &&
         count > 0)
         event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
     g_free(keys);
@@ -121,7 +119,8 @@ bool Has_Event(const std::string& event) {
 
 int main() {
     if (!Start_Ui(nullptr, nullptr, false) || !Ui_Is_Interactive()) {
-        std::printf("FAIL: the GTK backend did not start on DISPLAY=%s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::printf("FAIL: the GTK backend did not start on DISPLAY=%s\n",
+                    std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
 
@@ -144,7 +143,8 @@ int main() {
     Put_Key(widgets->window, GDK_KEY_F8, GDK_KEY_PRESS);
     Put_Key(widgets->window, GDK_KEY_F8, GDK_KEY_RELEASE);
     Run_For(window, 500);
-    Check(Has_Event("key down F8 lparam 1 ") && Has_Event("key up F8 lparam 3221225473 "), "F8 arrives as WM_KEYDOWN and WM_KEYUP with VK_F8");
+    Check(Has_Event("key down F8 lparam 1 ") && Has_Event("key up F8 lparam 3221225473 "),
+          "F8 arrives as WM_KEYDOWN and WM_KEYUP with VK_F8");
 
     // The modal dialog with every control kind, answered through its widgets.
     g_timeout_add(100, Answer_Settings, nullptr);
@@ -202,8 +202,9 @@ int main() {
             bool close = inside;
             for (int i = 0; i < 3; ++i) close = close && std::abs(got[i] - want[i]) <= 8;
             char line[160];
-            std::snprintf(line, sizeof line, "pixel (%d,%d) on screen is %d,%d,%d, presented %d,%d,%d", sample.x, sample.y,
-                          got[0], got[1], got[2], want[0], want[1], want[2]);
+            std::snprintf(line, sizeof line,
+                          "pixel (%d,%d) on screen is %d,%d,%d, presented %d,%d,%d", sample.x,
+                          sample.y, got[0], got[1], got[2], want[0], want[1], want[2]);
             Check(close, line);
         }
     }
@@ -212,6 +213,5 @@ int main() {
     int code = tiny_program::Run_Frame_Loop(window, 100);
     Check(code == 3, "Exit ends the frame loop with its code");
     Reset_Ui_State();
-    std::printf("%s\n", Failures ? "GTK smoke test FAILED" : "GTK smoke test passed");
-    return Failures ? 1 : 0;
+    return test_support::Checks_Verdict("GTK smoke test");
 }

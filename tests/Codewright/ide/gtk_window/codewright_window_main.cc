@@ -22,18 +22,14 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui_state.h"
+#include "support/program_checks.h"
 #include "support/xwd_screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-    if (!ok) ++Failures;
-}
+using test_support::Check;
 
 Ui_Dialog* Open_Dialog(int template_id) {
     for (const auto& window : Ui_State_Of_Process().Windows)
@@ -267,7 +263,5 @@ int main() {
     Check(code == 0, "the window closed with exit status 0");
     Check(Step == int(std::size(Steps)), "every step ran");
     fs::remove_all(folder);
-    std::printf("%s\n",
-                Failures ? "Codewright window test FAILED" : "Codewright window test passed");
-    return Failures ? 1 : 0;
+    return test_support::Checks_Verdict("Codewright window test");
 }
