@@ -2,6 +2,9 @@
 // moved to camera space and fogged, then each quadrant drawn cell by cell through the cell
 // routines with the quadrant's texture in its orientation; normal needles on request, the
 // water square where the ground reaches the water, and last the objects standing in it.
+#include <algorithm>
+#include <cmath>
+
 #include "render/d3d_view.h"
 #include "render/device_globals.h"
 #include "render/font.h"
@@ -23,6 +26,25 @@ constexpr double NEEDLE_LENGTH = 4.0;
 constexpr uint32_t STITCH_LABEL_COLOUR = 0xFF00FFFF;
 
 float Units(int raw) { return static_cast<float>(raw * 0.01); }
+
+// Whether the vertices (camera space) of the block of cells all lie outside one plane of the
+// view volume, by more than a few pixels at their depth (the view rectangle reaches a little
+// past the planes): every polygon of those cells would be clipped away whole.
+bool Cells_Outside_View(const D3D_View* view, const Vertex_32* vertices, int side, int first_column,
+                        int first_row, int columns, int rows) {
+    const double pixels = 4.0 / std::min(std::fabs(view->Scale_X), std::fabs(view->Scale_Y));
+    for (const double* plane : view->Planes) {
+        bool outside = true;
+        for (int row = first_row; row <= first_row + rows && outside; ++row)
+            for (int column = first_column; column <= first_column + columns && outside; ++column) {
+                const Vertex_32& v = vertices[column + side * row];
+                outside = plane[0] * v.x + plane[1] * v.y + plane[2] * v.z + plane[3] <
+                          -pixels * std::fabs(v.z);
+            }
+        if (outside) return true;
+    }
+    return false;
+}
 
 void Emit_Copy(D3D_View* view, const Vertex_32* polygon, int count) {
     auto* out = static_cast<Vertex_32*>(view->Get_Write_Pointer());
@@ -73,11 +95,14 @@ void Terrain_Patch::Build_Camera_Vertices(D3D_View* view, Vertex_32* vertices,
 
 // Texture coordinates are written into the shared vertices quadrant by quadrant: a vertex on
 // a quadrant border keeps those of the quadrant drawn last, and each quadrant's cells are
-// emitted before the next rewrites them.
+// emitted before the next rewrites them. A quadrant, or a row of its cells, wholly outside the
+// view emits nothing.
 void Terrain_Patch::Draw_Quadrants(D3D_View* view, Vertex_32* vertices) {
     const int half = (Side - 1) / 2;
     const Vector_3D& eye = view->Position;
     for (int q = 0; q < 4; ++q) {
+        const int first_column = (q & 1) ? half : 0, first_row = (q & 2) ? half : 0;
+        if (Cells_Outside_View(view, vertices, Side, first_column, first_row, half, half)) continue;
         const UV_Orientation& o = UV_Orientation_Table[UV_Orientation_Index(
             Rotations[q], Mirror_A_Bits >> q & 1, Mirror_B_Bits >> q & 1)];
         const float du_column = UV_Step * float(o.U_Per_Column),
@@ -88,9 +113,12 @@ void Terrain_Patch::Draw_Quadrants(D3D_View* view, Vertex_32* vertices) {
         if (material && material->Get_Texture_Handle() && !No_Texture)
             view->Set_Texture(material, TERRAIN_TEXTURED_FLAGS);
         else view->Set_Texture(nullptr, RENDER_WIREFRAME);
-        const int first_column = (q & 1) ? half : 0, first_row = (q & 2) ? half : 0;
         float row_u = o.Corners[0][0], row_v = o.Corners[0][1];
         for (int row = first_row; row < first_row + half; ++row) {
+            if (Cells_Outside_View(view, vertices, Side, first_column, row, half, 1)) {
+                row_u += du_row, row_v += dv_row;
+                continue;
+            }
             float u = row_u, v = row_v;
             const double camera_c = eye.z - double(Z_Min + (row + 1) * Cell_Size);
             for (int column = first_column; column < first_column + half; ++column) {

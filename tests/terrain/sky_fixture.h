@@ -13,6 +13,7 @@
 #include "render/Texture.h"
 #include "render/geometry_resource.h"
 #include "util/directory_cache.h"
+#include "util/fileio.h"
 
 namespace terrain_test {
 
@@ -105,7 +106,9 @@ public:
             new Directory_Cache(objects.c_str(), Load_Geometry_Resource);
         Texture_Directory = texture_cache = new Directory_Cache(textures.c_str(), Load_Texture);
     }
+    // The caches leave the data path at the directory they last read from.
     ~Sky_Caches() {
+        Set_Path_Name("");
         Object_Directory = Texture_Directory = nullptr;
         delete object_cache;
         delete texture_cache;

@@ -18,6 +18,7 @@
 #include "terrain/sky.h"
 #include "terrain/terrain.h"
 #include "terrain/water.h"
+#include "util/fileio.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ protected:
         view->Set_Fog(fog);
         view->Set_Sun(0.3, 0.8, 0.4, 1.0, 0.3, 255, 245, 225);
         std::ofstream("ground.tga", std::ios::binary) << Targa_Of(32, 32, Grass);
+        Set_Path_Name("");  // the textures are read from the working directory
         ground = new Material();
         ground->Loaded_Texture = new Texture("ground.tga", 0, 0, 3);
         terrain->Create_Zone(false);

@@ -82,11 +82,6 @@ struct Edge {
     }
 };
 
-// Attribute planes of one triangle: value = base + x * dx + y * dy.
-struct Planes {
-    float base[SLOT_COUNT], dx[SLOT_COUNT], dy[SLOT_COUNT];
-};
-
 void Make_Planes(const Draw_Call& d, const Setup_Vertex& v0, const Setup_Vertex& v1,
                  const Setup_Vertex& v2, Planes& p) {
     const double e1x = v1.x - v0.x, e1y = v1.y - v0.y, e2x = v2.x - v0.x, e2y = v2.y - v0.y;
@@ -135,8 +130,9 @@ void Draw_Line(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
     }
 }
 
-void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int y0, int y1) {
-    const Raster_Target& t = *d.context.target;
+void Draw_Rows(const Draw_Call& d, const Span_Context& context, const Planes& p, Edge& left,
+               Edge& right, int y0, int y1) {
+    const Raster_Target& t = *context.target;
     Span_Values s;
     s.step_oow = p.dx[OOW];
     s.step_uow = p.dx[UOW];
@@ -152,7 +148,7 @@ void Draw_Rows(const Draw_Call& d, const Planes& p, Edge& left, Edge& right, int
             s.first[k] = row + fl * p.dx[k];
             s.last[k] = row + fr * p.dx[k];
         }
-        d.span(d.context, y, static_cast<int>(xl), static_cast<int>(xr), s);
+        d.span(context, y, static_cast<int>(xl), static_cast<int>(xr), s);
     }
 }
 
@@ -179,8 +175,9 @@ void Use_Texture_Level(Span_Context& c, const Raster_Texture& level, DWORD addre
 }
 
 // The triangle's pixel rows row0 .. row1 - 1 with its attribute planes.
-void Draw_Filled(const Draw_Call& d, const Planes& planes, const Setup_Vertex& a,
-                 const Setup_Vertex& b, const Setup_Vertex& c, int row0, int row1) {
+void Draw_Filled(const Draw_Call& d, const Span_Context& context, const Planes& planes,
+                 const Setup_Vertex& a, const Setup_Vertex& b, const Setup_Vertex& c, int row0,
+                 int row1) {
     const Setup_Vertex* v[3] = {&a, &b, &c};
     if (v[1]->Y < v[0]->Y) std::swap(v[0], v[1]);
     if (v[2]->Y < v[1]->Y) std::swap(v[1], v[2]);
@@ -202,14 +199,14 @@ void Draw_Filled(const Draw_Call& d, const Planes& planes, const Setup_Vertex& a
     const int upper_end = std::min(y_mid, y_bottom);
     if (y_top < upper_end) {
         short_edge.Init(top, mid, y_top);
-        if (mid_right) Draw_Rows(d, planes, long_edge, short_edge, y_top, upper_end);
-        else Draw_Rows(d, planes, short_edge, long_edge, y_top, upper_end);
+        if (mid_right) Draw_Rows(d, context, planes, long_edge, short_edge, y_top, upper_end);
+        else Draw_Rows(d, context, planes, short_edge, long_edge, y_top, upper_end);
     }
     const int lower_start = std::max(y_mid, y_top);
     if (lower_start < y_bottom) {
         short_edge.Init(mid, bottom, lower_start);
-        if (mid_right) Draw_Rows(d, planes, long_edge, short_edge, lower_start, y_bottom);
-        else Draw_Rows(d, planes, short_edge, long_edge, lower_start, y_bottom);
+        if (mid_right) Draw_Rows(d, context, planes, long_edge, short_edge, lower_start, y_bottom);
+        else Draw_Rows(d, context, planes, short_edge, long_edge, lower_start, y_bottom);
     }
 }
 
@@ -227,19 +224,41 @@ int Mip_Level(const Draw_Call& d, const Planes& p, const Setup_Vertex& a, const 
     const double du_dy = (p.dy[UOW] * w - u * p.dy[OOW]) * inv;
     const double dv_dy = (p.dy[VOW] * w - v * p.dy[OOW]) * inv;
     const double rho2 = std::max(du_dx * du_dx + dv_dx * dv_dx, du_dy * du_dy + dv_dy * dv_dy);
-    if (!(rho2 > 1.0)) return 0;
-    const double level = std::floor(0.5 * std::log2(rho2) + 0.5);
-    return level >= d.level_count - 1 ? d.level_count - 1 : int(level);
+    // round(log2(rho)) >= level exactly when rho^2 >= 2^(2 level - 1).
+    int level = 0;
+    for (double at_least = 2.0; level < d.level_count - 1 && rho2 >= at_least; at_least *= 4)
+        ++level;
+    return level;
 }
 
 }  // namespace
 
-void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
-                                  const Setup_Vertex& c, int row0, int row1) {
+void raster_detail::Set_Up_Triangle(const Draw_Call& d, const Setup_Vertex& a,
+                                    const Setup_Vertex& b, const Setup_Vertex& c,
+                                    Triangle_Setup& setup) {
     const std::int64_t area = static_cast<std::int64_t>(b.X - a.X) * (c.Y - a.Y) -
                               static_cast<std::int64_t>(c.X - a.X) * (b.Y - a.Y);
-    if (area == 0) return;
-    if ((d.cull == D3DCULL_CW && area > 0) || (d.cull == D3DCULL_CCW && area < 0)) return;
+    setup.drawn =
+        area != 0 && !(d.cull == D3DCULL_CW && area > 0) && !(d.cull == D3DCULL_CCW && area < 0);
+    setup.level = 0;
+    if (!setup.drawn || d.wireframe) return;
+    Make_Planes(d, a, b, c, setup.planes);
+    if (d.level_count > 1) setup.level = Mip_Level(d, setup.planes, a, b, c);
+    if (setup.level > 0) {
+        // Texel coordinates of a level 2^level times smaller: an exact scale of the planes.
+        const float scale = std::ldexp(1.0f, -setup.level);
+        for (int s : {UOW, VOW}) {
+            setup.planes.base[s] *= scale;
+            setup.planes.dx[s] *= scale;
+            setup.planes.dy[s] *= scale;
+        }
+    }
+}
+
+void raster_detail::Draw_Set_Up_Triangle(const Draw_Call& d, const Triangle_Setup& setup,
+                                         const Setup_Vertex& a, const Setup_Vertex& b,
+                                         const Setup_Vertex& c, int row0, int row1) {
+    if (!setup.drawn) return;
     if (d.wireframe) {
         const float* flat = d.flat ? a.a : nullptr;
         Draw_Line(d, a, b, flat, row0, row1);
@@ -247,25 +266,14 @@ void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, con
         Draw_Line(d, c, a, flat, row0, row1);
         return;
     }
-    Planes planes;
-    Make_Planes(d, a, b, c, planes);
-    if (d.level_count > 1) {
-        if (const int level = Mip_Level(d, planes, a, b, c); level > 0) {
-            // Texel coordinates of a level 2^level times smaller: an exact scale of the planes.
-            Draw_Call at_level = d;
-            Use_Texture_Level(at_level.context, *d.levels[level], d.address_u, d.address_v);
-            at_level.level_count = 1;
-            const float scale = std::ldexp(1.0f, -level);
-            for (int s : {UOW, VOW}) {
-                planes.base[s] *= scale;
-                planes.dx[s] *= scale;
-                planes.dy[s] *= scale;
-            }
-            Draw_Filled(at_level, planes, a, b, c, row0, row1);
-            return;
-        }
-    }
-    Draw_Filled(d, planes, a, b, c, row0, row1);
+    Draw_Filled(d, d.Context_At(setup.level), setup.planes, a, b, c, row0, row1);
+}
+
+void raster_detail::Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+                                  const Setup_Vertex& c, int row0, int row1) {
+    Triangle_Setup setup;
+    Set_Up_Triangle(d, a, b, c, setup);
+    Draw_Set_Up_Triangle(d, setup, a, b, c, row0, row1);
 }
 
 namespace {
@@ -292,16 +300,6 @@ bool raster_detail::Prepare(const Raster_State& s, const Raster_Target& t,
     const bool textured = tex && tex->texels && tex->width > 0 && tex->height > 0;
     static constexpr Raster_Texture NO_TEXTURE{nullptr, 1, 1, false, nullptr};
     Use_Texture_Level(c, textured ? *tex : NO_TEXTURE, s.address_u, s.address_v);
-    d.address_u = s.address_u;
-    d.address_v = s.address_v;
-    d.level_count = 1;
-    d.levels[0] = textured ? tex : nullptr;
-    if (textured && s.mip_filter != D3DTFP_NONE && s.mip_filter != 0)
-        for (const Raster_Texture* level = tex->next_level;
-             level && d.level_count < RASTER_MIP_LEVELS && level->texels && level->width > 0 &&
-             level->height > 0;
-             level = level->next_level)
-            d.levels[d.level_count++] = level;
     c.tex_has_alpha = textured && tex->has_alpha;
     c.texture_blend = s.texture_blend;
     c.z_func = s.z_func;
@@ -338,6 +336,17 @@ bool raster_detail::Prepare(const Raster_State& s, const Raster_Target& t,
     d.flat = s.shade_mode == D3DSHADE_FLAT;
     d.wireframe = s.fill_mode != D3DFILL_SOLID;
     d.cull = s.cull_mode;
+    d.level_count = 1;
+    if (textured && s.mip_filter != D3DTFP_NONE && s.mip_filter != 0)
+        for (const Raster_Texture* level = tex->next_level;
+             level && d.level_count < RASTER_MIP_LEVELS && level->texels && level->width > 0 &&
+             level->height > 0;
+             level = level->next_level) {
+            Span_Context& at_level = d.level_context[d.level_count - 1];
+            at_level = c;
+            Use_Texture_Level(at_level, *level, s.address_u, s.address_v);
+            ++d.level_count;
+        }
     return true;
 }
 

@@ -52,7 +52,7 @@ struct Raster_Texture {
     bool has_alpha = false;
     const Raster_Texture* next_level = nullptr;  // half the size, or null at the chain's end
 };
-constexpr int RASTER_MIP_LEVELS = 12;  // levels followed down a chain, the top one included
+constexpr int RASTER_MIP_LEVELS = 8;  // levels followed down a chain, the top one included
 
 enum class Raster_Texel_Format : std::uint8_t { RGB565, ARGB1555, ARGB4444 };
 

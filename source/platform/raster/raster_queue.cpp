@@ -1,6 +1,6 @@
 // The frame queue: calls are recorded as they come; Raster_Finish loads every vertex (in chunks
-// spread over the threads), finds the rows each triangle can touch (likewise), then draws the
-// bands of rows on the threads, each band walking the whole frame in call order.
+// spread over the threads), finds the rows each triangle can touch and sets it up (likewise),
+// then draws the bands of rows on the threads, each band walking the whole frame in call order.
 #include "platform/raster/raster_queue.h"
 
 #include <algorithm>
@@ -132,6 +132,7 @@ private:
     // which round to the nearest row.
     void Find_Rows() {
         Rows.resize(Triangle_Total);
+        Setups.resize(Triangle_Total);
         Chunks.clear();
         for (const Queued_Draw& d : Draws)
             for (std::uint32_t t = 0; t < d.triangle_count; t += CHUNK)
@@ -149,6 +150,7 @@ private:
                 }
                 r.first = std::min({v[0]->Y, v[1]->Y, v[2]->Y}) - 16;
                 r.last = std::max({v[0]->Y, v[1]->Y, v[2]->Y}) + 16;
+                Set_Up_Triangle(d.call, *v[0], *v[1], *v[2], Setups[d.first_triangle + t]);
                 c.first = std::min(c.first, r.first);
                 c.last = std::max(c.last, r.last);
             }
@@ -182,7 +184,8 @@ private:
             if (r.first == NO_ROWS || r.last < low || r.first >= high) continue;
             const Setup_Vertex* v[3];
             Triangle(d, t, v);
-            Draw_Triangle(d.call, *v[0], *v[1], *v[2], row0, row1);
+            Draw_Set_Up_Triangle(d.call, Setups[d.first_triangle + t], *v[0], *v[1], *v[2], row0,
+                                 row1);
         }
     }
 
@@ -193,6 +196,7 @@ private:
     std::vector<Setup_Vertex> Loaded;
     std::vector<std::uint8_t> Loaded_Ok;
     std::vector<Triangle_Rows> Rows;
+    std::vector<Triangle_Setup> Setups;  // of every triangle with rows, made with them
     std::vector<Triangle_Chunk> Chunks;
 };
 

@@ -17,7 +17,7 @@ struct Setup_Vertex {
 };
 
 struct Draw_Call {
-    Span_Context context;
+    Span_Context context;  // sampling the texture's top level
     Span_Function span;
     const Raster_Vertex_Layout* layout;
     float u_scale, v_scale;
@@ -25,10 +25,27 @@ struct Draw_Call {
     bool flat;
     bool wireframe;
     DWORD cull;
-    // The levels of the texture's mip chain when a mip filter samples them (else 1: the top).
-    const Raster_Texture* levels[RASTER_MIP_LEVELS];
+    // The levels of the texture's mip chain a mip filter samples (1: the top level only), and
+    // the context of each level below the top.
     int level_count;
-    DWORD address_u, address_v;
+    Span_Context level_context[RASTER_MIP_LEVELS - 1];
+
+    const Span_Context& Context_At(int level) const {
+        return level ? level_context[level - 1] : context;
+    }
+};
+
+// Attribute planes of one triangle: value = base + x * dx + y * dy.
+struct Planes {
+    float base[SLOT_COUNT], dx[SLOT_COUNT], dy[SLOT_COUNT];
+};
+
+// What drawing a triangle needs beyond its vertices, the same for every band of rows: whether
+// it is drawn at all, its planes (texture coordinates scaled to its mip level) and that level.
+struct Triangle_Setup {
+    bool drawn;
+    int level;
+    Planes planes;
 };
 
 // Fills d from the states, the target and the layout (which d keeps pointers to); false when
@@ -39,7 +56,12 @@ bool Prepare(const Raster_State& s, const Raster_Target& t, const Raster_Vertex_
 // The vertex at p, snapped; false when its position, 1/w or texture coordinates drop it.
 bool Load_Vertex(const Draw_Call& d, const std::uint8_t* p, Setup_Vertex& v);
 
-// Draws the triangle's pixels in rows row0 .. row1 - 1 (within the target's clip rows).
+void Set_Up_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
+                     const Setup_Vertex& c, Triangle_Setup& setup);
+// Draws the set-up triangle's pixels in rows row0 .. row1 - 1 (within the target's clip rows).
+void Draw_Set_Up_Triangle(const Draw_Call& d, const Triangle_Setup& setup, const Setup_Vertex& a,
+                          const Setup_Vertex& b, const Setup_Vertex& c, int row0, int row1);
+// Both at once.
 void Draw_Triangle(const Draw_Call& d, const Setup_Vertex& a, const Setup_Vertex& b,
                    const Setup_Vertex& c, int row0, int row1);
 
