@@ -123,6 +123,18 @@ TEST_F(Patch_Draw, A_Patch_Emits_Its_Lit_Camera_Space_Vertices_Quadrant_By_Quadr
     }
 }
 
+TEST_F(Patch_Draw, Quadrants_Wholly_Outside_The_View_Emit_Nothing) {
+    // The eye over the patch's middle looking along -x: the x-max half lies behind it.
+    Matrix_4x3 eye;
+    eye.Set_Frame(Vector_3D(16, 20, -48), Vector_3D(1, 0, 0), Vector_3D(0, 1, 0));
+    recording->Set_View_Matrix(eye);
+    EXPECT_EQ(Draw(patch), 1);
+    EXPECT_EQ(recording->Set_Texture_Calls, 2);
+    ASSERT_EQ(recording->Polygons.size(), 4u);
+    for (const auto& p : recording->Polygons)
+        for (const Vertex_40& v : p.Vertices) EXPECT_LE(v.z, 0.0f);  // x <= 16 in the world
+}
+
 TEST_F(Patch_Draw, Quadrants_With_A_Loaded_Texture_Draw_Textured_Unless_The_Patch_Says_No) {
     auto* texture = new Texture(8, 8, 0, 0);
     auto* material = new Material();
