@@ -152,6 +152,28 @@ void Load_Project(HWND window) {
     view->Current_Project = project;
 }
 
+// The chosen world replaces the one in the terrain view only when it was read; otherwise the
+// view keeps its world and the name it had. Either way the terrain view's lists are current.
+void Load_World(HWND window) {
+    Terrain_View* view = Main_Terrain_View;
+    const char* name = Choose_Load_World(window);
+    if (!view || !name) return;
+    std::string previous = view->World_File_Name;
+    view->Set_World_File_Name(name);
+    if (!view->Load_World()) view->Set_World_File_Name(previous.c_str());
+    Current_Draw_List = view->Draw_List;
+    Current_Update_List = view->Update_List;
+    Current_World_Object_List = view->World_Object_List;
+}
+
+void Save_World(HWND window) {
+    Terrain_View* view = Main_Terrain_View;
+    const char* name = Choose_Save_World(window);
+    if (!view || !name) return;
+    view->Set_World_File_Name(name);
+    view->Save_World();
+}
+
 // "Load" of the Object menu: a unit of the chosen definition stands at the origin of the
 // object view, unturned.
 void Load_Viewed_Object(HWND window) {
@@ -228,6 +250,9 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     case ID_BRUSH_FOUNTAIN: Choose_Brush(BRUSH_FOUNTAIN); break;
     case ID_BRUSH_POLY: Choose_Brush(BRUSH_POLY); break;
     case ID_BRUSH_PARAMETERS: Open_Brush_Parameters(window); break;
+    // World
+    case ID_LOAD_WORLD: Load_World(window); break;
+    case ID_SAVE_WORLD: Save_World(window); break;
     // Scripting
     case ID_LOAD_PROJECT: Load_Project(window); break;
     // Windows
@@ -248,8 +273,6 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
 
     // Entry points of features still to be built; each command does nothing until its
     // feature is there.
-    case ID_LOAD_WORLD:           // "Choose World", then the world file reader
-    case ID_SAVE_WORLD:           // "Choose World", then the world file writer
     case ID_EXPORT_BINARY:        // "Choose World" (.ann), then World_Blob of the ".WLD" name
     case ID_APPLY_FILTER:         // the height filter with its dialog 137
     case ID_WATER:                // modeless dialog 130 "Water Parameters"

@@ -18,6 +18,7 @@ class Script_Manager;
 class Scene_Object;
 class Sky;
 class Terrain;
+class World_Document;
 
 constexpr int TEAM_SLOT_COUNT = 9;  // team numbers 0..8
 constexpr int WORLD_FILE_NAME_SIZE = 255;
@@ -99,6 +100,22 @@ public:
     // A new sky of Sky_Geometry_Name and Sky_Texture_Name, drawn first and updated every
     // frame; the old one is unscaled and deactivated (the frame step drops it) and released.
     void Create_Sky();
+    // The world file named by World_File_Name in the Missions directory. Save_World first
+    // offers to save a changed terrain (and asks for a name for one that has none), then
+    // writes every section in its fixed order through a temporary file: a file that cannot be
+    // written is reported and the old one kept. Load_World reads the file into a new document
+    // and only then replaces the world with it: 1; 0 when the file is missing or the terrain
+    // it names cannot be loaded (reported), the world then unchanged.
+    void Save_World();
+    int Load_World();
+    // The world as it stands, for the writer (references added).
+    void Capture_World(World_Document& document);
+    // A document starts from the view's settings and surfaces, which the file's sections then
+    // override.
+    void Prepare_Document(World_Document& document);
+    // Replaces the world by the document's (the terrain first, which may fail: 0 with nothing
+    // changed); the load's end steps; 1.
+    int Adopt_World(World_Document& document);
     // Raises or lowers the level of detail of the patch under the current brush.
     void Raise_Level_At_Brush();
     void Lower_Level_At_Brush();
