@@ -56,22 +56,27 @@ void Beam::On_Collide(Scene_Object* other) {
 }
 
 bool Beam::Draw_Frame(const Matrix_4x3* to_world, D3D_View* view) {
-    const Vector_3D reach = Translation_Of(Motion_Matrix);
+    if (!view || !to_world) return true;
+    Draw_Beam_Quads(*to_world, Translation_Of(Motion_Matrix),
+                    Description ? *Description : Plain_Beam,
+                    Description ? RENDER_FLAGS_BEAM : RENDER_FLAGS_BEAM_PLAIN, view);
+    return true;
+}
+
+void Draw_Beam_Quads(const Matrix_4x3& muzzle, const Vector_3D& reach, const Beam_Description& look,
+                     uint32_t render_flags, D3D_View* view) {
     const double length = reach.Length();
     const int quads = std::isfinite(length) && length < 1e6 ? int(length) : 0;
-    if (quads == 0 || !view || !to_world) return true;
+    if (quads == 0) return;
     const Vector_3D step = Scaled(reach, UNIT_LENGTH / length);
-    const Beam_Description& look = Description ? *Description : Plain_Beam;
-    const uint32_t flags = Description ? RENDER_FLAGS_BEAM : RENDER_FLAGS_BEAM_PLAIN;
     const float w = look.Beam_Width;
-
-    Matrix_4x3 to_camera = Facing_Frame(*to_world, view->Position);
+    Matrix_4x3 to_camera = Facing_Frame(muzzle, view->Position);
     Matrix_Multiply(to_camera, to_camera, view->World_To_Camera);
     Vector_3D p;
     for (int i = 0; i < quads; ++i) {
         const Vector_3D q = p;
         Vector_Add(&p, &p, &step);
-        view->Set_Texture(look.Beam_Material, flags);
+        view->Set_Texture(look.Beam_Material, render_flags);
         const uint8_t alpha = i % 2 == 0 ? uint8_t(look.Beam_Colour[3] + BEAM_BRIGHT_ALPHA_STEP)
                                          : look.Beam_Colour[3];
         const uint32_t colour = Pack_Colour(look.Beam_Colour, alpha);
@@ -90,7 +95,6 @@ bool Beam::Draw_Frame(const Matrix_4x3* to_world, D3D_View* view) {
         to_camera.Transform_Vertices(v, v, 4);
         view->Emit_Polygon(4, 0, 1);
     }
-    return true;
 }
 
 void Beam::Reset() {

@@ -62,3 +62,8 @@ public:
     uint8_t Spare = 0;
     Scene_Object* Object_Hit = nullptr;  // the last object hit; not counted
 };
+
+// The beam's chain of one-unit quads from the muzzle along reach (in the muzzle's axes), each
+// turned about the beam's axis to face the view's eye; the even quads 32 more opaque.
+void Draw_Beam_Quads(const Matrix_4x3& muzzle, const Vector_3D& reach, const Beam_Description& look,
+                     uint32_t render_flags, D3D_View* view);

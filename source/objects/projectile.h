@@ -69,6 +69,8 @@ public:
     // The splash effect where the path from from to to crosses Splash_Level.
     void Spawn_Splash(const Vector_3D& from, const Vector_3D& to, const Effect_Definition* effect);
     void Set_Launch_Point(const Vector_3D& point) { Launch_Point = point; }
+    // Active again: a weapon arms its strike or beam this way.
+    void Activate() { Active = 1; }
 
     Vector_3D Velocity;               // own axes, units per second
     Vector_3D Launch_Point;           // world

@@ -10,6 +10,7 @@
 #include "objects/projectile.h"
 #include "objects/sound_manager.h"
 #include "objects/unit.h"
+#include "objects/weapon_factory.h"
 #include "objects/world_lists.h"
 #include "render/material.h"
 #include "terrain/terrain.h"
@@ -257,14 +258,7 @@ void Weapon::Fire(double time_step, const Matrix_4x3& muzzle, Projectile* projec
     projectile->World_Sphere[2] = centre.z;
     projectile->Launch(Vector_3D(0, 0, Bullet_Velocity));
 
-    // A FireControl stat outside the table takes its nearest entry.
-    int fire_control = Owner ? Owner->Stats[STAT_FIRE_CONTROL] : 0;
-    fire_control = fire_control < 0                      ? 0
-                   : fire_control >= FIRE_CONTROL_LEVELS ? FIRE_CONTROL_LEVELS - 1
-                                                         : fire_control;
-    uint32_t amount = Damage >> 14;
-    auto scaled = uint32_t(double(amount) * double(Damage_Multipliers[fire_control]));
-    projectile->Damage = (scaled << 14) | (Damage & 0x3fff);
+    projectile->Damage = Fired_Damage();
     if (Owner) Owner->Count_Damage_Dealt(projectile->Damage);
 
     // The square of the range in double precision, kept within the int range.
@@ -288,11 +282,27 @@ void Weapon::Fire(double time_step, const Matrix_4x3& muzzle, Projectile* projec
     projectile->Release();
 }
 
+Packed_Damage Weapon::Fired_Damage() const {
+    // A FireControl stat outside the table takes its nearest entry.
+    int fire_control = Owner ? Owner->Stats[STAT_FIRE_CONTROL] : 0;
+    fire_control = fire_control < 0                      ? 0
+                   : fire_control >= FIRE_CONTROL_LEVELS ? FIRE_CONTROL_LEVELS - 1
+                                                         : fire_control;
+    uint32_t amount = Damage >> 14;
+    auto scaled = uint32_t(double(amount) * double(Damage_Multipliers[fire_control]));
+    return (scaled << 14) | (Damage & 0x3fff);
+}
+
+void Weapon::Choose_Smoke_Table(int table_if_set, int table_otherwise) {
+    const bool set = Weapon_Random() & WEAPON_RANDOM_SMOKE_BIT;
+    Smoke_Table = &Smoke_Texture_Tables[set ? table_if_set : table_otherwise];
+}
+
 void Weapon::Reserved_C(int32_t, int32_t, int32_t, int32_t) {}
 
 void Weapon::Set_Attack_State(uint8_t state) { Attack_State = state; }
 
-void Weapon::Draw_Beam() {}
+void Weapon::Draw_Beam(D3D_View*) {}
 
 void Weapon::Set_Aim_Limits(float pitch_min, float pitch_max, float yaw_min, float yaw_max) {
     if (Joint) Joint->Set_Limits(pitch_min, pitch_max, yaw_min, yaw_max);

@@ -157,11 +157,18 @@ public:
     virtual bool Load_Tokens(Stream_Cursor& cursor);
     virtual void Reserved_C(int32_t a, int32_t b, int32_t c, int32_t d);
     virtual void Set_Attack_State(uint8_t state);
-    virtual void Draw_Beam();
+    // Draws the weapon's beam (nothing in the plain weapon); nothing in these programs calls it.
+    virtual void Draw_Beam(D3D_View* view);
 
     // The muzzle's world matrix, computed once between two clears of Muzzle_Valid: the muzzle
     // frame's matrix up to the root, else the owner's world matrix, else the weapon's own.
     Matrix_4x3 Muzzle_Matrix();
+    // The damage word of what the weapon fires: the amount scaled by the owner's FireControl
+    // multiplier, the weapon's kind bits kept.
+    Packed_Damage Fired_Damage() const;
+    // The muzzle-smoke table: the first given when bit 15 of Weapon_Random is set, else the
+    // second.
+    void Choose_Smoke_Table(int table_if_set, int table_otherwise);
     // Pitch and yaw limits of the aim joint (radians); nothing without a joint.
     void Set_Aim_Limits(float pitch_min, float pitch_max, float yaw_min, float yaw_max);
 

@@ -11,8 +11,6 @@ namespace {
 
 uint32_t Random_State = WEAPON_RANDOM_START;
 
-// The random bit that chooses each gun's smoke table.
-constexpr uint32_t SMOKE_CHOICE_BIT = 0x8000;
 constexpr uint32_t DAMAGE_GUN = 0x20;
 constexpr uint16_t LIGHT_GUN_SMOKE_COUNT = 4;
 constexpr uint16_t HEAVY_GUN_SMOKE_COUNT = 7;
@@ -46,8 +44,7 @@ Weapon* Make_Hand(const Weapon_Source& source, Unit* unit) {
 void Set_Gun_Smoke(Weapon& weapon, uint16_t count, int table_if_set, int table_otherwise) {
     weapon.Damage |= DAMAGE_GUN;
     weapon.Smoke_Count = count;
-    bool set = Weapon_Random() & SMOKE_CHOICE_BIT;
-    weapon.Smoke_Table = &Smoke_Texture_Tables[set ? table_if_set : table_otherwise];
+    weapon.Choose_Smoke_Table(table_if_set, table_otherwise);
 }
 
 void Set_Machine_Gun_Smoke(Weapon& weapon, uint16_t count) {
@@ -59,7 +56,10 @@ void Set_Machine_Gun_Smoke(Weapon& weapon, uint16_t count) {
 void Settings_None(Weapon&) {}
 void Settings_Auto_Canon(Weapon& weapon) { Set_Gun_Smoke(weapon, LIGHT_GUN_SMOKE_COUNT, 2, 3); }
 void Settings_Light_Gun(Weapon& weapon) { Set_Machine_Gun_Smoke(weapon, LIGHT_GUN_SMOKE_COUNT); }
-void Settings_Heavy_Gun(Weapon& weapon) { Set_Machine_Gun_Smoke(weapon, HEAVY_GUN_SMOKE_COUNT); }
+void Settings_Heavy_Gun(Weapon& weapon) {
+    Set_Machine_Gun_Smoke(weapon, HEAVY_GUN_SMOKE_COUNT);
+    static_cast<HeavyMachineGun&>(weapon).Set_Up_Barrel();
+}
 void Settings_Guided_Mortar(Weapon& weapon) { weapon.Reticle = RETICLE_LOCK_B; }
 
 struct Weapon_Class {

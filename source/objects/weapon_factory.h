@@ -33,5 +33,7 @@ const char* Weapon_Class_Code(Keyword_Token token);
 // per call, answering the new state; callers use its low 16 bits. It starts at 0xACDC3494.
 uint32_t Weapon_Random();
 constexpr uint32_t WEAPON_RANDOM_START = 0xACDC3494u;
+// The bit of a Weapon_Random value that chooses a gun's muzzle-smoke table.
+constexpr uint32_t WEAPON_RANDOM_SMOKE_BIT = 0x8000u;
 // The state, for tests that replay a sequence.
 void Set_Weapon_Random_State(uint32_t state);
