@@ -16,19 +16,6 @@
 
 namespace {
 
-// A body with a barrel frame ("zrt") that carries the muzzle ("POF") 3 units ahead of it.
-const char* const Barrel_Model =
-    "xof 0302txt 0032\n"
-    "Frame Body {\n"
-    " Mesh body_mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }\n"
-    " Frame gun_zrt {\n"
-    "  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,5,1;; }\n"
-    "  Mesh barrel_mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n"
-    "  Frame flash_POF { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,3,1;; } }\n"
-    " }\n"
-    " Frame Sight { }\n"
-    "}\n";
-
 // Counts the updates and moves that reach it.
 struct Counting_Frame : Hierarchy_Object {
     Counting_Frame() : Hierarchy_Object("after") {}
@@ -41,7 +28,7 @@ class Gun_Test : public objects_test::Weapon_Test {
 protected:
     void SetUp() override {
         Weapon_Test::SetUp();
-        dir.write("hmg.x", Barrel_Model);
+        dir.write("hmg.x", objects_test::Barrel_Model);
     }
     template <class Gun>
     Gun* Make(const std::string& header, const char* model = "gun.x") {

@@ -32,6 +32,19 @@ inline const char* const Gun_Model =
     " }\n"
     "}\n";
 
+// A body with a barrel frame ("zrt") that carries the muzzle ("POF") 3 units ahead of it.
+inline const char* const Barrel_Model =
+    "xof 0302txt 0032\n"
+    "Frame Body {\n"
+    " Mesh body_mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }\n"
+    " Frame gun_zrt {\n"
+    "  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,5,1;; }\n"
+    "  Mesh barrel_mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n"
+    "  Frame flash_POF { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,3,1;; } }\n"
+    " }\n"
+    " Frame Sight { }\n"
+    "}\n";
+
 class Weapon_Test : public test_support::Object_Pools_Test {
 protected:
     void SetUp() override {
