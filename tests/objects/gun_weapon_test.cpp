@@ -16,14 +16,6 @@
 
 namespace {
 
-// Counts the updates and moves that reach it.
-struct Counting_Frame : Hierarchy_Object {
-    Counting_Frame() : Hierarchy_Object("after") {}
-    void Update(double) override { ++Updates; }
-    void Move(double) override { ++Moves; }
-    int Updates = 0, Moves = 0;
-};
-
 class Gun_Test : public objects_test::Weapon_Test {
 protected:
     void SetUp() override {
@@ -182,7 +174,7 @@ TEST_F(Gun_Test, The_Barrel_Spins_Up_At_7200_And_Down_At_300_Degrees_Per_Second_
 TEST_F(Gun_Test, Without_A_Trigger_The_Heavy_Gun_Still_Updates_The_Frames_After_It) {
     auto* gun = Make<HeavyMachineGun>("NextBurst 1.0 Burst 1 Next_Round_Time 0", "hmg.x");
     gun->Set_Up_Barrel();
-    auto* after = new Counting_Frame();
+    auto* after = new objects_test::Counting_Frame();
     gun->Next_Sibling = after;
     gun->Burst_Pause = 1;
     gun->Update(0.5);

@@ -18,13 +18,6 @@
 
 namespace {
 
-struct Counting_Frame : Hierarchy_Object {
-    Counting_Frame() : Hierarchy_Object("after") {}
-    void Update(double) override { ++Updates; }
-    void Move(double) override { ++Moves; }
-    int Updates = 0, Moves = 0;
-};
-
 class Melee_Test : public objects_test::Weapon_Test {
 protected:
     void SetUp() override {
@@ -177,7 +170,7 @@ TEST_F(Melee_Test, A_Blade_Of_The_Users_Unit_Starts_Its_Ready_Sound_On_Selection
 TEST_F(Melee_Test, The_Frames_After_A_Melee_Weapon_Are_Updated_And_Moved) {
     dir.write("s.wpn", "Header { }");
     auto* sword = new Sword("s.wpn", owner, nullptr, objects.c_str());
-    auto* after = new Counting_Frame();
+    auto* after = new objects_test::Counting_Frame();
     sword->Next_Sibling = after;
     sword->Update(0.05);
     sword->Move(0.05);

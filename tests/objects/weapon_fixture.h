@@ -45,6 +45,14 @@ inline const char* const Barrel_Model =
     " Frame Sight { }\n"
     "}\n";
 
+// Counts the updates and moves that reach it.
+struct Counting_Frame : Hierarchy_Object {
+    Counting_Frame() : Hierarchy_Object("after") {}
+    void Update(double) override { ++Updates; }
+    void Move(double) override { ++Moves; }
+    int Updates = 0, Moves = 0;
+};
+
 class Weapon_Test : public test_support::Object_Pools_Test {
 protected:
     void SetUp() override {
