@@ -1,5 +1,6 @@
 #include "Landshaper/landshaper_resources.h"
 
+#include "Landshaper/brush_tool_resources.h"
 #include "Landshaper/editor_messages.h"
 #include "Landshaper/object_view.h"
 #include "Landshaper/terrain_view.h"
@@ -158,6 +159,7 @@ void Register_Landshaper_Resources() {
     Register_Menu_Template(Terrain_Menu);
     Register_Menu_Template(Object_Menu);
     Register_Dialog_Template(Select_Texture_Template);
+    Register_Brush_Tool_Resources();
 }
 
 void Register_Status_Popup_Template() {

@@ -82,9 +82,7 @@ void Place_Viewed_Object() {
     Main_Terrain_View->Drop_Object(unit);
     Selected_Object = unit;  // the creation reference passes to the selection
     Selected_Object_Matrix = unit->Matrix;
-    // Entry point: the modeless "Place Object" dialog (131) opens here on the main window and
-    // sets Modeless_Dialog_Open while it is open. Until it is built the object is placed and
-    // stays selected without it.
+    Open_Place_Object_Dialog(Main_Terrain_View->Window);
 }
 
 void Apply_Texture_Brush(int mode) {
@@ -99,6 +97,11 @@ void Change_Level_At_Brush(bool raise) {
 }
 
 }  // namespace
+
+// Entry point: the modeless "Place Object" dialog (131) opens here on the owner and sets
+// Modeless_Dialog_Open while it is open. Until it is built the object is placed or picked and
+// stays selected without it.
+void Open_Place_Object_Dialog(HWND) {}
 
 void Release_Selected_Object() {
     if (Selected_Object) Selected_Object->Release();

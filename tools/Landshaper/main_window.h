@@ -32,5 +32,8 @@ LRESULT TerrainWin_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 void On_Key_Down(HWND window, UINT message, WPARAM key, LPARAM flags);
 void On_Key_Up(HWND window, UINT message, WPARAM key, LPARAM flags);
 
+// Opens the modeless "Place Object" dialog for Selected_Object on the owner (F8 and the Select
+// brush's pick and edit).
+void Open_Place_Object_Dialog(HWND owner);
 // Releases the selected object, if any.
 void Release_Selected_Object();

@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "Landshaper/cluster_flag.h"
+#include "Landshaper/cluster_selection_brush.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/object_placement_brush.h"
 #include "Landshaper/object_view.h"
+#include "Landshaper/select_brush.h"
+#include "objects/unit.h"
 #include "aisystem/script.h"
 #include "aisystem/script_manager.h"
 #include "objects/fountain_system.h"
@@ -106,9 +110,7 @@ int Terrain_View::Create() {
     Append_With_Reference(Draw_List, View_Terrain);
     View_Terrain->Create_Zone(false);
     Cluster_Flags = new Linked_List;
-    for (const Brush_Slot_Spec& spec : Brush_Slot_Specs)
-        Brushes[spec.type] = new Brush(spec.model, View_Terrain, BRUSH_START_SIZE, BRUSH_START_SIZE,
-                                       spec.value, spec.draw_cursor_mesh);
+    for (const Brush_Slot_Spec& spec : Brush_Slot_Specs) Brushes[spec.type] = Make_Brush(spec);
     Current_Brush = Brushes[BRUSH_ELEVATOR];
     Current_Brush->Add_Ref();
     Append_With_Reference(Draw_List, Current_Brush);
@@ -193,6 +195,22 @@ Brush* Terrain_View::Brush_Of_Type(int type) const {
     return type < 0 || type >= BRUSH_TYPE_COUNT ? nullptr : Brushes[type];
 }
 
+Brush* Terrain_View::Make_Brush(const Brush_Slot_Spec& spec) {
+    const int32_t size = BRUSH_START_SIZE;
+    switch (spec.type) {
+    case BRUSH_SELECT: return new ::Select_Brush(spec.model, View_Terrain, size, size, spec.value);
+    case BRUSH_CLUSTER_SELECTION:
+        return new Cluster_Selection_Brush(spec.model, View_Terrain, size, size, spec.value,
+                                           Cluster_Flags);
+    case BRUSH_OBJECT_PLACEMENT:
+        return new Object_Placement_Brush(spec.model, View_Terrain, size, size, spec.value,
+                                          Cluster_Flags, Draw_List, World_Object_List,
+                                          Placed_Object_List);
+    default:
+        return new Brush(spec.model, View_Terrain, size, size, spec.value, spec.draw_cursor_mesh);
+    }
+}
+
 void Terrain_View::Select_Brush(int type) {
     const Matrix_4x3& from = Current_Brush->Matrix;
     double x = from.m[3][0], y = from.m[3][1], z = from.m[3][2];
@@ -201,6 +219,14 @@ void Terrain_View::Select_Brush(int type) {
     Brush* chosen = Current_Brush;  // the reference Current_Brush held passes on
     Brush* slot = Brush_Of_Type(type);
     bool shown_object = Main_Object_View && Main_Object_View->Viewed_Object;
+    if (slot && type == BRUSH_OBJECT_PLACEMENT && shown_object) {
+        if (auto* placement = dynamic_cast<Object_Placement_Brush*>(slot)) {
+            if (auto* prototype = dynamic_cast<Unit*>(Main_Object_View->Viewed_Object)) {
+                prototype->Add_Ref();
+                placement->Set_Object(prototype);
+            }
+        }
+    }
     if (slot && (type != BRUSH_OBJECT_PLACEMENT || shown_object)) {
         chosen->Release();
         chosen = slot;

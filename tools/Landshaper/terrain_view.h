@@ -145,6 +145,8 @@ public:
     Script* Mission_Library = nullptr;          // one reference, or null; never run
 
 private:
+    // The brush of the slot's type, made on the view's terrain and lists.
+    Brush* Make_Brush(const Brush_Slot_Spec& spec);
     // The level change under the brush, then the stitch codes and the whole terrain refreshed.
     void Change_Level_At_Brush(bool raise);
 };

@@ -1,0 +1,101 @@
+#include "Landshaper/brush_tool_resources.h"
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+Control_Template Label(const char* text) { return {Control_Kind::Static_Text, IDC_STATIC, text}; }
+Control_Template Button(int id, const char* text, UINT style = 0) {
+    return {Control_Kind::Push_Button, id, text, style};
+}
+Control_Template Edit(int id) { return {Control_Kind::Edit, id, ""}; }
+Control_Template Combo(int id) { return {Control_Kind::Combo_Box, id, ""}; }
+Control_Template Group(const char* text) { return {Control_Kind::Group_Box, IDC_STATIC, text}; }
+
+const Control_Template OK_BUTTON = Button(IDOK, "OK", CTL_DEFAULT_BUTTON);
+const Control_Template CANCEL_BUTTON = Button(IDCANCEL, "Cancel");
+
+const Dialog_Template Objects_Per_Meter_Template = {
+    IDD_OBJECTS_PER_METER,
+    "Objects per Meters Squared",
+    {Edit(IDC_PLACEMENT_DENSITY), OK_BUTTON, CANCEL_BUTTON},
+};
+
+const Dialog_Template Path_List_Template = {
+    IDD_PATH_LIST,
+    "Path List",
+    {
+        Edit(IDC_PATH_NAME),
+        {Control_Kind::List_Box, IDC_PATH_LIST, ""},
+        Button(IDC_PATH_NEW, "New"),
+        Button(IDC_PATH_DELETE, "Delete"),
+        Button(IDC_PATH_COPY, "Copy"),
+        OK_BUTTON,
+        CANCEL_BUTTON,
+    },
+};
+
+const Dialog_Template Path_Template = {
+    IDD_PATH,
+    "Path",
+    {
+        Combo(IDC_PATH_CURVE_TYPE),
+        Button(IDC_PATH_BUILD, "Build Path"),
+        Combo(IDC_PATH_UNUSED_COMBO),
+        Button(IDC_PATH_RECOMPUTE, "Recompute Path"),
+        Button(IDC_PATH_CLOSE, "Close"),
+        OK_BUTTON,
+        CANCEL_BUTTON,
+    },
+};
+
+const Dialog_Template Path_Animation_Template = {
+    IDD_PATH_ANIMATION,
+    "Path Animation",
+    {
+        Label("Paths :"),
+        Combo(IDC_ANIMATION_PATHS),
+        Label("Objects :"),
+        Edit(IDC_ANIMATION_OBJECT),
+        Button(IDC_ANIMATION_BROWSE, "Browse"),
+        Label("Path Animations :"),
+        Combo(IDC_ANIMATION_LIST),
+        OK_BUTTON,
+        CANCEL_BUTTON,
+    },
+};
+
+const Dialog_Template Path_Animation_Frames_Template = {
+    IDD_PATH_ANIMATION_FRAMES,
+    "Path Animation",
+    {
+        Group("ANIM-OBJECT-PATH"),
+        Edit(IDC_FRAMES_UNUSED_EDIT),
+        Edit(IDC_FRAMES_OBJECT),
+        Edit(IDC_FRAMES_PATH),
+        Group("TIME STEP"),
+        Edit(IDC_FRAMES_TIME),
+        Button(IDC_FRAMES_STEP_BACK, "<<"),
+        Button(IDC_FRAMES_STEP_ON, ">>"),
+        Label("Increment:"),
+        Edit(IDC_FRAMES_INCREMENT),
+        Group("FRAME"),
+        Edit(IDC_FRAMES_KEY),
+        Button(IDC_FRAMES_KEY_BACK, "<<"),
+        Button(IDC_FRAMES_KEY_ON, ">>"),
+        Button(IDC_FRAMES_INSERT, "Insert"),
+        Button(IDC_FRAMES_SAVE, "Save"),
+        OK_BUTTON,
+        CANCEL_BUTTON,
+    },
+};
+
+}  // namespace
+
+void Register_Brush_Tool_Resources() {
+    for (const Dialog_Template* dialog :
+         {&Objects_Per_Meter_Template, &Path_List_Template, &Path_Template,
+          &Path_Animation_Template, &Path_Animation_Frames_Template})
+        Register_Dialog_Template(*dialog);
+}
