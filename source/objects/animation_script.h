@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/animation_script_file.h"
+#include "util/animation_script_file.h"
 #include "objects/state_machine.h"
 #include "render/animation_file.h"
 #include "util/ref.h"

@@ -68,10 +68,16 @@ bool Read_Binary_Keys(Stream_Cursor& cursor, Animation_Keys& keys) {
     for (;;) {
         int32_t type = Read_Int(cursor);
         int32_t count = Read_Int(cursor);
-        size_t key_bytes = type == ANIMATION_KEY_ROTATION ? 20 : 16;
-        if (!cursor.Ok() || type < ANIMATION_KEY_ROTATION || type > ANIMATION_KEY_POSITION ||
-            count < 0 || static_cast<size_t>(count) > cursor.Remaining() / key_bytes)
+        int values = X_Key_Value_Count(type);
+        size_t key_bytes = 4 + 4 * static_cast<size_t>(values);
+        if (!cursor.Ok() || values == 0 || count < 0 ||
+            static_cast<size_t>(count) > cursor.Remaining() / key_bytes)
             return false;
+        if (type == ANIMATION_KEY_MATRIX) {
+            cursor.Skip(static_cast<size_t>(count) * key_bytes);
+            if (Read_Int(cursor) != ANIMATION_MARK_KEY_BLOCK) break;
+            continue;
+        }
         for (int32_t i = 0; i < count; ++i) {
             int32_t frame = Read_Int(cursor);
             float a = Read_Float(cursor), b = Read_Float(cursor), c = Read_Float(cursor);
@@ -247,8 +253,8 @@ int Read_Animation_Binary(const uint8_t* data, size_t size, std::vector<Track_No
 int Read_Animation_Text(const char* text, size_t size, std::vector<Track_Node*>& lists) {
     if (!Is_X_Text_Header(text, size)) return 0;
     Text_File file(text, size);
-    file.Set_Read_Position(text +
-                           (size < 16 ? size : 16));  // a header cut short holds nothing more
+    // A header cut short holds nothing more.
+    file.Set_Read_Position(text + (size < X_HEADER_SIZE ? size : X_HEADER_SIZE));
     return X_Animation_Reader(file).Read(lists);
 }
 

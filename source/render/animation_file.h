@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 #include "render/animation_track.h"
+#include "util/x_keywords.h"
 
 // One node of a set's track list: one reference to its track.
 struct Track_Node {
@@ -24,9 +25,11 @@ int Read_Animation_Binary(const uint8_t* data, size_t size, std::vector<Track_No
 // Releases each node's track and frees the nodes.
 void Release_List(Track_Node* first);
 
-// Binary form: key block types and the markers between animations and blocks.
-constexpr int32_t ANIMATION_KEY_ROTATION = 0;
-constexpr int32_t ANIMATION_KEY_SCALE = 1;
-constexpr int32_t ANIMATION_KEY_POSITION = 2;
-constexpr int32_t ANIMATION_MARK_ANIMATION = 13;
-constexpr int32_t ANIMATION_MARK_KEY_BLOCK = 14;
+// Binary form: key block types and the markers between animations and blocks, those of the .x
+// text it is compiled from. Matrix keys are read and passed over, as in the text form.
+constexpr int32_t ANIMATION_KEY_ROTATION = X_KEY_ROTATION;
+constexpr int32_t ANIMATION_KEY_SCALE = X_KEY_SCALE;
+constexpr int32_t ANIMATION_KEY_POSITION = X_KEY_POSITION;
+constexpr int32_t ANIMATION_KEY_MATRIX = X_KEY_MATRIX;
+constexpr int32_t ANIMATION_MARK_ANIMATION = X_TOKEN_ANIMATION;
+constexpr int32_t ANIMATION_MARK_KEY_BLOCK = X_TOKEN_ANIMATION_KEY;

@@ -10,7 +10,7 @@
 #include "platform/data_files.h"
 #include "platform/number_parse.h"
 #include "render/material.h"
-#include "render/x_keywords.h"
+#include "util/x_keywords.h"
 #include "util/text_file.h"
 
 namespace {
@@ -40,17 +40,6 @@ struct X_Damaged {};
 bool Has_X_Extension(const char* name) {
     const char* dot = std::strrchr(name, '.');
     return dot && (dot[1] == 'x' || dot[1] == 'X') && dot[2] == 0;
-}
-
-// Lower-cased bytes [from, from + 8) of the text (fewer at its end) contain what.
-bool Header_Part_Contains(const char* text, size_t size, size_t from, const char* what) {
-    char part[9] = {};
-    for (size_t i = 0; i < 8 && from + i < size; ++i) {
-        char c = text[from + i];
-        part[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        if (!part[i]) part[i] = ' ';  // a NUL byte ends nothing here
-    }
-    return std::strstr(part, what) != nullptr;
 }
 
 class X_Reader {
@@ -563,33 +552,10 @@ void X_Reader::Read_Material_List(Mesh& mesh) {
 
 }  // namespace
 
-Keyword_Token Next_X_Token(Text_File& file) {
-    const char* start = file.Read_Position();
-    Keyword_Token token = X_Keyword_Table().Next_Token(file);
-    if (token != X_TOKEN_OPEN) return token;
-    // 0 is both "{" and the end of the file. A brace read as a token starts a word: it is the
-    // first character scanned or follows white space; otherwise the scan ran to the end.
-    const char* p = file.Read_Position();
-    if (p != start && p[-1] == '{' &&
-        (p - 1 == start || Is_Text_Space(static_cast<unsigned char>(p[-2]))))
-        return X_TOKEN_OPEN;
-    return X_TOKEN_END;
-}
-
-bool Is_X_Text_Header(const char* text, size_t size) {
-    return Header_Part_Contains(text, size, 0, "xof 0302") &&
-           Header_Part_Contains(text, size, 8, "txt");
-}
-
-const Keyword_Table& X_Keyword_Table() {
-    static const Keyword_Table table(X_Keywords);
-    return table;
-}
-
 Model_Node* Read_X_Text(const char* text, size_t size, const char* file_name) {
     if (!Is_X_Text_Header(text, size)) return nullptr;
     Text_File file(text, size);
-    file.Set_Read_Position(text + (size < 16 ? size : 16));
+    file.Set_Read_Position(text + (size < X_HEADER_SIZE ? size : X_HEADER_SIZE));
     X_Reader reader(file, file_name);
     try {
         return reader.Read();

@@ -6,21 +6,7 @@
 #include <cstddef>
 
 #include "render/model_node.h"
-#include "render/x_keywords.h"
-#include "util/keyword_table.h"
-#include "util/text_file.h"
-
-// The one keyword table over X_Keywords, shared with the .x animation reader.
-const Keyword_Table& X_Keyword_Table();
-
-// What Next_X_Token answers at the end of the file (the table itself uses 0 for "{").
-constexpr Keyword_Token X_TOKEN_END = -1;
-
-// The next keyword of the .x table in file, with the end of the file told apart from "{".
-Keyword_Token Next_X_Token(Text_File& file);
-
-// The first 16 bytes are "xof 0302" and a format field holding "txt" (both ignoring case).
-bool Is_X_Text_Header(const char* text, size_t size);
+#include "util/x_keywords.h"
 
 // Limits of one mesh.
 constexpr int X_MAX_VERTICES = 4096;

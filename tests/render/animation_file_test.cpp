@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "util/crc32.h"
 #include "util/fileio.h"
+#include "util/stream_cursor.h"
 #include "util/token_stream.h"
 
 namespace {
@@ -163,6 +165,45 @@ TEST(Animation_File, BinaryFormReadsFromABuiltFixture) {
     EXPECT_DOUBLE_EQ(tracks[0]->Position_Keys[1].Position.z, 6.0);
     EXPECT_STREQ(tracks[1]->Name, "Arms");
     EXPECT_EQ(tracks[1]->Position_Count, 1);
+}
+
+TEST(Animation_File, BinaryMatrixKeysArePassedOverAsInTheText) {
+    // A matrix group (type 4: a time and 16 values per key) between two position groups.
+    Token_Stream out;
+    size_t mark = out.Begin_Checked_Block();
+    out.Write_Int(1);
+    out.Write_Int(ANIMATION_MARK_ANIMATION);
+    out.Write_String("Hull");
+    out.Write_Int(ANIMATION_MARK_KEY_BLOCK);
+    out.Write_Int(ANIMATION_KEY_POSITION);
+    out.Write_Int(1);
+    out.Write_Int(0), out.Write_Float(1), out.Write_Float(2), out.Write_Float(3);
+    out.Write_Int(ANIMATION_MARK_KEY_BLOCK);
+    out.Write_Int(ANIMATION_KEY_MATRIX);
+    out.Write_Int(2);
+    for (int key = 0; key < 2; ++key) {
+        out.Write_Int(key * 10);
+        for (int v = 0; v < 16; ++v) out.Write_Float(v % 5 == 0 ? 1.0f : 0.0f);
+    }
+    out.Write_Int(ANIMATION_MARK_KEY_BLOCK);
+    out.Write_Int(ANIMATION_KEY_POSITION);
+    out.Write_Int(1);
+    out.Write_Int(20), out.Write_Float(4), out.Write_Float(5), out.Write_Float(6);
+    out.Write_Int(TOKEN_CLOSE_BLOCK);
+    out.Write_Int(TOKEN_CLOSE_BLOCK);
+    out.End_Checked_Block(mark);
+    Lists lists;
+    ASSERT_EQ(Read_Animation_Binary(out.Bytes().data(), out.Size(), lists.Sets), 1);
+    std::vector<Animation_Track*> tracks = Tracks(lists.Sets[0]);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0]->Position_Count, 2);
+    EXPECT_EQ(tracks[0]->Rotation_Count, 0);
+    // Cut inside the matrix keys, the file is refused whole.
+    std::vector<uint8_t> cut(out.Bytes().begin(), out.Bytes().begin() + 80);
+    Store_Uint(cut.data() + 4, static_cast<uint32_t>(cut.size() - 4));
+    Store_Uint(cut.data(), Compute_CRC32(cut.data() + 4, cut.size() - 4));
+    Lists none;
+    EXPECT_EQ(Read_Animation_Binary(cut.data(), cut.size(), none.Sets), 0);
 }
 
 TEST(Animation_File, BinaryFormRefusesChangedAndLyingBytes) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/animation_script_file.h"
+#include "util/animation_script_file.h"
 #include "util/keyword_table.h"
 #include "util/keyword_tables.h"
 

@@ -1,4 +1,4 @@
-#include "objects/animation_script_file.h"
+#include "util/animation_script_file.h"
 
 #include <cstring>
 #include <strings.h>

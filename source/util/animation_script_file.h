@@ -1,7 +1,8 @@
 // The content of an animation script file, as either of its two forms gives it: the text that
 // designers write and the compiled "ecy" form that the binary world exporter writes. Each form
 // has one reader here; both fill the same record, so a script compiled from its text reads
-// back equal to the text. Animation_Script builds its state machine from this record.
+// back equal to the text. Animation_Script (game objects) builds its state machine from this
+// record, and the exporter writes the compiled form from the record the text reader fills.
 //
 // The text form is read by words. Its sections, in order (the keywords are those of
 // Animation_Script_Keywords; the reader counts keywords and does not check which it meets):

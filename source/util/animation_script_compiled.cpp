@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "objects/animation_script_file.h"
+#include "util/animation_script_file.h"
 #include "util/stream_cursor.h"
 #include "util/token_stream.h"
 
