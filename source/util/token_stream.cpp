@@ -61,6 +61,14 @@ void Token_Stream::Write_String(const char* text) {
     Write_Bytes(text, std::strlen(text) + 1);
 }
 
+size_t Token_Stream::Reserve_Word() {
+    size_t mark = Data.size();
+    Write_Int(0);
+    return mark;
+}
+
+void Token_Stream::Fill_Word(size_t mark, int32_t value) { Store_Int(Data.data() + mark, value); }
+
 size_t Token_Stream::Begin_Checked_Block() {
     size_t mark = Data.size();
     Write_Int(0);  // CRC, filled in at the end

@@ -42,6 +42,11 @@ public:
     void Write_String(const char* text);
     void Write_Bytes(const void* data, size_t size);
 
+    // A count written before what it counts: Reserve_Word writes 0 and answers its mark, and
+    // Fill_Word stores the value there once it is known.
+    size_t Reserve_Word();
+    void Fill_Word(size_t mark, int32_t value);
+
     // Opens a checked block: writes the CRC and length words to be filled in, and answers the
     // mark that End_Checked_Block needs.
     size_t Begin_Checked_Block();

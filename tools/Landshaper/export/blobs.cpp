@@ -9,9 +9,15 @@
 
 namespace {
 
-bool Save_Side_File(const std::string& side_name, const std::vector<uint8_t>& data) {
-    std::string path = Data_File_Target(Export_Objects_Dir.c_str(), side_name.c_str());
-    return !path.empty() && Write_File_Safely(path, data.data(), data.size());
+// A side file is never written over the file it was compiled from: a script or animation that
+// is named in its compiled form already ("mech.ecy", "walk.xb") keeps its bytes, which the game
+// then reads.
+bool Save_Side_File(const char* source_name, const std::string& side_name,
+                    const std::vector<uint8_t>& data) {
+    const char* directory = Export_Objects_Dir.c_str();
+    std::string path = Data_File_Target(directory, side_name.c_str());
+    if (path.empty() || path == Find_Data_File(directory, source_name)) return false;
+    return Write_File_Safely(path, data.data(), data.size());
 }
 
 }  // namespace
@@ -31,9 +37,11 @@ Numbered_Blob::Numbered_Blob(Export_Run& run, const char* name, Compiler compile
 }
 
 bool Animation_Script_Blob::Save_Side_File() const {
-    return ::Save_Side_File(Replace_Ending(Name ? Name : "", 3, "ECY"), Data);
+    const char* name = Name ? Name : "";
+    return ::Save_Side_File(name, Replace_Ending(name, 3, "ECY"), Data);
 }
 
 bool X_Animation_Blob::Save_Side_File() const {
-    return ::Save_Side_File(Replace_Ending(Name ? Name : "", 1, "B"), Data);
+    const char* name = Name ? Name : "";
+    return ::Save_Side_File(name, Replace_Ending(name, 1, "B"), Data);
 }

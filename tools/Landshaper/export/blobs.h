@@ -62,13 +62,17 @@ public:
         : Numbered_Blob(run, name, &Compile, CAPACITY) {}
     ~Animation_Script_Blob() override = default;
 
+    // Compiles the script name from the objects directory into out (animation_script_compiler.h)
+    // and, through the run's cache, the .x animation it names, whose side file is written at
+    // once. Answers the bytes written, 0 when the script cannot be opened.
     static size_t Compile(Export_Run& run, const char* name, Token_Stream& out);
     // Writes Data to the objects directory as the name with its last three characters "ECY";
-    // false when the file cannot be written.
+    // false when the file cannot be written or would be the script's own file.
     bool Save_Side_File() const;
 };
 
-// The animation sets of a text .x file compiled into its B side file.
+// The animation sets of a text .x file compiled into its B side file. Data holds what was
+// compiled; the capacity is the most the game's reader takes.
 class X_Animation_Blob : public Numbered_Blob {
 public:
     static constexpr size_t CAPACITY = 30000000;
@@ -76,8 +80,10 @@ public:
         : Numbered_Blob(run, name, &Compile, CAPACITY) {}
     ~X_Animation_Blob() override = default;
 
+    // Compiles the .x file name from the objects directory into out (x_animation_compiler.h);
+    // answers the bytes written, 0 when it cannot be opened or is no text .x file.
     static size_t Compile(Export_Run& run, const char* name, Token_Stream& out);
     // Writes Data to the objects directory as the name with its last character "B"; false when
-    // the file cannot be written.
+    // the file cannot be written or would be the animation's own file.
     bool Save_Side_File() const;
 };

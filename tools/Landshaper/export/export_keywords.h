@@ -7,3 +7,7 @@
 const Keyword_Table& Export_Weapon_Keywords();
 const Keyword_Table& Export_Object_Keywords();
 const Keyword_Table& Export_World_Keywords();
+const Keyword_Table& Export_Path_Keywords();
+const Keyword_Table& Export_Surface_Keywords();
+const Keyword_Table& Export_Fountain_System_Keywords();
+const Keyword_Table& Export_Fountain_Keywords();

@@ -73,6 +73,22 @@ size_t Read_Int(Text_File& file, Token_Stream& out) { return Scan_Int(file, "%i"
 size_t Read_Int_After_Equals(Text_File& file, Token_Stream& out) {
     return Scan_Int(file, " = %i", out);
 }
+size_t Read_Float_Triple(Text_File& file, Token_Stream& out) {
+    float values[3] = {};
+    file.Scan("%f,%f,%f", &values[0], &values[1], &values[2]);
+    for (float value : values) out.Write_Float(value);
+    return sizeof values;
+}
+
+size_t Read_Colour_Value(Text_File& file, Token_Stream& out) {
+    std::string text = Keyword_Table::Read_Value(file);
+    int colour[3] = {};
+    Text_File value(text.data(), text.size());
+    value.Scan("%i,%i,%i\n", &colour[0], &colour[1], &colour[2]);
+    for (int channel : colour) out.Write_Int(channel);
+    return sizeof colour;
+}
+
 size_t Read_Hex(Text_File& file, Token_Stream& out) { return Scan_Hex(file, "%x", out); }
 size_t Read_Hex_After_Equals(Text_File& file, Token_Stream& out) {
     return Scan_Hex(file, " = %x", out);

@@ -26,6 +26,10 @@ size_t Read_Float_After_Equals(Text_File& file, Token_Stream& out);
 // "%i" and " = %i", written as an int32.
 size_t Read_Int(Text_File& file, Token_Stream& out);
 size_t Read_Int_After_Equals(Text_File& file, Token_Stream& out);
+// "%f,%f,%f" (a point or three angles), written as three float32.
+size_t Read_Float_Triple(Text_File& file, Token_Stream& out);
+// A colour "R,G,B" read with Keyword_Table::Read_Value, written as three int32.
+size_t Read_Colour_Value(Text_File& file, Token_Stream& out);
 // "%x" and " = %x", written as an int32.
 size_t Read_Hex(Text_File& file, Token_Stream& out);
 size_t Read_Hex_After_Equals(Text_File& file, Token_Stream& out);

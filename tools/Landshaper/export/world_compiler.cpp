@@ -1,11 +1,22 @@
 // The world compiler: the sections of a text world file in the order of the text, ended by the
-// word 0. Compiled so far: "Mission_Description:" and the placed-object records (User_Header,
-// Object_Header); the world's other sections are passed over.
+// word 0. "first" is the token read after a section's keyword (normally 2), written as it is;
+// CRC and length are the checked-block framing of util/token_stream.h.
 //
 //   Mission_Description:  24, the values alone (name; description file and 65 zero bytes;
 //                         type), 1; no CRC, no length
+//   World_Status (28)     28, CRC, length, first, fog, clipping and light entries, 1
+//   Water_File (49)       49, CRC, length, first, water entries and texture, 1
+//   Sky_File (50)         50, CRC, length, first, texture and geometry (".m"), 1
+//   Terrain_File (51)     51, the file name
+//   Scripting (54)        54, CRC, length, first, project, library and script names, 1
 //   User_Header (58), Object_Header (59)
 //                         the token, -1, -1, then CRC, length, first, the entries, 1
+//   Path (203), Surfaces (210), FountainSystem (298)
+//                         the token and its record (world_sections.h)
+//   Team_Config (223)     223, 223, every token of the block up to its 1
+//   UserMessageFile (343) 343, the file name
+//
+// Every other top-level keyword is passed over.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +26,7 @@
 #include "Landshaper/export/export_run.h"
 #include "Landshaper/export/value_readers.h"
 #include "Landshaper/export/world_blob.h"
+#include "Landshaper/export/world_sections.h"
 #include "platform/format.h"
 #include "platform/ui/message_box.h"
 #include "util/text_file.h"
@@ -24,10 +36,6 @@ namespace {
 
 // The bytes kept after the mission's description file name for the game to fill in.
 constexpr size_t MISSION_DESCRIPTION_RESERVED = 65;
-
-bool Is_Player_Object_Type(Keyword_Token type) {
-    return type == WORLD_TOKEN_BIPEDED_OBJECT || type == WORLD_TOKEN_FRAME_OBJECT;
-}
 
 struct World_Compile {
     Export_Run& Run;
@@ -61,6 +69,112 @@ struct World_Compile {
         Out.Write_Int(WORLD_TOKEN_CLOSE_BRACE);
     }
 
+    // Fog, clipping and light: float32 for the distances, intensity and light strengths and
+    // direction, int32 for the colour channels and the clipping.
+    void World_Status() {
+        size_t block = Out.Begin_Section(WORLD_TOKEN_WORLD_STATUS);
+        Out.Write_Int(Next());
+        while (Keyword_Token token = Next_In_Section()) {
+            switch (token) {
+            case WORLD_TOKEN_FOG_MIN:
+            case WORLD_TOKEN_FOG_MAX:
+            case WORLD_TOKEN_FOG_INTENSITY:
+            case WORLD_TOKEN_LIGHT_AMBIANT:
+            case WORLD_TOKEN_LIGHT_DIFFUSE:
+            case WORLD_TOKEN_LIGHT_X:
+            case WORLD_TOKEN_LIGHT_Y:
+            case WORLD_TOKEN_LIGHT_Z:
+                Out.Write_Int(token);
+                Read_Float(File, Out);
+                break;
+            case WORLD_TOKEN_FOG_RED:
+            case WORLD_TOKEN_FOG_GREEN:
+            case WORLD_TOKEN_FOG_BLUE:
+            case WORLD_TOKEN_FOG_ALPHA:
+            case WORLD_TOKEN_CLIPPING:
+            case WORLD_TOKEN_LIGHT_RED:
+            case WORLD_TOKEN_LIGHT_GREEN:
+            case WORLD_TOKEN_LIGHT_BLUE:
+                Out.Write_Int(token);
+                Read_Int(File, Out);
+                break;
+            default: break;
+            }
+        }
+        Out.End_Section(block);
+    }
+
+    void Water() {
+        size_t block = Out.Begin_Section(WORLD_TOKEN_WATER_FILE);
+        Out.Write_Int(Next());
+        while (Keyword_Token token = Next_In_Section()) {
+            switch (token) {
+            case WORLD_TOKEN_WATER_LEVEL:
+            case WORLD_TOKEN_WATER_TIDAL_RATE:
+            case WORLD_TOKEN_WATER_ANIM_RATE:
+                Out.Write_Int(token);
+                Read_Float(File, Out);
+                break;
+            case WORLD_TOKEN_WATER_ALPHA:
+                Out.Write_Int(token);
+                Read_Int(File, Out);
+                break;
+            case WORLD_TOKEN_TEXTURE:
+                Out.Write_Int(token);
+                Read_Word_Value(File, Out);
+                break;
+            default: break;
+            }
+        }
+        Out.End_Section(block);
+    }
+
+    void Sky() {
+        size_t block = Out.Begin_Section(WORLD_TOKEN_SKY_FILE);
+        Out.Write_Int(Next());
+        while (Keyword_Token token = Next_In_Section()) {
+            if (token == WORLD_TOKEN_TEXTURE) {
+                Out.Write_Int(token);
+                Read_Word_Value(File, Out);
+            } else if (token == WORLD_TOKEN_GEOMETRY) {
+                Out.Write_Int(token);
+                Read_Mesh_Name(File, Out);
+            }
+        }
+        Out.End_Section(block);
+    }
+
+    // "{ NAME }": the token and the name alone.
+    void Named_File(Keyword_Token section, size_t (*read_value)(Text_File&, Token_Stream&)) {
+        Out.Write_Int(section);
+        Next();  // "{"
+        read_value(File, Out);
+        Next();  // "}"
+    }
+
+    // The project, library and script names, each in a "{ NAME }" block of its own.
+    void Scripting() {
+        size_t block = Out.Begin_Section(WORLD_TOKEN_SCRIPTING);
+        Out.Write_Int(Next());
+        while (Keyword_Token token = Next_In_Section()) {
+            if (token == WORLD_TOKEN_SCRIPT_PROJECT || token == WORLD_TOKEN_SCRIPT_LIBRARY ||
+                token == WORLD_TOKEN_SCRIPT_FILE)
+                Named_File(token, &Read_Keyword_Value);
+        }
+        Out.End_Section(block);
+    }
+
+    // The section token twice, then the block's tokens as they come, its "}" included.
+    void Team_Config() {
+        Out.Write_Int(WORLD_TOKEN_TEAM_CONFIG);
+        Out.Write_Int(WORLD_TOKEN_TEAM_CONFIG);
+        for (;;) {
+            Keyword_Token token = Next();
+            Out.Write_Int(token ? token : WORLD_TOKEN_CLOSE_BRACE);
+            if (token == 0 || token == WORLD_TOKEN_CLOSE_BRACE) return;
+        }
+    }
+
     // A keyword (not checked) and three numbers: "%s%lf;%lf;%lf;".
     void Labelled_Triple() {
         double values[3] = {};
@@ -75,11 +189,8 @@ struct World_Compile {
         Out.Write_Int(Next());
         Keyword_Token type = Next();
         Out.Write_Int(type);
-        Run.Export_Player_Object = Is_Player_Object_Type(type);
         std::string definition = Read_Word(File);
-        Object_Blob* blob = Run.Object_Blob_Cache.Get_Or_Compile(definition.c_str());
-        Out.Write_Int(blob->Id - 1);
-        blob->Release();
+        Out.Write_Int(Object_Definition_Reference(Run, definition, type));
         Out.Write_Int(Next());
         Out.Write_Int(Next());
     }
@@ -171,8 +282,27 @@ size_t Compile_World_Text(Export_Run& run, Text_File& file, Token_Stream& out) {
     while (Keyword_Token token = compile.Next()) {
         switch (token) {
         case WORLD_TOKEN_MISSION_DESCRIPTION: compile.Mission_Description(); break;
+        case WORLD_TOKEN_WORLD_STATUS: compile.World_Status(); break;
+        case WORLD_TOKEN_WATER_FILE: compile.Water(); break;
+        case WORLD_TOKEN_SKY_FILE: compile.Sky(); break;
+        case WORLD_TOKEN_TERRAIN_FILE: compile.Named_File(token, &Read_Word_Value); break;
+        case WORLD_TOKEN_SCRIPTING: compile.Scripting(); break;
         case WORLD_TOKEN_USER_HEADER:
         case WORLD_TOKEN_OBJECT_HEADER: compile.Placed_Object(token); break;
+        case WORLD_TOKEN_PATH:
+            out.Write_Int(token);
+            Compile_Path(file, out);
+            break;
+        case WORLD_TOKEN_SURFACES:
+            out.Write_Int(token);
+            Compile_Surfaces(file, out);
+            break;
+        case WORLD_TOKEN_TEAM_CONFIG: compile.Team_Config(); break;
+        case WORLD_TOKEN_FOUNTAIN_SYSTEM:
+            out.Write_Int(token);
+            Compile_Fountain_System(run, file, out);
+            break;
+        case WORLD_TOKEN_USER_MESSAGE_FILE: compile.Named_File(token, &Read_Keyword_Value); break;
         default: break;
         }
     }
