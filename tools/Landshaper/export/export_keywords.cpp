@@ -1,36 +1,22 @@
 #include "Landshaper/export/export_keywords.h"
 
-const Keyword_Table& Export_Weapon_Keywords() {
-    static const Keyword_Table table(Weapon_Keywords);
+namespace {
+
+// The exporter's own table over the keyword array of one file kind.
+template <const Keyword* Entries>
+const Keyword_Table& Table_Over() {
+    static const Keyword_Table table(Entries);
     return table;
 }
 
-const Keyword_Table& Export_Object_Keywords() {
-    static const Keyword_Table table(Object_Keywords);
-    return table;
-}
+}  // namespace
 
-const Keyword_Table& Export_World_Keywords() {
-    static const Keyword_Table table(World_Keywords);
-    return table;
-}
-
-const Keyword_Table& Export_Path_Keywords() {
-    static const Keyword_Table table(Path_Keywords);
-    return table;
-}
-
-const Keyword_Table& Export_Surface_Keywords() {
-    static const Keyword_Table table(Surface_Keywords);
-    return table;
-}
-
+const Keyword_Table& Export_Weapon_Keywords() { return Table_Over<Weapon_Keywords>(); }
+const Keyword_Table& Export_Object_Keywords() { return Table_Over<Object_Keywords>(); }
+const Keyword_Table& Export_World_Keywords() { return Table_Over<World_Keywords>(); }
+const Keyword_Table& Export_Path_Keywords() { return Table_Over<Path_Keywords>(); }
+const Keyword_Table& Export_Surface_Keywords() { return Table_Over<Surface_Keywords>(); }
 const Keyword_Table& Export_Fountain_System_Keywords() {
-    static const Keyword_Table table(Fountain_System_Keywords);
-    return table;
+    return Table_Over<Fountain_System_Keywords>();
 }
-
-const Keyword_Table& Export_Fountain_Keywords() {
-    static const Keyword_Table table(Fountain_Keywords);
-    return table;
-}
+const Keyword_Table& Export_Fountain_Keywords() { return Table_Over<Fountain_Keywords>(); }

@@ -111,3 +111,18 @@ std::string Replace_Ending(const std::string& text, size_t count, const char* en
     size_t keep = text.size() > count ? text.size() - count : 0;
     return text.substr(0, keep) + ending;
 }
+
+size_t Read_Entries(const Keyword_Table& keywords, Text_File& file, Token_Stream& out,
+                    std::span<const Entry_Reader> readers) {
+    size_t start = out.Size();
+    for (Keyword_Token token;
+         (token = keywords.Next_Token(file)) != 0 && token != TOKEN_CLOSE_BLOCK;) {
+        for (const Entry_Reader& reader : readers) {
+            if (reader.Token != token) continue;
+            out.Write_Int(token);
+            if (reader.Read) reader.Read(file, out);
+            break;
+        }
+    }
+    return out.Size() - start;
+}

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+
+#include "util/keyword_table.h"
 
 class Text_File;
 class Token_Stream;
@@ -44,3 +47,16 @@ size_t Read_Mesh_Name(Text_File& file, Token_Stream& out);
 // The text with its last count characters replaced by ending (the whole text when it is
 // shorter): the names of the .ann and of the side files.
 std::string Replace_Ending(const std::string& text, size_t count, const char* ending);
+
+// One entry of a section read by table: its token is written, then its value by Read (null for
+// an entry that is its token alone).
+struct Entry_Reader {
+    Keyword_Token Token;
+    size_t (*Read)(Text_File& file, Token_Stream& out);
+};
+
+// Reads the entries of a section with keywords up to its "}" or the end of the text: a token
+// the readers list is written with its value, any other is passed over. The closing token is not
+// written. Answers the bytes written.
+size_t Read_Entries(const Keyword_Table& keywords, Text_File& file, Token_Stream& out,
+                    std::span<const Entry_Reader> readers);

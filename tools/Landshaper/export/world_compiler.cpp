@@ -18,6 +18,7 @@
 //
 // Every other top-level keyword is passed over.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "Landshaper/export/blobs.h"
@@ -33,6 +34,50 @@
 #include "util/token_stream.h"
 
 namespace {
+
+// A value in a block of its own, "{ VALUE }": the value alone, read as a word (Terrain_File)
+// or with the keyword table's value reader (the others).
+size_t Read_Braced(Text_File& file, Token_Stream& out,
+                   size_t (*read_value)(Text_File&, Token_Stream&)) {
+    Export_World_Keywords().Next_Token(file);  // "{"
+    size_t written = read_value(file, out);
+    Export_World_Keywords().Next_Token(file);  // "}"
+    return written;
+}
+size_t Read_Braced_Word(Text_File& file, Token_Stream& out) {
+    return Read_Braced(file, out, &Read_Word_Value);
+}
+size_t Read_Braced_Value(Text_File& file, Token_Stream& out) {
+    return Read_Braced(file, out, &Read_Keyword_Value);
+}
+
+// Fog, clipping and light: float32 for the distances, intensity and light strengths and
+// direction, int32 for the colour channels and the clipping.
+constexpr Entry_Reader World_Status_Entries[] = {
+    {WORLD_TOKEN_FOG_MIN, &Read_Float},       {WORLD_TOKEN_FOG_MAX, &Read_Float},
+    {WORLD_TOKEN_FOG_INTENSITY, &Read_Float}, {WORLD_TOKEN_FOG_RED, &Read_Int},
+    {WORLD_TOKEN_FOG_GREEN, &Read_Int},       {WORLD_TOKEN_FOG_BLUE, &Read_Int},
+    {WORLD_TOKEN_FOG_ALPHA, &Read_Int},       {WORLD_TOKEN_CLIPPING, &Read_Int},
+    {WORLD_TOKEN_LIGHT_AMBIANT, &Read_Float}, {WORLD_TOKEN_LIGHT_DIFFUSE, &Read_Float},
+    {WORLD_TOKEN_LIGHT_X, &Read_Float},       {WORLD_TOKEN_LIGHT_Y, &Read_Float},
+    {WORLD_TOKEN_LIGHT_Z, &Read_Float},       {WORLD_TOKEN_LIGHT_RED, &Read_Int},
+    {WORLD_TOKEN_LIGHT_GREEN, &Read_Int},     {WORLD_TOKEN_LIGHT_BLUE, &Read_Int},
+};
+constexpr Entry_Reader Water_Entries[] = {
+    {WORLD_TOKEN_WATER_LEVEL, &Read_Float},      {WORLD_TOKEN_WATER_ALPHA, &Read_Int},
+    {WORLD_TOKEN_WATER_TIDAL_RATE, &Read_Float}, {WORLD_TOKEN_WATER_ANIM_RATE, &Read_Float},
+    {WORLD_TOKEN_TEXTURE, &Read_Word_Value},
+};
+constexpr Entry_Reader Sky_Entries[] = {
+    {WORLD_TOKEN_TEXTURE, &Read_Word_Value},
+    {WORLD_TOKEN_GEOMETRY, &Read_Mesh_Name},
+};
+// The project, library and script names, each in a block of its own.
+constexpr Entry_Reader Scripting_Entries[] = {
+    {WORLD_TOKEN_SCRIPT_PROJECT, &Read_Braced_Value},
+    {WORLD_TOKEN_SCRIPT_LIBRARY, &Read_Braced_Value},
+    {WORLD_TOKEN_SCRIPT_FILE, &Read_Braced_Value},
+};
 
 // The bytes kept after the mission's description file name for the game to fill in.
 constexpr size_t MISSION_DESCRIPTION_RESERVED = 65;
@@ -69,98 +114,12 @@ struct World_Compile {
         Out.Write_Int(WORLD_TOKEN_CLOSE_BRACE);
     }
 
-    // Fog, clipping and light: float32 for the distances, intensity and light strengths and
-    // direction, int32 for the colour channels and the clipping.
-    void World_Status() {
-        size_t block = Out.Begin_Section(WORLD_TOKEN_WORLD_STATUS);
+    // A section of token and value entries: its token, the checked block, the first token,
+    // the entries that readers list, 1.
+    void Entry_Section(Keyword_Token section, std::span<const Entry_Reader> readers) {
+        size_t block = Out.Begin_Section(section);
         Out.Write_Int(Next());
-        while (Keyword_Token token = Next_In_Section()) {
-            switch (token) {
-            case WORLD_TOKEN_FOG_MIN:
-            case WORLD_TOKEN_FOG_MAX:
-            case WORLD_TOKEN_FOG_INTENSITY:
-            case WORLD_TOKEN_LIGHT_AMBIANT:
-            case WORLD_TOKEN_LIGHT_DIFFUSE:
-            case WORLD_TOKEN_LIGHT_X:
-            case WORLD_TOKEN_LIGHT_Y:
-            case WORLD_TOKEN_LIGHT_Z:
-                Out.Write_Int(token);
-                Read_Float(File, Out);
-                break;
-            case WORLD_TOKEN_FOG_RED:
-            case WORLD_TOKEN_FOG_GREEN:
-            case WORLD_TOKEN_FOG_BLUE:
-            case WORLD_TOKEN_FOG_ALPHA:
-            case WORLD_TOKEN_CLIPPING:
-            case WORLD_TOKEN_LIGHT_RED:
-            case WORLD_TOKEN_LIGHT_GREEN:
-            case WORLD_TOKEN_LIGHT_BLUE:
-                Out.Write_Int(token);
-                Read_Int(File, Out);
-                break;
-            default: break;
-            }
-        }
-        Out.End_Section(block);
-    }
-
-    void Water() {
-        size_t block = Out.Begin_Section(WORLD_TOKEN_WATER_FILE);
-        Out.Write_Int(Next());
-        while (Keyword_Token token = Next_In_Section()) {
-            switch (token) {
-            case WORLD_TOKEN_WATER_LEVEL:
-            case WORLD_TOKEN_WATER_TIDAL_RATE:
-            case WORLD_TOKEN_WATER_ANIM_RATE:
-                Out.Write_Int(token);
-                Read_Float(File, Out);
-                break;
-            case WORLD_TOKEN_WATER_ALPHA:
-                Out.Write_Int(token);
-                Read_Int(File, Out);
-                break;
-            case WORLD_TOKEN_TEXTURE:
-                Out.Write_Int(token);
-                Read_Word_Value(File, Out);
-                break;
-            default: break;
-            }
-        }
-        Out.End_Section(block);
-    }
-
-    void Sky() {
-        size_t block = Out.Begin_Section(WORLD_TOKEN_SKY_FILE);
-        Out.Write_Int(Next());
-        while (Keyword_Token token = Next_In_Section()) {
-            if (token == WORLD_TOKEN_TEXTURE) {
-                Out.Write_Int(token);
-                Read_Word_Value(File, Out);
-            } else if (token == WORLD_TOKEN_GEOMETRY) {
-                Out.Write_Int(token);
-                Read_Mesh_Name(File, Out);
-            }
-        }
-        Out.End_Section(block);
-    }
-
-    // "{ NAME }": the token and the name alone.
-    void Named_File(Keyword_Token section, size_t (*read_value)(Text_File&, Token_Stream&)) {
-        Out.Write_Int(section);
-        Next();  // "{"
-        read_value(File, Out);
-        Next();  // "}"
-    }
-
-    // The project, library and script names, each in a "{ NAME }" block of its own.
-    void Scripting() {
-        size_t block = Out.Begin_Section(WORLD_TOKEN_SCRIPTING);
-        Out.Write_Int(Next());
-        while (Keyword_Token token = Next_In_Section()) {
-            if (token == WORLD_TOKEN_SCRIPT_PROJECT || token == WORLD_TOKEN_SCRIPT_LIBRARY ||
-                token == WORLD_TOKEN_SCRIPT_FILE)
-                Named_File(token, &Read_Keyword_Value);
-        }
+        Read_Entries(Keywords, File, Out, readers);
         Out.End_Section(block);
     }
 
@@ -282,11 +241,18 @@ size_t Compile_World_Text(Export_Run& run, Text_File& file, Token_Stream& out) {
     while (Keyword_Token token = compile.Next()) {
         switch (token) {
         case WORLD_TOKEN_MISSION_DESCRIPTION: compile.Mission_Description(); break;
-        case WORLD_TOKEN_WORLD_STATUS: compile.World_Status(); break;
-        case WORLD_TOKEN_WATER_FILE: compile.Water(); break;
-        case WORLD_TOKEN_SKY_FILE: compile.Sky(); break;
-        case WORLD_TOKEN_TERRAIN_FILE: compile.Named_File(token, &Read_Word_Value); break;
-        case WORLD_TOKEN_SCRIPTING: compile.Scripting(); break;
+        case WORLD_TOKEN_WORLD_STATUS: compile.Entry_Section(token, World_Status_Entries); break;
+        case WORLD_TOKEN_WATER_FILE: compile.Entry_Section(token, Water_Entries); break;
+        case WORLD_TOKEN_SKY_FILE: compile.Entry_Section(token, Sky_Entries); break;
+        case WORLD_TOKEN_SCRIPTING: compile.Entry_Section(token, Scripting_Entries); break;
+        case WORLD_TOKEN_TERRAIN_FILE:
+            out.Write_Int(token);
+            Read_Braced_Word(file, out);
+            break;
+        case WORLD_TOKEN_USER_MESSAGE_FILE:
+            out.Write_Int(token);
+            Read_Braced_Value(file, out);
+            break;
         case WORLD_TOKEN_USER_HEADER:
         case WORLD_TOKEN_OBJECT_HEADER: compile.Placed_Object(token); break;
         case WORLD_TOKEN_PATH:
@@ -302,7 +268,6 @@ size_t Compile_World_Text(Export_Run& run, Text_File& file, Token_Stream& out) {
             out.Write_Int(token);
             Compile_Fountain_System(run, file, out);
             break;
-        case WORLD_TOKEN_USER_MESSAGE_FILE: compile.Named_File(token, &Read_Keyword_Value); break;
         default: break;
         }
     }
