@@ -111,6 +111,15 @@ TEST(X_Animation_Compiler, LayoutOfEachCase) {
          "AnimationSet s { Animation { {A} AnimationKey { 2; 1; 0;3;1,2,3;;;",
          R"(1 13 "A" 14 2 1 0 f:1 f:2 f:3 1 1)"},
         {"a set cut short after its brace is closed", "AnimationSet s {", "1 1 1"},
+        {"data objects of an animation are passed over",
+         "AnimationSet s { Animation { {A} AnimationOptions { 1; 0; }\n"
+         " AnimationKey { 2; 1; 0;3;1,2,3;;; } { nested { 1; } } } }\n",
+         R"(1 13 "A" 14 2 1 0 f:1 f:2 f:3 1 1)"},
+        {"what stands between sets is passed over",
+         "AnimationSet a { Animation { {A} AnimationKey { 2; 1; 0;3;1,2,3;;; } } }\n"
+         "AnimTicksPerSecond fps { 4800; }\n"
+         "AnimationSet b { Animation { {B} AnimationKey { 2; 1; 0;3;4,5,6;;; } } }\n",
+         R"(2 13 "A" 14 2 1 0 f:1 f:2 f:3 1 1 13 "B" 14 2 1 0 f:4 f:5 f:6 1 1)"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> expected = Stream_Fixture(std::string("[ ") + c.expected + " ]", {});
@@ -150,6 +159,35 @@ TEST(X_Animation_Compiler, BlobOfAMissingFileIsEmptyAndItsSideFileToo) {
     EXPECT_TRUE(blob.Save_Side_File());
     EXPECT_EQ(folders.Dir.read("objects/lost.B"), "");
     EXPECT_TRUE(ui->Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// .x files made by others (the shared corpus): their animation sets compile into the binary
+// form that reads back as the sets of their text.
+TEST(X_Animation_Compiler, CorpusAnimationsReadBackAsTheirText) {
+    fs::path dir = test_support::corpus_dir() / "x";
+    if (test_support::corpus_dir().empty() || !fs::is_directory(dir))
+        GTEST_SKIP() << "the shared corpus of .x files is absent";
+    int compiled_sets = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string ext = entry.path().extension().string();
+        if (ext != ".x" && ext != ".X") continue;
+        std::string text = test_support::File_Text(entry.path());
+        if (text.find("AnimationSet") == std::string::npos) continue;
+        std::vector<uint8_t> binary = Compiled(text);
+        // The engine's text reader wants the "xof 0302" signature that these files lack.
+        std::string as_0302 = "xof 0302" + text.substr(8);
+        std::vector<Track_Node*> from_text, from_binary;
+        int sets = Read_Animation_Text(as_0302.data(), as_0302.size(), from_text);
+        EXPECT_EQ(Read_Animation_Binary(binary.data(), binary.size(), from_binary), sets)
+            << entry.path();
+        EXPECT_EQ(Describe(from_binary), Describe(from_text)) << entry.path();
+        compiled_sets += sets;
+    }
+    EXPECT_GT(compiled_sets, 0);
 }
 
 }  // namespace

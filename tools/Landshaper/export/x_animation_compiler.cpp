@@ -22,6 +22,27 @@ struct X_Compile {
         return token;
     }
 
+    // After a "{": on to its matching "}" (or the end).
+    void Skip_Block() {
+        for (int depth = 1; depth > 0 && !Ended;) {
+            Keyword_Token token = Next();
+            if (token == X_TOKEN_OPEN) ++depth;
+            if (token == X_TOKEN_CLOSE) --depth;
+        }
+    }
+
+    // The next keyword of an Animation block. Data objects the binary form does not carry
+    // ("AnimationOptions { 1; 0; }") are passed over: written as they come, their braces would
+    // leave a stream no reader can follow.
+    Keyword_Token Next_In_Animation() {
+        Keyword_Token token = Next();
+        while (token == X_TOKEN_OPEN) {
+            Skip_Block();
+            token = Next();
+        }
+        return token;
+    }
+
     // The keys of one group: "TIME; COUNT; V,V,...;;" and a separator. A key that does not
     // parse ends the group; the count word then says how many were written.
     void Keys(int32_t type) {
@@ -64,10 +85,10 @@ struct X_Compile {
         Next();  // the frame reference's "{"
         Out.Write_String(Keyword_Table::Read_Value(File).c_str());
         Next();  // its "}"
-        Keyword_Token token = Next();
+        Keyword_Token token = Next_In_Animation();
         while (token == X_TOKEN_ANIMATION_KEY) {
             Key_Group();
-            token = Next();
+            token = Next_In_Animation();
         }
         Out.Write_Int(Ended ? X_TOKEN_CLOSE : token);
         Keyword_Token after = Next();
@@ -103,16 +124,18 @@ struct X_Compile {
             Next();  // "}"
             token = Next();
         }
-        while (token != X_TOKEN_ANIMATION_SET && token != X_TOKEN_END) token = Next();
+        // What stands between sets ("AnimTicksPerSecond { 4800; }") is passed over as what
+        // stands before the first, so that no set after it is lost.
         int32_t sets = 0;
-        while (token == X_TOKEN_ANIMATION_SET) {
+        for (;;) {
+            while (token != X_TOKEN_ANIMATION_SET && token != X_TOKEN_END) token = Next();
+            if (token != X_TOKEN_ANIMATION_SET) return sets;
             Next();  // the set's name is passed over up to its "{"
             Set();
             ++sets;
-            if (Ended) break;
+            if (Ended) return sets;
             token = Next();
         }
-        return sets;
     }
 };
 

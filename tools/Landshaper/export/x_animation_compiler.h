@@ -1,6 +1,7 @@
 // The .x animation compiler: the animation sets of a DirectX .x text file turned into the binary
-// animation form that the game loads (the B side file). Templates, frames and meshes are passed
-// over. The form is one checked block {CRC, length} holding the set count and the sets:
+// animation form that the game loads (the B side file). Templates, frames, meshes and the data
+// objects the form does not carry (animation options, ticks per second) are passed over. The
+// form is one checked block {CRC, length} holding the set count and the sets:
 //
 //   set        the first keyword after the set's "{" (normally 13, "Animation"), then per
 //              Animation block its frame name, its key groups, the word 1 and the next keyword
