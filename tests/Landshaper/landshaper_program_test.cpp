@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/headless/png_565.h"
+#include "render/animation_file.h"
+#include "support/stream_fixture.h"
+#include "util/crc32.h"
+#include "util/stream_cursor.h"
 #include "support/spawn_program.h"
 #include "support/temp_dir.h"
 
@@ -54,6 +58,66 @@ TEST_F(Landshaper_Program, A_Scripted_Session_On_The_Samples_Draws_Saves_And_Qui
               0u)
         << transcript;
     EXPECT_NE(transcript.find("  -> \"terrain/saved.mrm\"\n"), std::string::npos) << transcript;
+}
+
+// The outpost sample world exported through the menus: loaded, then "Export Binary" to its
+// binary world beside it, with the side files of its animation script and .x animation.
+TEST_F(Landshaper_Program, A_Session_Loads_The_Sample_World_And_Exports_It) {
+    fs::copy(fs::path(LS_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
+    std::string configuration = dir.read("lndshapr.cfg");
+    for (auto [key, folder] : {std::pair{"Objects objects/", "Objects worlds/outpost/objects/"},
+                               std::pair{"Missions mission/", "Missions worlds/outpost/missions/"}})
+        configuration.replace(configuration.find(key), std::string(key).size(), folder);
+    dir.write("lndshapr.cfg", configuration);
+    fs::copy(dir.path() / "worlds/outpost/Allwpns.lst", dir.path() / "Allwpns.lst");
+    const fs::path missions = dir.path() / "worlds/outpost/missions";
+    const fs::path objects = dir.path() / "worlds/outpost/objects";
+    // The brush cursors that start-up loads from the objects directory.
+    for (const char* cursor : {"walk05.x", "flagpole.x"})
+        fs::copy(dir.path() / "objects" / cursor, objects / cursor);
+    test_support::Program_Run run = Run_Session(
+        "frames 2\n"
+        "menu 40060\n"
+        "choose \"" +
+        (missions / "outpost.wld").string() +
+        "\"\n"
+        "frames 2\n"
+        "menu 40132\n"
+        "choose \"" +
+        (missions / "outpost.ann").string() +
+        "\"\n"
+        "menu 40064\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "the sample's weapons lack nothing";
+    // Loading shows what the sample lacks (its models); the export itself says nothing.
+    std::string transcript = Transcript();
+    size_t export_at = transcript.find("> menu 40132\n");
+    ASSERT_NE(export_at, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.substr(export_at),
+              "> menu 40132\n"
+              "chooser save \"Choose World\" initial \"mission/outpost.ann\" filter \"qmt file "
+              "(*.ann)\" \"*.ann\" ext \"ANN\" flags OFN_PATHMUSTEXIST owner \"Terrain Editing "
+              "Tool - Beta Version 0.9\"\n"
+              "  -> \"worlds/outpost/missions/outpost.ann\"\n"
+              "> menu 40064\n");
+
+    std::string ann = test_support::File_Text(missions / "outpost.ANN");
+    ASSERT_GT(ann.size(), 8u);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ann.data());
+    EXPECT_EQ(Load_Uint(bytes + 4), ann.size() - 4);
+    EXPECT_EQ(Load_Uint(bytes), Compute_CRC32(bytes + 4, ann.size() - 4));
+    EXPECT_EQ(std::string(ann.c_str() + 32), "hero") << "the user's script";
+    // The mech's script, compiled as its hand-written form says, and its animation sets.
+    std::string ecy = test_support::File_Text(objects / "mech.ECY");
+    EXPECT_EQ(std::vector<uint8_t>(ecy.begin(), ecy.end()),
+              test_support::Stream_Fixture_File(fs::path(LS_SOURCE_DIR) /
+                                                "tests/objects/fixtures/mech.ecy.expect"));
+    std::string animation = test_support::File_Text(objects / "mech_moves.B");
+    std::vector<Track_Node*> sets;
+    EXPECT_EQ(Read_Animation_Binary(reinterpret_cast<const uint8_t*>(animation.data()),
+                                    animation.size(), sets),
+              6);
+    for (Track_Node* set : sets) Release_List(set);
 }
 
 TEST_F(Landshaper_Program, A_Missing_Configuration_Ends_The_Start_Up_With_Status_1) {

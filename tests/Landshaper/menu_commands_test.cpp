@@ -349,7 +349,6 @@ TEST_F(Menu_Commands, Exit_Posts_The_Quit_Message) {
 TEST_F(Menu_Commands, Commands_Without_Their_Feature_Yet_Do_Nothing) {
     size_t lines = (*ui)->Transcript().size();
     for (unsigned id : {ID_NEW_WORLD,
-                        ID_EXPORT_BINARY,
                         ID_APPLY_FILTER,
                         ID_WATER,
                         ID_SKY,

@@ -6,6 +6,8 @@
 #include "Landshaper/brush.h"
 #include "Landshaper/configuration.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/export/value_readers.h"
+#include "Landshaper/export/world_blob.h"
 #include "Landshaper/file_choosers.h"
 #include "Landshaper/landshaper_resources.h"
 #include "Landshaper/main_window.h"
@@ -174,6 +176,19 @@ void Save_World(HWND window) {
     view->Save_World();
 }
 
+// The weapon master list that numbers the weapons of player objects, read from the working
+// directory.
+constexpr const char* EXPORT_WEAPON_LIST = "Allwpns.lst";
+
+// The world file of the chosen binary world's name (its last three letters made "WLD") is
+// compiled with everything it names and written as that binary world and its side files.
+void Export_Binary(HWND window) {
+    const char* name = Choose_Export_World(window);
+    if (!name) return;
+    std::string world = Replace_Ending(name, 3, "WLD");
+    (new World_Blob(world.c_str(), EXPORT_WEAPON_LIST))->Release();
+}
+
 // "Load" of the Object menu: a unit of the chosen definition stands at the origin of the
 // object view, unturned.
 void Load_Viewed_Object(HWND window) {
@@ -253,6 +268,7 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     // World
     case ID_LOAD_WORLD: Load_World(window); break;
     case ID_SAVE_WORLD: Save_World(window); break;
+    case ID_EXPORT_BINARY: Export_Binary(window); break;
     // Scripting
     case ID_LOAD_PROJECT: Load_Project(window); break;
     // Windows
@@ -273,7 +289,6 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
 
     // Entry points of features still to be built; each command does nothing until its
     // feature is there.
-    case ID_EXPORT_BINARY:        // "Choose World" (.ann), then World_Blob of the ".WLD" name
     case ID_APPLY_FILTER:         // the height filter with its dialog 137
     case ID_WATER:                // modeless dialog 130 "Water Parameters"
     case ID_SKY:                  // modal dialog 129 "Sky Parameters"
