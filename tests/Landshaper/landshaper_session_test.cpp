@@ -149,6 +149,43 @@ TEST_F(Landshaper_Session, Frames_The_View_Switch_New_Save_And_Load_Terrain_And_
     EXPECT_EQ(Current_Draw_List, nullptr);
 }
 
+TEST_F(Landshaper_Session, Load_World_And_Save_World_Write_The_Sample_World_Back_Unchanged) {
+    Copy_Samples();
+    int objects = 0, paths = 0;
+    Probe = [&] {
+        for (const List_Node* node = Main_Terrain_View->World_Object_List->Head; node;
+             node = node->Next)
+            ++objects;
+        for (const List_Node* node = Main_Terrain_View->Path_List->Head; node; node = node->Next)
+            ++paths;
+    };
+    int status =
+        Run("menu 40060\n"
+            "choose \"ridge.wld\"\n"
+            "frames 2\n"
+            "key P\n"
+            "menu 40061\n"
+            "choose \"copy.wld\"\n"
+            "menu 40060\n"
+            "choose \"absent.wld\"\n"
+            "menu 40064\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report.Pooled_Objects_Left, 0);
+    EXPECT_EQ(objects, 3);
+    EXPECT_EQ(paths, 1);
+    const std::string sample = dir.read("mission/ridge.wld");
+    ASSERT_FALSE(sample.empty());
+    EXPECT_EQ(dir.read("mission/copy.wld"), sample);
+    // The world's own terrain is a space terrain: saving asked nothing about it.
+    EXPECT_TRUE(ui->Boxes().empty());
+    Lines choosers;
+    for (const std::string& line : Program_Lines())
+        if (line.rfind("chooser", 0) == 0 || line.rfind("  ->", 0) == 0) choosers.push_back(line);
+    ASSERT_EQ(choosers.size(), 6u);
+    EXPECT_EQ(choosers[1], "  -> \"mission/ridge.wld\"");
+    EXPECT_EQ(choosers[3], "  -> \"mission/copy.wld\"");
+}
+
 TEST_F(Landshaper_Session, Start_Up_Sets_The_Programs_Shared_State_From_The_Configuration) {
     Copy_Samples();
     bool probed = false;

@@ -38,8 +38,6 @@ void World_File_Test::SetUp() {
         fs::create_directories(root / folder);
     for (const auto& entry : fs::directory_iterator(fs::path(LS_SOURCE_DIR) / "samples/objects"))
         fs::copy_file(entry.path(), root / "objects" / entry.path().filename());
-    fs::copy_file(fs::path(LS_SOURCE_DIR) / "tests/Landshaper/world_golden/tower.grx",
-                  root / "objects/tower.grx");
     Set_Directory(Main_Configuration->Objects_Directory, "objects/");
     Set_Directory(Main_Configuration->Missions_Directory, "missions/");
     Set_Directory(Main_Configuration->Terrains_Directory, "terrains/");

@@ -1,6 +1,6 @@
 // The editor's views with a world's data directories in the test's folder: the sample objects
-// copied into objects/ (with the walkable graph of the golden worlds), world files in missions/,
-// terrains in terrains/, paths in paths/; and the helpers that load and save world texts.
+// copied into objects/, world files in missions/, terrains in terrains/, paths in paths/; and
+// the helpers that load and save world texts.
 #pragma once
 
 #include <string>

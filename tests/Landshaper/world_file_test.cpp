@@ -7,6 +7,7 @@
 #include "Landshaper/landshaper_resources.h"
 #include "Landshaper/menu_commands.h"
 #include "objects/world_lists.h"
+#include "platform/format.h"
 #include "Landshaper/curve_tool.h"
 #include "Landshaper/world_document.h"
 #include "Landshaper/world_path.h"
@@ -312,6 +313,26 @@ TEST_F(World_File_Test, The_Menu_Commands_Load_And_Save_The_Chosen_World) {
     (*ui)->Cancel_Next_Chooser();
     Terrain_Menu_Command(terrain_view->Window, ID_SAVE_WORLD);
     EXPECT_STREQ(terrain_view->World_File_Name, "c.wld");
+}
+
+TEST_F(World_File_Test, A_World_Of_Ten_Thousand_Objects_Loads_And_Saves) {
+    constexpr int objects = 10000;
+    std::string text;
+    for (int i = 0; i < objects; ++i)
+        text += Format_String(
+            "Object_Header\n{\n  Object_Name:  \"U%05d\"\n  Object_definition_file\n  {\n"
+            "      %s\n      %s\n\t\t Team_%d\n  }\n  Object_World_State\n  {\n"
+            "      Object_position:\t%d.000;0.000;%d.000;\n"
+            "      Object_Rotation:\t0.000;%d.000;0.000;\n  }\n}\n",
+            i, i % 2 ? "Radar_Object" : "Light_Object", i % 2 ? "tower.stf" : "lamp.stf", 1 + i % 8,
+            40 * (i % 100), 40 * (i / 100), i % 360);
+    ASSERT_EQ(Load_Text(text, "crowd.wld"), 1);
+    ASSERT_EQ(Object_Count(), objects);
+    const std::string saved = Save("crowd_saved.wld");
+    ASSERT_EQ(Load("crowd_saved.wld"), 1);
+    EXPECT_EQ(Object_Count(), objects);
+    // Compared whole, not line by line: a diff of two such texts would not fit the test.
+    EXPECT_TRUE(Save("crowd_again.wld") == saved);
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ private:
     void Read_Terrain_File(Text_File& file);
     void Read_Scripting(Text_File& file);
     void Read_User_Message_File(Text_File& file);
+    // Whether each definition file named so far is in the objects directory.
+    std::map<std::string, bool> Definition_Found;
+    mutable std::string Record_Text;
     // The first light that follows each object, for the light records; made by Write.
     mutable std::unordered_map<const Scene_Object*, Point_Light*> First_Lights;
     // The next keyword of the section: 0 at its "}" or at the end of the file (which marks

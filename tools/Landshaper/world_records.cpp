@@ -20,6 +20,7 @@
 #include "objects/unit.h"
 #include "platform/data_files.h"
 #include "platform/format.h"
+#include "platform/number_parse.h"
 #include "render/curve_segment.h"
 #include "render/geometry_resource.h"
 #include "render/light.h"
@@ -213,6 +214,49 @@ Unit* Split_Object(Unit* whole, std::vector<Scene_Object*>& extra) {
     return first;
 }
 
+// A number as "%5.3f" writes it and "%lf" reads it back.
+double Three_Decimals(double value) {
+    char text[512];
+    Format_Buffer(text, sizeof text, "%5.3f", value);
+    double back = value;
+    Parse_Double(text, text + std::strlen(text), &back);
+    return back;
+}
+
+Quaternion Normalised(const Quaternion& q) {
+    double scale = 1.0 / std::sqrt(q.Dot(q));
+    return Quaternion(q.w * scale, q.x * scale, q.y * scale, q.z * scale);
+}
+
+Quaternion Written_Quaternion(const Quaternion& q) {
+    return Quaternion(Three_Decimals(q.w), Three_Decimals(q.x), Three_Decimals(q.y),
+                      Three_Decimals(q.z));
+}
+
+bool Same(const Quaternion& a, const Quaternion& b) {
+    return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The orientation a placed object's record writes: the matrix's quaternion, normalised and
+// rounded to the three decimals of the record. A rounded quaternion is not of unit length, so
+// that reading it (which normalises it into the matrix) and writing again could round one
+// component the other way and a save after a load would change the file; the quaternion is
+// therefore taken round that loop until it writes itself again (a step of 0.001 at most, in
+// the few cases where it moves at all).
+Quaternion Record_Quaternion(const Matrix_4x3& matrix) {
+    Quaternion q;
+    matrix.To_Quaternion(q);
+    Quaternion written = Written_Quaternion(Normalised(q));
+    for (int round = 0; round < 8; ++round) {
+        Quaternion read_back;
+        written.To_Matrix().To_Quaternion(read_back);
+        Quaternion again = Written_Quaternion(Normalised(read_back));
+        if (Same(again, written)) break;
+        written = again;
+    }
+    return written;
+}
+
 void Write_Vector(FILE* file, const char* keyword, const Vector_3D& v) {
     Format_File(file, "\t%s\t%6.6f,%6.6f,%6.6f\n", keyword, v.x, v.y, v.z);
 }
@@ -253,7 +297,13 @@ Unit* World_Document::Read_Placed_Object(Text_File& file, uint8_t user_controlle
     }
     const char* objects = Object_Directory ? Object_Directory->Directory() : nullptr;
     Set_Path_Name(objects ? objects : Configured_Objects_Path());
-    if (Find_Data_File(Path_Name, fields.Definition.c_str()).empty()) {
+    auto known = Definition_Found.find(fields.Definition);
+    if (known == Definition_Found.end())
+        known = Definition_Found
+                    .emplace(fields.Definition,
+                             !Find_Data_File(Path_Name, fields.Definition.c_str()).empty())
+                    .first;
+    if (!known->second) {
         ++Report.Missing_Definitions[fields.Definition];
         return nullptr;
     }
@@ -293,72 +343,75 @@ Unit* World_Document::Read_Placed_Object(Text_File& file, uint8_t user_controlle
 }
 
 void World_Document::Write_Placed_Object(FILE* file, Unit* unit) const {
-    const Keyword_Table& table = World_Table();
-    auto text = [&](Keyword_Token token) {
-        const char* keyword = table.Keyword_Text(token);
-        return keyword ? keyword : table.Keyword_Text(WORLD_TOKEN_REGULAR_OBJECT);
+    auto text = [](Keyword_Token token) {
+        const char* keyword = World_Keyword_Text(token);
+        return keyword ? keyword : World_Keyword_Text(WORLD_TOKEN_REGULAR_OBJECT);
     };
+    // The record is formatted whole and written at once, in a buffer that keeps its storage
+    // from one record to the next.
+    std::string& out = Record_Text;
+    out.clear();
     const char* open = text(WORLD_TOKEN_OPEN_BRACE);
     const char* close = text(WORLD_TOKEN_CLOSE_BRACE);
-    Format_File(file, "%s\n%s      \n",
-                text(unit->User_Controlled ? WORLD_TOKEN_USER_HEADER : WORLD_TOKEN_OBJECT_HEADER),
-                open);
+    Format_Append(out, "%s\n%s      \n",
+                  text(unit->User_Controlled ? WORLD_TOKEN_USER_HEADER : WORLD_TOKEN_OBJECT_HEADER),
+                  open);
     if (std::isalpha(static_cast<unsigned char>(unit->AI_Name[0])))
-        Format_File(file, "  %s  \"%s\" \n", text(WORLD_TOKEN_OBJECT_NAME),
-                    unit->Get_AI_Name().c_str());
+        Format_Append(out, "  %s  \"%s\" \n", text(WORLD_TOKEN_OBJECT_NAME),
+                      unit->Get_AI_Name().c_str());
     if (const Walk_Graph* graph = unit->Get_Walk_Graph()) {
         bool named_unread = !graph->Reference_Model && graph->Node_Count() == 0;
         if (!graph->File_Name.empty() && (graph->Node_Count() >= 1 || named_unread))
-            Format_File(file, "  %s  \"%s\" \n", text(WORLD_TOKEN_WALKABLE_GRAPH),
-                        graph->File_Name.c_str());
+            Format_Append(out, "  %s  \"%s\" \n", text(WORLD_TOKEN_WALKABLE_GRAPH),
+                          graph->File_Name.c_str());
     }
-    Format_File(file, "  %s\n  %s  \n", text(WORLD_TOKEN_OBJECT_DEFINITION_FILE), open);
-    Format_File(file, "      %s    \n",
-                text(Is_Object_Type(unit->Unit_Type_Token) ? unit->Unit_Type_Token
-                                                           : WORLD_TOKEN_REGULAR_OBJECT));
-    Format_File(file, "      %s    \n", unit->Name ? unit->Name : "");
-    Format_File(file, "\t\t %s\t   \n",
-                Is_Placed_Team(unit->Team) ? text(unit->Team) : text(WORLD_TOKEN_NO_TEAM));
-    Format_File(file, "  %s        \n", close);
+    Format_Append(out, "  %s\n  %s  \n", text(WORLD_TOKEN_OBJECT_DEFINITION_FILE), open);
+    Format_Append(out, "      %s    \n",
+                  text(Is_Object_Type(unit->Unit_Type_Token) ? unit->Unit_Type_Token
+                                                             : WORLD_TOKEN_REGULAR_OBJECT));
+    Format_Append(out, "      %s    \n", unit->Name ? unit->Name : "");
+    Format_Append(out, "\t\t %s\t   \n",
+                  Is_Placed_Team(unit->Team) ? text(unit->Team) : text(WORLD_TOKEN_NO_TEAM));
+    Format_Append(out, "  %s        \n", close);
 
-    Quaternion q;
-    unit->Get_Matrix()->To_Quaternion(q);
-    double scale = 1.0 / std::sqrt(q.Dot(q));
-    q.x *= scale, q.y *= scale, q.z *= scale, q.w *= scale;
+    const Quaternion q = Record_Quaternion(*unit->Get_Matrix());
     double a, b, c;
     unit->Get_Rotation_Angles(&a, &b, &c);
     const double* t = unit->Get_Matrix()->m[3];
-    Format_File(file, "  %s\n  %s                  \n", text(WORLD_TOKEN_OBJECT_WORLD_STATE), open);
-    Format_File(file, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_POSITION), t[0],
-                t[1], t[2]);
-    Format_File(file, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_ROTATION),
-                a * DEGREES_PER_RADIAN, b * DEGREES_PER_RADIAN, c * DEGREES_PER_RADIAN);
-    Format_File(file, "      %s\t%5.3f;%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_QUATERNION),
-                q.w, q.x, q.y, q.z);
-    Format_File(file, "  %s                        \n", close);
+    Format_Append(out, "  %s\n  %s                  \n", text(WORLD_TOKEN_OBJECT_WORLD_STATE),
+                  open);
+    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_POSITION), t[0],
+                  t[1], t[2]);
+    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_ROTATION),
+                  a * DEGREES_PER_RADIAN, b * DEGREES_PER_RADIAN, c * DEGREES_PER_RADIAN);
+    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_QUATERNION),
+                  q.w, q.x, q.y, q.z);
+    Format_Append(out, "  %s                        \n", close);
 
     if (unit->Program && unit->Program->Name) {
-        Format_File(file, "  %s\n  %s                  \n", text(WORLD_TOKEN_SCRIPT_FILE), open);
-        Format_File(file, "      %s                    \n", unit->Program->Name);
-        Format_File(file, "  %s                        \n", close);
+        Format_Append(out, "  %s\n  %s                  \n", text(WORLD_TOKEN_SCRIPT_FILE), open);
+        Format_Append(out, "      %s                    \n", unit->Program->Name);
+        Format_Append(out, "  %s                        \n", close);
     }
     if (unit->Unit_Type_Token == WORLD_TOKEN_LIGHT_OBJECT) {
         auto found = First_Lights.find(unit);
         if (found != First_Lights.end()) {
             Point_Light* light = found->second;
             auto flag = [](uint8_t value) { return value == 1 ? 1 : 0; };
-            Format_File(file, "%s\n %s \n", text(WORLD_TOKEN_LIGHT_INFORMATION), open);
-            Format_File(file, "          %i;%i;%i; \n", light->Red, light->Green, light->Blue);
-            Format_File(file, "          %f;%f;%f;%f; \n", light->Get_Radius(),
-                        double(light->Start_Time), double(light->On_Time), double(light->Off_Time));
-            Format_File(file, "          %f;%f;%f; \n", double(light->Umbra),
-                        double(light->Penumbra), double(light->Intensity));
-            Format_File(file, "          %i;%i;%i; \n", flag(light->Spotlight),
-                        flag(light->Animated), flag(light->Rotation));
-            Format_File(file, "  %s                        \n", close);
+            Format_Append(out, "%s\n %s \n", text(WORLD_TOKEN_LIGHT_INFORMATION), open);
+            Format_Append(out, "          %i;%i;%i; \n", light->Red, light->Green, light->Blue);
+            Format_Append(out, "          %f;%f;%f;%f; \n", light->Get_Radius(),
+                          double(light->Start_Time), double(light->On_Time),
+                          double(light->Off_Time));
+            Format_Append(out, "          %f;%f;%f; \n", double(light->Umbra),
+                          double(light->Penumbra), double(light->Intensity));
+            Format_Append(out, "          %i;%i;%i; \n", flag(light->Spotlight),
+                          flag(light->Animated), flag(light->Rotation));
+            Format_Append(out, "  %s                        \n", close);
         }
     }
-    Format_File(file, "%s        \n\n", close);
+    Format_Append(out, "%s        \n\n", close);
+    std::fwrite(out.data(), 1, out.size(), file);
 }
 
 World_Path* World_Document::Read_Path(Text_File& file) {
