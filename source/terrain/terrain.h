@@ -11,6 +11,7 @@
 #include "render/camera.h"
 #include "render/material.h"
 #include "render/scene_object.h"
+#include "terrain/footprint_grid.h"
 #include "terrain/terrain_file.h"
 #include "terrain/texture_list.h"
 #include "terrain/zone.h"
@@ -80,6 +81,15 @@ public:
     void Lower_Level_At(float x, float z);
     float Vertex_Height_At(float x, float y, float z);
     Linked_List* Collider_List_At(float x, float z);
+    // Brush edits over a footprint (defined in terrain/footprint_edit.h). Edit_Heights gives
+    // every point j not skipped (skip[j] == -1; none is skipped without a list) the height
+    // new_height(old height, row, column), with the results of Vertex_Height_At and then
+    // Set_Height_At point by point in footprint order; new_height must have no side effects.
+    // Read_Heights hands visit(height) the Vertex_Height_At(x, 0, z) of every point in order.
+    template <class New_Height>
+    void Edit_Heights(const Footprint_Grid& grid, const int32_t* skip, New_Height new_height);
+    template <class Visit>
+    void Read_Heights(const Footprint_Grid& grid, Visit visit);
     // Cluster::Pick_Object of the patch under from; null outside the square or without a zone.
     Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
                           int only_moving);
@@ -137,6 +147,10 @@ private:
     std::vector<int> Patch_Levels() const;
     // Reassigns the patches whose level differs from before.
     void Reassign_Changed_Levels(const std::vector<int>& before);
+    // Calls run(patch, row, first column, count) for each run of points of a footprint row that
+    // lie under one patch, in footprint order; patch is null for a point outside the zone.
+    template <class Run>
+    void For_Each_Footprint_Run(const Footprint_Grid& grid, Run run);
     // Marks the cache entries of the patch under the point and of the patches around it.
     void Cache_Stale_Around(float x, float z);
     void Refresh_Cache_Of_Patch(int column, int row);

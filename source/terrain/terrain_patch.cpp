@@ -11,8 +11,6 @@
 
 namespace {
 
-float Raw_To_Units(int raw) { return static_cast<float>(raw * 0.01); }
-
 // A cell index from a rounded grid coordinate, kept within 0..last.
 int Clamp_Index(double value, int last) {
     if (!(value > 0)) return 0;
@@ -319,7 +317,7 @@ void Terrain_Patch::Set_Grid_Normal_Index(int column, int row, int index) {
 }
 
 float Terrain_Patch::Vertex_Height(float x, float y, float z) {
-    return Heights ? Raw_To_Units(Heights[Vertex_Index(x, z)]) : y;
+    return Heights ? Raw_Height_Units(Heights[Vertex_Index(x, z)]) : y;
 }
 
 void Terrain_Patch::Replace_Grids(int level, uint16_t* heights,
@@ -441,10 +439,10 @@ bool Terrain_Patch::Ground_Plane(double x, double z, double normal[3], double* d
     struct Corner {
         double x, y, z;
     };
-    Corner c00{x0, Raw_To_Units(Heights[index]), z0};
-    Corner c10{x1, Raw_To_Units(Heights[index + 1]), z0};
-    Corner c01{x0, Raw_To_Units(Heights[index + Side]), z1};
-    Corner c11{x1, Raw_To_Units(Heights[index + Side + 1]), z1};
+    Corner c00{x0, Raw_Height_Units(Heights[index]), z0};
+    Corner c10{x1, Raw_Height_Units(Heights[index + 1]), z0};
+    Corner c01{x0, Raw_Height_Units(Heights[index + Side]), z1};
+    Corner c11{x1, Raw_Height_Units(Heights[index + Side + 1]), z1};
     auto distance = [x, z](const Corner& c) {
         return (x - c.x) * (x - c.x) + (z - c.z) * (z - c.z);
     };

@@ -20,6 +20,9 @@ constexpr uint32_t TERRAIN_WATER_FLAGS = 22;
 // Set by Terrain::Draw from the terrain's show-normals flag for the patches it draws.
 extern uint8_t Patch_Show_Normals;
 
+// A stored height (hundredths) in units, as every height query answers it.
+inline float Raw_Height_Units(int raw) { return static_cast<float>(raw * 0.01); }
+
 class Terrain_Patch final : public Cluster {
 public:
     // no_grids: a space patch, which has no ground and ignores every edit.
@@ -68,6 +71,18 @@ public:
     void Save_Record(Token_Stream& out) override;
     int Load_Record(Stream_Cursor& cursor) override;
     int Load_Record_From_Memory(Stream_Cursor& cursor) override;
+
+    // A run of footprint points (Terrain::Edit_Heights, terrain/footprint_edit.h): the points
+    // x_first, x_first + 2, ... (count of them) of the row at z, all under this patch. Edit_Row
+    // gives each point k not skipped (skip[k] == -1) the height new_height(old height, k), with
+    // the very reads and stores that Vertex_Height followed by Set_Height would make, in order;
+    // the row, the checks and the water count are looked at once for the run, and only points
+    // on the grid's border take the general path with its echo. Read_Row hands visit each
+    // point's Vertex_Height(x, 0, z).
+    template <class New_Height>
+    void Edit_Row(float x_first, int count, float z, const int32_t* skip, New_Height& new_height);
+    template <class Visit>
+    void Read_Row(float x_first, int count, float z, Visit& visit);
 
     bool Has_Grids() const { return Heights != nullptr; }
     int Raw_Height(int column, int row) const { return Heights[column + Side * row]; }
@@ -167,6 +182,18 @@ private:
     int Edge_Height(bool along_x, bool far_edge, int position) const;
     void Set_Edge_Height(bool along_x, bool far_edge, int position, int raw);
 
+    template <Rounding_Mode Mode, class New_Height>
+    void Edit_Row_In_Mode(float x_first, int count, float z, const int32_t* skip,
+                          New_Height& new_height);
+    // The grid index of a point's cell coordinate as Set_Height finds it in the mode: the
+    // truncation rounding down (a point outside the grid then lies outside 1 .. last - 1 too),
+    // else the clamped nearest.
+    template <Rounding_Mode Mode>
+    int Edited_Index(float cells) const {
+        if constexpr (Mode == Rounding_Mode::Toward_Minus_Infinity) return Truncate_To_Int(cells);
+        else return Round_Nonnegative_To_Int<Mode>(Clamp_Not_NaN(cells, 0.0f, Last_Grid_Line));
+    }
+
     int32_t Water_Vertices = 0;  // vertices at or below Water_Counted_Level
     int32_t Water_Counted_Level = 0;
     bool Bounds_Stale = false;
@@ -237,6 +264,58 @@ inline void Terrain_Patch::Set_Height(float x, float z, float height, int echo_f
                                      echo_flags);
     }
     Set_Height_At_Cells(column_cells, row_cells, height, echo_flags);
+}
+
+template <class New_Height>
+void Terrain_Patch::Edit_Row(float x_first, int count, float z, const int32_t* skip,
+                             New_Height& new_height) {
+    if (!Heights) return;  // no ground: reads answer 0 and edits are ignored
+    if (Current_Rounding_Mode == Rounding_Mode::Toward_Minus_Infinity) [[likely]]
+        return Edit_Row_In_Mode<Rounding_Mode::Toward_Minus_Infinity>(x_first, count, z, skip,
+                                                                      new_height);
+    Edit_Row_In_Mode<Rounding_Mode::Nearest_Even>(x_first, count, z, skip, new_height);
+}
+
+// An interior vertex is read and stored in place: no other patch holds it, and in both modes
+// Vertex_Index names the vertex that Set_Height stores. The water count, once current, stays so
+// for the run, since the water level does not move during an edit; it is brought up to date
+// before the first store, as Set_Height would.
+template <Rounding_Mode Mode, class New_Height>
+void Terrain_Patch::Edit_Row_In_Mode(float x_first, int count, float z, const int32_t* skip,
+                                     New_Height& new_height) {
+    const unsigned inner = unsigned(Side - 2);
+    const int row = Edited_Index<Mode>(Row_Cells(z));
+    const bool row_inside = unsigned(row - 1) < inner;
+    const bool takes_edits = Takes_Edits();
+    bool counted = false;
+    for (int k = 0; k < count; ++k) {
+        if (skip && skip[k] == -1) continue;
+        const float x = x_first + float(2 * k);
+        const int column = Edited_Index<Mode>(Column_Cells(x));
+        if (row_inside && unsigned(column - 1) < inner) [[likely]] {
+            const unsigned index = unsigned(column + Side * row);
+            const float height = new_height(Raw_Height_Units(Heights[index]), k);
+            if (!takes_edits) continue;
+            if (!counted) {
+                if (!Water_Count_Current()) Refresh_Water_Flag();
+                counted = true;
+            }
+            Store_Counted_Height(index, Units_To_Raw<Mode>(height));
+        } else {
+            Set_Height(x, z, new_height(Vertex_Height(x, 0.0f, z), k), 0);
+        }
+    }
+}
+
+template <class Visit>
+void Terrain_Patch::Read_Row(float x_first, int count, float z, Visit& visit) {
+    if (!Heights) {
+        for (int k = 0; k < count; ++k) visit(0.0f);
+        return;
+    }
+    const int row_offset = Side * Nearest_Row(z);
+    for (int k = 0; k < count; ++k)
+        visit(Raw_Height_Units(Heights[Nearest_Column(x_first + float(2 * k)) + row_offset]));
 }
 
 // The patch across a side, or null when there is none.

@@ -1,0 +1,77 @@
+// The terrain's footprint edits: a brush's reads and height edits over a rectangle of the vertex
+// grid, walked as runs of points that lie under one patch. The patch, its checks, the water
+// count and the height cache are looked at once per run rather than once per point; the points
+// themselves are read and stored in footprint order, so the terrain ends exactly as the
+// per-point Vertex_Height_At and Set_Height_At calls would leave it.
+#pragma once
+
+#include <algorithm>
+
+#include "terrain/terrain.h"
+#include "terrain/terrain_patch.h"
+
+// The points that map to one patch are consecutive in a row, the patch column of a point never
+// decreasing along x, so a run ends where the patch's x-max bound says unless the zone's
+// extent or the rounding mode moves it, which a search then finds. A point outside the zone is a
+// run of its own.
+template <class Run>
+void Terrain::For_Each_Footprint_Run(const Footprint_Grid& grid, Run run) {
+    const int columns = grid.Columns(), rows = grid.Rows();
+    for (int row = 0; row < rows; ++row) {
+        const float z = grid.Z_Of(row);
+        for (int first = 0; first < columns;) {
+            const int index = Terrain_Zone->Patch_Index(grid.X_Of(first), z);
+            if (index == ZONE_SENTINEL_INDEX) {
+                run(static_cast<Terrain_Patch*>(nullptr), row, first, 1);
+                ++first;
+                continue;
+            }
+            Terrain_Patch* patch = Terrain_Zone->Patch(index);
+            auto same_patch = [&](int column) {
+                return Terrain_Zone->Patch_Index(grid.X_Of(column), z) == index;
+            };
+            const int before_bound =
+                (patch->X_Max - 1 - (grid.X_First + FOOTPRINT_GRID_STEP * first)) /
+                FOOTPRINT_GRID_STEP;
+            int last = std::clamp(first + std::max(before_bound, 0), first, columns - 1);
+            if (!same_patch(last) || (last + 1 < columns && same_patch(last + 1))) {
+                int low = first, high = columns - 1;  // same_patch(low) holds
+                while (low < high) {
+                    const int middle = (low + high + 1) / 2;
+                    if (same_patch(middle)) low = middle;
+                    else high = middle - 1;
+                }
+                last = low;
+            }
+            run(patch, row, first, last - first + 1);
+            first = last + 1;
+        }
+    }
+}
+
+template <class New_Height>
+void Terrain::Edit_Heights(const Footprint_Grid& grid, const int32_t* skip, New_Height new_height) {
+    if (Space || !Terrain_Zone) return;
+    const int columns = grid.Columns();
+    For_Each_Footprint_Run(grid, [&](Terrain_Patch* patch, int row, int first, int count) {
+        if (!patch) return;  // outside the zone: nothing is stored
+        const int32_t* run_skip = skip ? skip + row * columns + first : nullptr;
+        if (run_skip && std::all_of(run_skip, run_skip + count, [](int32_t e) { return e == -1; }))
+            return;
+        auto height_of = [&](float old, int k) { return new_height(old, row, first + k); };
+        patch->Edit_Row(grid.X_Of(first), count, grid.Z_Of(row), run_skip, height_of);
+        Cache_Stale_Around(grid.X_Of(first), grid.Z_Of(row));
+    });
+}
+
+template <class Visit>
+void Terrain::Read_Heights(const Footprint_Grid& grid, Visit visit) {
+    if (!Terrain_Zone) {
+        for (int j = grid.Points(); j > 0; --j) visit(0.0f);
+        return;
+    }
+    For_Each_Footprint_Run(grid, [&](Terrain_Patch* patch, int row, int first, int count) {
+        if (patch) patch->Read_Row(grid.X_Of(first), count, grid.Z_Of(row), visit);
+        else visit(0.0f);
+    });
+}
