@@ -108,7 +108,8 @@ TEST_F(Terrain_View_Test, The_Thirteen_Brushes_Are_Made_From_Their_Table) {
         uint8_t draw;
     };
     const Expected expected[BRUSH_TYPE_COUNT] = {
-        {0.1f, 1}, {0.1f, 1}, {0.1f, 1}, {0.1f, 1}, {1.0f, 1}, {1.0f, 0}, {1.0f, 1},
+        // The Texture brush's constructor makes its painting mode 0 whatever it is given.
+        {0.1f, 1}, {0.1f, 1}, {0.1f, 1}, {0.0f, 1}, {1.0f, 1}, {1.0f, 0}, {1.0f, 1},
         {1.0f, 1}, {1.0f, 1}, {1.0f, 1}, {1.0f, 1}, {1.0f, 0}, {1.0f, 0},
     };
     for (int type = 0; type < BRUSH_TYPE_COUNT; ++type) {

@@ -10,6 +10,7 @@
 
 #include "platform/ui/ui_types.h"
 #include "render/hierarchy_object.h"
+#include "terrain/footprint_grid.h"
 
 class Camera;
 class Material;
@@ -41,6 +42,17 @@ constexpr int BRUSH_INDEX_CAPACITY = 6144;
 constexpr int BRUSH_POINT_CAPACITY = 1024;
 // Where a new cursor stands.
 constexpr double BRUSH_START_X = 10, BRUSH_START_Z = 10;
+// The footprint's size steps: 0, 4, ... 24, then 32, the largest.
+constexpr int32_t BRUSH_SIZE_STEP = 4;
+constexpr int32_t BRUSH_LAST_SIZE_STEP = 24;
+constexpr int32_t BRUSH_LARGEST_SIZE = 32;
+// The footprint mesh's table of vertex numbers by row and column.
+constexpr int BRUSH_MESH_SIDE = 32;
+// The cursor stays within these x and z (the keys keep it at 2 or more).
+constexpr double BRUSH_KEY_LOWEST = 2;
+constexpr double BRUSH_HIGHEST = 4063;
+// The render flags of the footprint: a wire grid (RENDER_WIREFRAME).
+constexpr uint32_t BRUSH_FOOTPRINT_FLAGS = 8;
 
 // The key-mask bits of Brush_Key_Mask.
 constexpr uint32_t BRUSH_KEY_RIGHT = 0x1;
@@ -61,6 +73,19 @@ constexpr uint32_t BRUSH_KEY_END = 0x10000;
 constexpr uint32_t BRUSH_KEY_HOME = 0x20000;
 constexpr uint32_t BRUSH_KEY_CTRL_END = 0x40000;
 constexpr uint32_t BRUSH_KEY_CTRL_HOME = 0x80000;
+// The bits that move the cursor (all but grow and shrink).
+constexpr uint32_t BRUSH_KEY_MOVES = 0xFF0FF;
+
+// How a brush type follows the mouse: the step along camera z per pixel of the pointer's
+// offset (along x it is always 0.01), the lowest x and z it reaches, and whether a space
+// terrain keeps its height.
+struct Brush_Mouse_Rule {
+    double z_per_pixel = 0.01;
+    double lowest = 0;
+    bool space_keeps_height = true;
+};
+constexpr Brush_Mouse_Rule BRUSH_MOUSE = {0.01, 0, true};
+constexpr Brush_Mouse_Rule BRUSH_MOUSE_PAINTING = {0.05, BRUSH_KEY_LOWEST, false};
 
 class Brush_Cursor : public Hierarchy_Object {
 public:
@@ -69,8 +94,13 @@ public:
     explicit Brush_Cursor(const char* model_file_name);
     ~Brush_Cursor() override;
 
-    // Moves the cursor by the key mask.
+    // Moves the cursor by the key mask: the arrows along the camera's view, on the ground
+    // (Page Up, Page Down, Home and End also up, down and along the view on a space terrain).
     virtual void Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera);
+
+protected:
+    // The camera-space step turned by the camera's orientation into a world step.
+    static Vector_3D World_Step(const Camera* camera, double x, double z);
 };
 
 class Brush : public Brush_Cursor {
@@ -87,14 +117,28 @@ public:
     void Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera) override;
 
     // New operations, in slot order.
-    // Recomputes the footprint box and list; answers the number of grid points - 1.
+    // Recomputes the footprint box and list: each grid point's vertex number in the patch
+    // under it, later points naming a vertex already named -1. Answers the number of grid
+    // points - 1.
     virtual int Compute_Footprint();
-    // Opens the brush's parameter dialog over the parent window.
+    // Opens the brush's parameter dialog over the parent window: the modal Brush Attributes.
     virtual void Open_Dialog(HWND parent);
-    // Applies the brush: mode 1 the left button, 0 the right one.
+    // The Elevator: mode 0 lowers every listed footprint vertex by the value (not below 0),
+    // any other raises it to whole hundredths; then the region is refreshed and the terrain
+    // counts as changed. Runs under round-to-nearest.
     virtual void Apply(int mode);
-    // Grows (flag set) or shrinks the footprint.
+    // Grows (flag set) or shrinks the footprint: both halves, under round-to-nearest.
     virtual void Resize(int grow);
+
+    void Resize_Width(int grow);
+    void Resize_Depth(int grow);
+    // The grid points of the footprint box, its bounds rounded down to even (and taken modulo
+    // 65,536, so a bound below 0 leaves that axis without points).
+    Footprint_Grid Grid() const;
+    // Fills the vertex and texture-coordinate buffers with the grid points on the ground and
+    // the index buffer with two triangles per cell; answers the number of vertices and sets
+    // index_count.
+    int Build_Footprint_Mesh(int& index_count);
 
     Terrain* Brush_Terrain = nullptr;  // one reference
     int32_t Width = 4;
@@ -109,7 +153,26 @@ public:
     std::vector<int32_t> Footprint_List;
     std::vector<float> Vertex_Buffer;              // x, height, z per point
     std::vector<float> Texture_Coordinate_Buffer;  // u, v per point
+
+protected:
+    // The footprint mesh drawn with the material and render flags, each triangle on its own,
+    // white with specular 0; false when the footprint has no points.
+    bool Draw_Footprint(D3D_View* view, uint32_t render_flags);
+    // Stage 4 of the frame step: the mouse offsets move the brush by the rule.
+    void Follow_Mouse(Terrain* terrain, const Camera* camera, const Brush_Mouse_Rule& rule);
+    // Stage 3: the grow or shrink press.
+    void Resize_On_Press();
 };
+
+// The elevation brushes' arithmetic. Heights they raise or set are cut toward zero to whole
+// hundredths, kept within the terrain's range 0 .. 655.35, and handed on as the hundredths
+// times the single-precision 0.01; a lowering is handed on as it is, stopping at 0.
+float Whole_Hundredths(double units);
+float Raised_Height(float height, double delta);
+float Lowered_Height(float height, double delta);
+
+// The end of every terrain edit of a brush: the terrain view's Set_Change_Flags(3).
+void Mark_World_Edited();
 
 // The key mask of the keyboard snapshot for a brush over the terrain.
 uint32_t Brush_Key_Bits(const Terrain* terrain);

@@ -16,6 +16,37 @@ Control_Template Group(const char* text) { return {Control_Kind::Group_Box, IDC_
 const Control_Template OK_BUTTON = Button(IDOK, "OK", CTL_DEFAULT_BUTTON);
 const Control_Template CANCEL_BUTTON = Button(IDCANCEL, "Cancel");
 
+// The three dialogs of one value: a label, the value, a spin and "Done".
+Dialog_Template Brush_Value_Template(int id, const char* caption, const char* label, int spin) {
+    return {id,
+            caption,
+            {Label(label),
+             {Control_Kind::Static_Text, IDC_BRUSH_VALUE, ""},
+             {Control_Kind::Scroll_Bar, spin, ""},
+             Button(IDOK, "Done", CTL_DEFAULT_BUTTON)}};
+}
+
+const Dialog_Template Brush_Attributes_Template = Brush_Value_Template(
+    IDD_BRUSH_ATTRIBUTES, "Brush Attributes", "Elevation Delta", IDC_ELEVATION_DELTA_SPIN);
+const Dialog_Template Smooth_Brush_Template =
+    Brush_Value_Template(IDD_SMOOTH_BRUSH, "Smooth Brush", "Smooth Factor", IDC_BRUSH_VALUE_SPIN);
+const Dialog_Template Fixed_Height_Brush_Template = Brush_Value_Template(
+    IDD_FIXED_HEIGHT_BRUSH, "Fixed Height Brush", "Elevation", IDC_BRUSH_VALUE_SPIN);
+
+const Dialog_Template Texture_Brush_Parameters_Template = {
+    IDD_TEXTURE_BRUSH_PARAMETERS,
+    "Texture Brush Parameters",
+    {
+        {Control_Kind::Radio_Button, IDC_FILL_SINGLE_CELL, "Fill Single Cell With Current Texture",
+         CTL_GROUP},
+        {Control_Kind::Radio_Button, IDC_FILL_OPEN_CELLS,
+         "Fill All Open Cells With Current Texture"},
+        {Control_Kind::Radio_Button, IDC_FILL_ALL_TERRAIN, "Fill All Terrain With Current Texture"},
+        {Control_Kind::Check_Box, IDC_AUTO_FLIPPING, "Auto flipping"},
+        OK_BUTTON,
+    },
+};
+
 const Dialog_Template Objects_Per_Meter_Template = {
     IDD_OBJECTS_PER_METER,
     "Objects per Meters Squared",
@@ -95,7 +126,8 @@ const Dialog_Template Path_Animation_Frames_Template = {
 
 void Register_Brush_Tool_Resources() {
     for (const Dialog_Template* dialog :
-         {&Objects_Per_Meter_Template, &Path_List_Template, &Path_Template,
-          &Path_Animation_Template, &Path_Animation_Frames_Template})
+         {&Brush_Attributes_Template, &Fixed_Height_Brush_Template, &Smooth_Brush_Template,
+          &Texture_Brush_Parameters_Template, &Objects_Per_Meter_Template, &Path_List_Template,
+          &Path_Template, &Path_Animation_Template, &Path_Animation_Frames_Template})
         Register_Dialog_Template(*dialog);
 }

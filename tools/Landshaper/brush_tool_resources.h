@@ -1,7 +1,22 @@
-// The dialog templates of the object and path brushes, with the ids of their controls:
-// "Objects per Meters Squared" (143), "Path List" (145), "Path" (144) and the two "Path
-// Animation" dialogs (152, 153). Both backends build the dialogs from them.
+// The dialog templates of the brushes, with the ids of their controls: the parameter dialogs
+// "Brush Attributes" (127), "Fixed Height Brush" (133), "Smooth Brush" (134) and "Texture Brush
+// Parameters" (138); "Objects per Meters Squared" (143), "Path List" (145), "Path" (144) and
+// the two "Path Animation" dialogs (152, 153). Both backends build the dialogs from them.
 #pragma once
+
+// The parameter dialogs: the value is shown in the static text IDC_BRUSH_VALUE; button IDOK is
+// "Done" (the Texture brush's "OK").
+constexpr int IDD_BRUSH_ATTRIBUTES = 127;
+constexpr int IDD_FIXED_HEIGHT_BRUSH = 133;
+constexpr int IDD_SMOOTH_BRUSH = 134;
+constexpr int IDD_TEXTURE_BRUSH_PARAMETERS = 138;
+constexpr int IDC_BRUSH_VALUE = 1007;
+constexpr int IDC_ELEVATION_DELTA_SPIN = 1004;  // Brush Attributes
+constexpr int IDC_BRUSH_VALUE_SPIN = 1193;      // Smooth and Fixed Height
+constexpr int IDC_FILL_SINGLE_CELL = 1006;      // the Texture brush's painting modes 0, 1, 2
+constexpr int IDC_FILL_OPEN_CELLS = 1220;
+constexpr int IDC_FILL_ALL_TERRAIN = 1221;
+constexpr int IDC_AUTO_FLIPPING = 1222;
 
 // Dialog 143, the Randomized Object Placement brush's density.
 constexpr int IDD_OBJECTS_PER_METER = 143;
@@ -45,5 +60,5 @@ constexpr int IDC_FRAMES_KEY_ON = 1302;
 constexpr int IDC_FRAMES_INSERT = 1300;
 constexpr int IDC_FRAMES_SAVE = 1295;
 
-// Registers the five templates (again harmlessly).
+// Registers the nine templates (again harmlessly).
 void Register_Brush_Tool_Resources();

@@ -5,9 +5,13 @@
 #include "Landshaper/cluster_flag.h"
 #include "Landshaper/cluster_selection_brush.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/elevation_brushes.h"
 #include "Landshaper/object_placement_brush.h"
 #include "Landshaper/object_view.h"
+#include "Landshaper/poly_brush.h"
 #include "Landshaper/select_brush.h"
+#include "Landshaper/surface_quality_brush.h"
+#include "Landshaper/texture_brush.h"
 #include "objects/unit.h"
 #include "aisystem/script.h"
 #include "aisystem/script_manager.h"
@@ -206,6 +210,20 @@ Brush* Terrain_View::Make_Brush(const Brush_Slot_Spec& spec) {
         return new Object_Placement_Brush(spec.model, View_Terrain, size, size, spec.value,
                                           Cluster_Flags, Draw_List, World_Object_List,
                                           Placed_Object_List);
+    case BRUSH_GAUSSIAN:
+        return new Gaussian_Brush(spec.model, View_Terrain, size, size, spec.value);
+    case BRUSH_SMOOTH: return new Smooth_Brush(spec.model, View_Terrain, size, size, spec.value);
+    case BRUSH_TEXTURE:
+        return new Texture_Brush(spec.model, View_Terrain, size, size, spec.value, Cluster_Flags);
+    case BRUSH_FIXED_HEIGHT:
+        return new Fixed_Height_Brush(spec.model, View_Terrain, size, size, spec.value,
+                                      spec.draw_cursor_mesh, Cluster_Flags);
+    case BRUSH_SURFACE_QUALITY:
+        return new Surface_Quality_Brush(spec.model, View_Terrain, View_Surface_Table, size, size,
+                                         spec.value, Cluster_Flags);
+    case BRUSH_POLY:
+        return new Poly_Brush(spec.model, View_Terrain, size, size, spec.value,
+                              spec.draw_cursor_mesh);
     default:
         return new Brush(spec.model, View_Terrain, size, size, spec.value, spec.draw_cursor_mesh);
     }
