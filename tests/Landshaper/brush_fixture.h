@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Landshaper/brush.h"
+#include "Landshaper/cluster_flag.h"
 #include "Landshaper/editor_input.h"
 #include "render/d3d_view.h"
 #include "terrain/terrain.h"
@@ -63,6 +64,16 @@ protected:
     void Level_At(float x, float z, int level) {
         while (terrain->Terrain_Zone->Patch_At(x, z)->Level < level) terrain->Raise_Level_At(x, z);
         terrain->Compute_Stitch_Codes();
+    }
+    // The patch under (x, z) flagged as the Cluster Selection brush flags it: a marker at the
+    // patch's centre in the view's list.
+    void Flag_Patch(float x, float z) {
+        Terrain_Patch* patch = terrain->Terrain_Zone->Patch_At(x, z);
+        auto* marker = new Hierarchy_Object(nullptr);
+        marker->Matrix.m[3][0] = patch->X_Min + 16.0, marker->Matrix.m[3][2] = patch->Z_Min + 16.0;
+        auto* flag = new Cluster_Flag(terrain->Terrain_Zone->Patch_Index(x, z), marker);
+        Append_With_Reference(terrain_view->Cluster_Flags, flag);
+        flag->Release();
     }
     float Height(float x, float z) { return terrain->Vertex_Height_At(x, 0, z); }
     int Raw(float x, float z) {

@@ -293,8 +293,12 @@ int Brush::Draw(const Matrix_4x3* to_world, D3D_View* view) {
     return Draw_Cursor_Mesh ? Hierarchy_Object::Draw(to_world, view) : 0;
 }
 
+// A height read from the terrain is its whole hundredths in single precision, which may lie a
+// little below them; so a sum within HUNDREDTHS_READING_ERROR below a whole hundredth counts as
+// it, and a delta of 0.1 raises by 0.10 every frame.
 float Whole_Hundredths(double units) {
-    const double hundredths = units * 100.0;
+    constexpr double HUNDREDTHS_READING_ERROR = 0.01;
+    const double hundredths = units * 100.0 + HUNDREDTHS_READING_ERROR;
     const int whole = hundredths >= 65535.0 ? 65535 : hundredths > 0 ? int(hundredths) : 0;
     return float(whole * double(0.01f));
 }

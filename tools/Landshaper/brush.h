@@ -165,8 +165,9 @@ protected:
 };
 
 // The elevation brushes' arithmetic. Heights they raise or set are cut toward zero to whole
-// hundredths, kept within the terrain's range 0 .. 655.35, and handed on as the hundredths
-// times the single-precision 0.01; a lowering is handed on as it is, stopping at 0.
+// hundredths (a value that single precision leaves just below a whole hundredth counts as it),
+// kept within the terrain's range 0 .. 655.35, and handed on as the hundredths times the
+// single-precision 0.01; a lowering is handed on as it is, stopping at 0.
 float Whole_Hundredths(double units);
 float Raised_Height(float height, double delta);
 float Lowered_Height(float height, double delta);
