@@ -17,7 +17,7 @@ namespace {
 // A value of a type into destination bytes: 4 or 12 bytes, or the struct's size.
 bool Store_Value(uint8_t* dest, uint32_t dest_size, const uint8_t* source, uint32_t size) {
     if (!dest || !source || size > dest_size) return false;
-    std::memcpy(dest, source, size);
+    std::memmove(dest, source, size);  // a result may be returned from its own register
     return true;
 }
 
@@ -253,12 +253,13 @@ const uint8_t* Op_Binary(const uint8_t* operands) {
     template const uint8_t* Op_Binary<op, true>(const uint8_t*); \
     template const uint8_t* Op_Binary<op, false>(const uint8_t*);
 LS_INSTANTIATE_BINARY(18)
-LS_INSTANTIATE_BINARY(19) LS_INSTANTIATE_BINARY(20) LS_INSTANTIATE_BINARY(21)
-    LS_INSTANTIATE_BINARY(22) LS_INSTANTIATE_BINARY(23) LS_INSTANTIATE_BINARY(24)
-        LS_INSTANTIATE_BINARY(25) LS_INSTANTIATE_BINARY(26) LS_INSTANTIATE_BINARY(27)
-            LS_INSTANTIATE_BINARY(28) LS_INSTANTIATE_BINARY(29) LS_INSTANTIATE_BINARY(30)
-                LS_INSTANTIATE_BINARY(31) LS_INSTANTIATE_BINARY(32) LS_INSTANTIATE_BINARY(33)
-                    LS_INSTANTIATE_BINARY(34) LS_INSTANTIATE_BINARY(35)
+LS_INSTANTIATE_BINARY(19)
+LS_INSTANTIATE_BINARY(20) LS_INSTANTIATE_BINARY(21) LS_INSTANTIATE_BINARY(22)
+    LS_INSTANTIATE_BINARY(23) LS_INSTANTIATE_BINARY(24) LS_INSTANTIATE_BINARY(25)
+        LS_INSTANTIATE_BINARY(26) LS_INSTANTIATE_BINARY(27) LS_INSTANTIATE_BINARY(28)
+            LS_INSTANTIATE_BINARY(29) LS_INSTANTIATE_BINARY(30) LS_INSTANTIATE_BINARY(31)
+                LS_INSTANTIATE_BINARY(32) LS_INSTANTIATE_BINARY(33) LS_INSTANTIATE_BINARY(34)
+                    LS_INSTANTIATE_BINARY(35)
 #undef LS_INSTANTIATE_BINARY
 
                         const uint8_t* Op_Mov_VC(const uint8_t* operands) {

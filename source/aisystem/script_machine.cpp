@@ -190,7 +190,8 @@ bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
     Script_Data* d = Current_Script_Data;
     uint8_t* p = Stack_Bytes(int64_t(d->Stack_Top) + d->Staged_Bytes, size);
     if (!p) return false;
-    std::memcpy(p, bytes, size);
+    // The bytes may be a stack operand overlapping the staging area.
+    std::memmove(p, bytes, size);
     d->Staged_Bytes += size;
     if (size) d->Staged_Sizes.push_back(size);
     return true;

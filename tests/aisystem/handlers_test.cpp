@@ -553,6 +553,24 @@ TEST(Handlers, ACallIntoAnotherProgramRunsOnThatProgramsData) {
     EXPECT_EQ(Machine_Fixture::Get_Int(b, 4), 0);
 }
 
+// A staged argument read from the stack may overlap the staging area itself: the bytes are
+// staged as they were before the copy.
+TEST(Handlers, AnArgumentOverlappingTheStagedBytesIsStagedAsItWas) {
+    Machine_Fixture m;
+    Code_Builder b;
+    b.Op(Opcode::QARG, VARIANT_VC).Vec(1, 2, 3);                   // stack bytes 0..12
+    b.Op(Opcode::QARG, VARIANT_VV).Mem(STK, QMTYPE_VECTOR, 0, 4);  // bytes 4..16 to 12..24
+    b.Op(Opcode::STACK).Word(24);
+    b.Op(Opcode::MOV, VARIANT_VV).Mem(LOS, QMTYPE_VECTOR, 0).Mem(STK, QMTYPE_VECTOR, 12);
+    b.Op(Opcode::STACK).Word(-24);
+    b.Op(Opcode::FRET).Word(0);
+    Script* s = m.Build_And_Link(Program_Source(b));
+    ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+    EXPECT_EQ(Machine_Fixture::Get_Float(s, 0), 2.0f);
+    EXPECT_EQ(Machine_Fixture::Get_Float(s, 4), 3.0f);
+    EXPECT_EQ(Machine_Fixture::Get_Float(s, 8), 0.0f);
+}
+
 TEST(Handlers, VariableArgumentsReachABuiltinAndTheStackIsAddressedFromTheTop) {
     Machine_Fixture m;
     Code_Builder b;
