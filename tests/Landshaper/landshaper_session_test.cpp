@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,7 @@
 #include "Landshaper/terrain_view.h"
 #include "aisystem/script_manager.h"
 #include "objects/world_lists.h"
-#include "platform/clock.h"
 #include "platform/headless/png_565.h"
-#include "platform/ui/current_directory.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "render/camera.h"
@@ -29,8 +26,7 @@
 #include "terrain/terrain_file.h"
 #include "util/directory_cache.h"
 #include "util/ref.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "session_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -38,50 +34,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// What the test looks at while the session runs: the key "P", which the editor does not use,
-// reaches the key hook, which runs the probe.
-std::function<void()> Probe;
-
-class Landshaper_Session : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_directory = Get_Current_Directory();
-        Reset_Ui_State();
-        Use_Virtual_Clock(0);
-        Set_Current_Directory(dir.path().string());
-    }
-    void TearDown() override {
-        Key_Down_Hook = nullptr;
-        Probe = nullptr;
-        Reset_Ui_State();
-        Use_Real_Clock();
-        Set_Current_Directory(previous_directory);
-    }
-    void Copy_Samples() {
-        fs::copy(fs::path(LS_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
-    }
-    int Run(const std::string& script) {
-        std::string error;
-        EXPECT_TRUE(ui->Load_Session(script, error)) << error;
-        Key_Down_Hook = [](HWND, UINT, WPARAM key, LPARAM) {
-            if (key == 'P' && Probe) Probe();
-        };
-        return Landshaper_Run(&report);
-    }
-    // The transcript without the session's own lines ("> ...").
-    Lines Program_Lines() const {
-        Lines lines;
-        for (const std::string& line : ui->Transcript())
-            if (line.rfind("> ", 0) != 0) lines.push_back(line);
-        return lines;
-    }
-    std::string Path(const char* name) const { return (dir.path() / name).string(); }
-
-    test_support::Temp_Dir dir;
-    test_support::Scripted_Ui ui;
-    Landshaper_Run_Report report;
-    std::string previous_directory;
-};
+class Landshaper_Session : public test_support::Landshaper_Session_Test {};
 
 const std::string Start_Up_Popup =
     "popup 139 \"Quillmark II - Landshaper\": \"One Moment, System Initializing\"";

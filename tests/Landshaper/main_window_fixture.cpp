@@ -1,13 +1,18 @@
 #include "main_window_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "Landshaper/editor_input.h"
 #include "Landshaper/landshaper_resources.h"
 #include "Landshaper/menu_commands.h"
 #include "objects/world_lists.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ui_state.h"
 #include "platform/ui/window.h"
 #include "util/fileio.h"
 #include "util/linked_list.h"
@@ -62,6 +67,26 @@ Recording_Brush* Main_Window_Test::Record_Brush(int type) {
 int Main_Window_Test::Shown_Menu() const {
     HMENU menu = Get_Menu(window);
     return menu ? menu->Template_Id : 0;
+}
+
+void Main_Window_Test::Play(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE((*ui)->Load_Session(script, error)) << error;
+    MSG message;
+    while (!(*ui)->Session_Finished() || !Message_Queue_Empty()) {
+        if (!Peek_Message(message, PM_REMOVE)) continue;
+        if (message.message == WM_QUIT) break;
+        if (message.hwnd == window)
+            TerrainWin_Proc(window, message.message, message.wParam, message.lParam);
+        else Dispatch_Message(message);
+    }
+}
+
+Ui_Dialog* Main_Window_Test::Open_Dialog(int template_id) {
+    for (const auto& shown : Ui_State_Of_Process().Windows)
+        if (auto* dialog = As_Dialog(shown.get()))
+            if (dialog->Template_Id == template_id && !dialog->Ended) return dialog;
+    return nullptr;
 }
 
 }  // namespace test_support

@@ -4,6 +4,7 @@
 // each test.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Landshaper/brush.h"
@@ -11,6 +12,7 @@
 #include "view_fixture.h"
 
 class Linked_List;
+class Ui_Dialog;
 
 namespace test_support {
 
@@ -40,6 +42,11 @@ protected:
     Recording_Brush* Record_Brush(int type);
     // The menu the main window shows now.
     int Shown_Menu() const;
+    // Plays the session script to its end as the frame loop would: its input reaches the main
+    // window's procedure and the open dialogs.
+    void Play(const std::string& script);
+    // The open dialog made from that template, or null.
+    static Ui_Dialog* Open_Dialog(int template_id);
 
     HWND window = nullptr;
 };

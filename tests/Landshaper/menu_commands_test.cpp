@@ -364,10 +364,6 @@ TEST_F(Menu_Commands, Commands_Without_Their_Feature_Yet_Do_Nothing) {
                         ID_TEAM_LISTS,
                         ID_PARTICLE_SYSTEM,
                         ID_LIGHT_SETTINGS,
-                        ID_GRAPH_FROM_X,
-                        ID_GRAPH_LOAD,
-                        ID_GRAPH_EDIT,
-                        ID_GRAPH_SAVE,
                         ID_GRAPH_CLEAR,
                         12345u})
         Command(id);

@@ -2,6 +2,7 @@
 
 #include "Landshaper/brush_tool_resources.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/graph_editor_dialog.h"
 #include "Landshaper/object_view.h"
 #include "Landshaper/terrain_view.h"
 #include "platform/ui/message_box.h"
@@ -152,6 +153,23 @@ const Dialog_Template Select_Texture_Template = {
     },
 };
 
+const Dialog_Template Graph_Editor_Template = {
+    IDD_GRAPH_EDITOR,
+    "Edit Walkable Grid",
+    {
+        {Control_Kind::Static_Text, IDC_STATIC, "Current Node:"},
+        {Control_Kind::Combo_Box, IDC_GRAPH_CURRENT_NODE, ""},
+        {Control_Kind::Group_Box, IDC_STATIC, "Connections"},
+        {Control_Kind::List_Box, IDC_GRAPH_CONNECTIONS, "", CTL_MULTIPLE},
+        {Control_Kind::Push_Button, IDC_GRAPH_DISCONNECT, "Disconnect"},
+        {Control_Kind::Group_Box, IDC_STATIC, "Available Nodes"},
+        {Control_Kind::List_Box, IDC_GRAPH_AVAILABLE, "", CTL_MULTIPLE},
+        {Control_Kind::Push_Button, IDC_GRAPH_CONNECT, "Connect"},
+        {Control_Kind::Check_Box, IDC_GRAPH_SEQUENTIAL, "Sequential"},
+        {Control_Kind::Push_Button, IDOK, "OK", CTL_DEFAULT_BUTTON},
+    },
+};
+
 }  // namespace
 
 void Register_Landshaper_Resources() {
@@ -160,6 +178,7 @@ void Register_Landshaper_Resources() {
     Register_Menu_Template(Object_Menu);
     Register_Dialog_Template(Select_Texture_Template);
     Register_Brush_Tool_Resources();
+    Register_Dialog_Template(Graph_Editor_Template);
 }
 
 void Register_Status_Popup_Template() {

@@ -209,6 +209,25 @@ void Load_Viewed_Object(HWND window) {
     view->Set_Viewed_Object(unit);
 }
 
+// "Create From X": the graph of the chosen model, then its editor while an object is shown.
+void Graph_From_Model(HWND window) {
+    Object_View* view = Main_Object_View;
+    const char* name = Choose_X_File(window);
+    if (!view || !name) return;
+    view->Load_Geometry(name);
+    if (view->Viewed_Object) view->Open_Graph_Editor(window);
+}
+
+void Load_Graph(HWND window) {
+    const char* name = Choose_Grx_File(window);
+    if (Main_Object_View && name) Main_Object_View->Load_Graph_File(name);
+}
+
+void Save_Graph(HWND window) {
+    const char* name = Choose_Grx_File(window);
+    if (Main_Object_View && name) Main_Object_View->Save_Graph_File(name);
+}
+
 void Show_View(Editor_View* view) {
     if (view) view->Show();
 }
@@ -276,9 +295,13 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     case ID_TERRAIN_WINDOW: Show_View(Main_Terrain_View); break;
     // The object view's menu
     case ID_OBJECT_LOAD: Load_Viewed_Object(window); break;
-    case ID_OBJECT_CREATE_NEW:
-        Choose_X_File(window);
-        break;  // the choice is not used
+    case ID_OBJECT_CREATE_NEW: Choose_X_File(window); break;  // the choice is not used
+    case ID_GRAPH_FROM_X: Graph_From_Model(window); break;
+    case ID_GRAPH_LOAD: Load_Graph(window); break;
+    case ID_GRAPH_EDIT:
+        if (Main_Object_View) Main_Object_View->Open_Graph_Editor(window);
+        break;
+    case ID_GRAPH_SAVE: Save_Graph(window); break;
 
     // Commands that do nothing by design.
     case ID_NEW_WORLD:
@@ -302,10 +325,6 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     case ID_TEAM_STRATEGIES:      // modeless dialog 154 "Team Strategies"
     case ID_TEAM_LISTS:           // modeless dialog 149 "Team List"
     case ID_LIGHT_SETTINGS:       // modeless dialog 155
-    case ID_GRAPH_FROM_X:         // Load_Geometry, then the walkable graph editor
-    case ID_GRAPH_LOAD:           // "Choose GRX file", then the graph file reader
-    case ID_GRAPH_EDIT:           // the walkable graph editor
-    case ID_GRAPH_SAVE:           // "Choose GRX file", then the graph file writer
         break;
     default: break;
     }

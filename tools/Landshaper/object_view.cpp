@@ -1,15 +1,27 @@
 #include "Landshaper/object_view.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "Landshaper/configuration.h"
+#include "Landshaper/dialog_routines.h"
+#include "Landshaper/editor_messages.h"
+#include "Landshaper/graph_editor_dialog.h"
+#include "Landshaper/walk_graph_file.h"
+#include "platform/data_files.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "render/D3DClass.h"
 #include "render/d3d_view.h"
 #include "render/font.h"
 #include "render/gizmo.h"
 #include "render/hierarchy_object.h"
 #include "render/scene_object.h"
+#include "util/fileio.h"
 #include "util/pacing_clock.h"
+#include "util/text_file.h"
 
 namespace {
 
@@ -19,6 +31,21 @@ constexpr uint32_t EDGE_COLOUR = 0x8000FF00;
 constexpr double NODE_HALF_SIZE = 0.3;
 constexpr float NODE_NUMBER_SCALE = 1.3f;
 constexpr float EDGE_HALF_WIDTH = 0.3f;
+
+char* Copy_Name(const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void Add_Link(Walk_Node& node, int link) {
+    if (std::find(node.Links.begin(), node.Links.end(), link) == node.Links.end())
+        node.Links.push_back(uint16_t(link));
+}
+
+void Remove_Link(Walk_Node& node, int link) {
+    node.Links.erase(std::remove(node.Links.begin(), node.Links.end(), link), node.Links.end());
+}
 
 }  // namespace
 
@@ -70,6 +97,81 @@ void Object_View::Set_Viewed_Object(Scene_Object* object) {
         Append_With_Reference(list, object);
     if (Viewed_Object) Viewed_Object->Release();
     Viewed_Object = object;
+}
+
+// The new graph replaces the old one only once its model is there.
+void Object_View::Load_Geometry(const char* file) {
+    Walk_Graph loaded;
+    if (!Make_Walk_Graph_From_Model(file, &loaded)) return;
+    Take_Graph(loaded);
+}
+
+void Object_View::Load_Graph_File(const char* name) {
+    if (!name) return;
+    Text_File file;
+    if (!file.Open_In(Configured_Objects_Path(), name)) {
+        Message_Box(Window, "Unable to Open File for Reading",
+                    (std::string(Configured_Objects_Path()) + name).c_str(), MB_OK);
+        return;
+    }
+    Walk_Graph loaded;
+    if (!Read_Walk_Graph_Text(file, &loaded)) return;
+    Take_Graph(loaded);
+}
+
+void Object_View::Take_Graph(Walk_Graph& loaded) {
+    Clear_Graph();
+    Geometry_Name = Copy_Name(loaded.File_Name);
+    Graph.Reference_Model = loaded.Reference_Model;
+    Graph.File_Name = std::move(loaded.File_Name);
+    Graph.Nodes = std::move(loaded.Nodes);
+    loaded.Clear();  // its model passed to the view's graph
+    Rebuild_Edges();
+}
+
+void Object_View::Save_Graph_File(const char* name) {
+    if (!name) return;
+    if (Graph.Node_Count() == 0 || !Geometry_Name) {
+        Message_Box(Window, "You must first Create or Load a Walkable Graph", EDITOR_TITLE, MB_OK);
+        return;
+    }
+    std::string text = Format_Walk_Graph_File(Geometry_Name, Graph);
+    std::string target = Data_File_Target(Configured_Objects_Path(), name);
+    if (target.empty() || !Write_File_Safely(target, text.data(), text.size()))
+        Message_Box(Window, "Unable to Open File for Writing",
+                    (std::string(Configured_Objects_Path()) + name).c_str(), MB_OK);
+}
+
+void Object_View::Open_Graph_Editor(HWND window) {
+    if (!Graph.Reference_Model) {
+        Message_Box(Window, "You Must First Create a Walkable Object", EDITOR_TITLE, MB_OK);
+        return;
+    }
+    if (!Viewed_Object) {
+        Message_Box(Window, "You Must First Load a Reference Object", EDITOR_TITLE, MB_OK);
+        return;
+    }
+    Open_Tool_Dialog(IDD_GRAPH_EDITOR, window, Graph_Editor_Proc);
+}
+
+void Object_View::Connect_Nodes(int a, int b) {
+    if (a < 0 || b < 0 || a >= Graph.Node_Count() || b >= Graph.Node_Count()) return;
+    Add_Link(Graph.Nodes[size_t(a)], b);
+    Add_Link(Graph.Nodes[size_t(b)], a);
+}
+
+void Object_View::Disconnect_Nodes(int a, int b) {
+    if (a < 0 || b < 0 || a >= Graph.Node_Count() || b >= Graph.Node_Count()) return;
+    Remove_Link(Graph.Nodes[size_t(a)], b);
+    Remove_Link(Graph.Nodes[size_t(b)], a);
+}
+
+void Object_View::Move_Marker_To_Node(int n) {
+    if (!Marker_Object || n < 0 || n >= Graph.Node_Count()) return;
+    const Vector_3D& at = Graph.Nodes[size_t(n)].Position;
+    Marker_Object->Matrix.m[3][0] = at.x;
+    Marker_Object->Matrix.m[3][1] = at.y;
+    Marker_Object->Matrix.m[3][2] = at.z;
 }
 
 void Object_View::Clear_Graph() {

@@ -39,6 +39,25 @@ public:
     // Shows the object (in the world, draw, update and placed lists); takes over the caller's
     // reference and releases the object shown before.
     void Set_Viewed_Object(Scene_Object* object);
+    // A new graph from the model file ("Create From X"): one unlinked node per frame, the file
+    // as the geometry name. Nothing changes when the model cannot be loaded.
+    void Load_Geometry(const char* file);
+    // The graph of a walkable-graph file of the Objects directory ("Load"): its model's nodes
+    // with the file's links. A file that cannot be opened is reported; one whose model cannot
+    // be loaded leaves the graph as it was.
+    void Load_Graph_File(const char* name);
+    // Writes the graph to that file of the Objects directory ("Save"); without nodes or a
+    // geometry name it says so and writes nothing.
+    void Save_Graph_File(const char* name);
+    // Opens the modeless "Edit Walkable Grid" dialog on the main window, once there is a
+    // reference model and a viewed object and no other tool dialog is open.
+    void Open_Graph_Editor(HWND window);
+    // Links a and b both ways (once); nothing unless both are nodes.
+    void Connect_Nodes(int a, int b);
+    // Removes the links between a and b; nothing unless both are nodes.
+    void Disconnect_Nodes(int a, int b);
+    // The marker (and so the orbit camera) goes to node n; nothing unless n is a node.
+    void Move_Marker_To_Node(int n);
     // Frees the nodes with their links, releases the reference model, forgets the geometry name.
     void Clear_Graph();
     // Every connection once, as (lower, higher), in node and link order.
@@ -56,4 +75,9 @@ public:
     Walk_Graph Graph;
     Graph_Edge Edges[OBJECT_VIEW_EDGE_CAPACITY];
     int32_t Edge_Count = 0;
+
+private:
+    // The loaded graph (with its model reference and the geometry name as its file name)
+    // becomes the view's; the old graph goes.
+    void Take_Graph(Walk_Graph& loaded);
 };

@@ -26,7 +26,6 @@ class Surface_Table;
 class Text_File;
 class Unit;
 class World_Path;
-struct Walk_Graph;
 
 // The longest names the records keep: definition, script and walkable-graph files.
 constexpr int RECORD_FILE_NAME_SIZE = 128;
@@ -131,7 +130,3 @@ private:
 
 // Whether the token is one of the object-type keywords.
 bool Is_Object_Type(Keyword_Token token);
-
-// Fills the graph from a walkable-graph file of the Objects directory: false (graph empty) for
-// a null name, a missing file, a model that cannot be had or a "Vertex" before the model.
-bool Read_Walk_Graph_File(const char* file_name, Walk_Graph* graph);

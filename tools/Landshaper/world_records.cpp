@@ -13,6 +13,7 @@
 #include "Landshaper/configuration.h"
 #include "Landshaper/control_point_marker.h"
 #include "Landshaper/curve_tool.h"
+#include "Landshaper/walk_graph_file.h"
 #include "Landshaper/world_document.h"
 #include "Landshaper/world_keywords.h"
 #include "Landshaper/world_path.h"
@@ -36,8 +37,6 @@ namespace {
 // not exact inverses).
 constexpr double RADIANS_PER_DEGREE = 0.01745329;
 constexpr double DEGREES_PER_RADIAN = 57.295789;
-// The numbers a "Vertex" line of a walkable-graph file gives at most.
-constexpr int WALK_GRAPH_MAX_LINKS = 2048;
 
 // What a placed-object record says, before its object is made.
 struct Placed_Object_Fields {
@@ -536,43 +535,4 @@ void World_Document::Write_Team_Config(FILE* file, int slot) const {
         Format_File(file, "  %s    \n", table.Keyword_Text(WORLD_TOKEN_OFFENSIVE + team.Strategy));
     if (team.Auto_Squad) Format_File(file, "  %s \n", table.Keyword_Text(WORLD_TOKEN_AUTO_SQUAD));
     Format_File(file, "%s        \n\n", table.Keyword_Text(WORLD_TOKEN_CLOSE_BRACE));
-}
-
-bool Read_Walk_Graph_File(const char* file_name, Walk_Graph* graph) {
-    if (!file_name || !graph) return false;
-    Text_File file;
-    if (!file.Open_In(Configured_Objects_Path(), file_name)) return false;
-    const Keyword_Table& table = Walk_Graph_Table();
-    bool has_model = false;
-    while (Keyword_Token token = table.Next_Token(file)) {
-        if (token == WALK_GRAPH_TOKEN_GEOMETRY_FILE) {
-            std::string name = Keyword_Table::Read_Value(file);
-            Geometry_Resource_Six* geometry = Get_Geometry(Object_Directory, name.c_str());
-            if (!geometry || !geometry->Tree) {
-                if (geometry) geometry->Release();
-                return false;
-            }
-            Release_Reference(graph->Reference_Model);
-            graph->Reference_Model = new Hierarchy_Object(static_cast<const char*>(nullptr));
-            graph->Reference_Model->Build(geometry->Tree);
-            Build_Walk_Graph(graph);
-            geometry->Release();
-            has_model = true;
-        } else if (token == WALK_GRAPH_TOKEN_VERTEX) {
-            if (!has_model) return false;
-            int32_t node = -1;
-            file.Scan("%d", &node);
-            table.Next_Token(file);  // the "{"
-            std::vector<uint16_t> links;
-            for (;;) {
-                std::string value = Keyword_Table::Read_Value(file);
-                if (value.empty()) break;
-                if (links.size() < WALK_GRAPH_MAX_LINKS)
-                    links.push_back(static_cast<uint16_t>(std::atoi(value.c_str())));
-            }
-            if (!links.empty() && node >= 0 && node < graph->Node_Count())
-                graph->Nodes[static_cast<size_t>(node)].Links = std::move(links);
-        }
-    }
-    return true;
 }
