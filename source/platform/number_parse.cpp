@@ -2,6 +2,7 @@
 #include "platform/number_parse.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -128,17 +129,23 @@ constexpr float FLOAT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
 template <class Real, std::size_t POWERS>
 const char* Plain_Decimal(const char* begin, const char* end, uint64_t largest,
                           const Real (&powers)[POWERS], Real* value) {
-    constexpr int MAX_DIGITS = 19;  // 10^19 - 1 still fits 64 bits
+    constexpr ptrdiff_t MAX_DIGITS = 19;  // 10^19 - 1 still fits 64 bits
     uint64_t digits_value = 0;
-    int digits = 0, after_point = 0;
-    const char* p = begin;
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-        digits_value = digits_value * 10 + static_cast<unsigned>(*p - '0');
-    if (p != end && *p == '.')
-        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++after_point)
+    auto read_digits = [&](const char* p) {
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
             digits_value = digits_value * 10 + static_cast<unsigned>(*p - '0');
+        return p;
+    };
+    const char* p = read_digits(begin);
+    ptrdiff_t digits = p - begin, after_point = 0;
+    if (p != end && *p == '.') {
+        const char* fraction = p + 1;
+        p = read_digits(fraction);
+        after_point = p - fraction;
+        digits += after_point;
+    }
     if (digits == 0 || digits > MAX_DIGITS || (p != end && (*p == 'e' || *p == 'E')) ||
-        digits_value > largest || after_point >= static_cast<int>(POWERS))
+        digits_value > largest || after_point >= static_cast<ptrdiff_t>(POWERS))
         return begin;
     *value = static_cast<Real>(digits_value) / powers[after_point];
     return p;
@@ -161,10 +168,11 @@ const char* Parse_Double(const char* begin, const char* end, double* value) {
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     double result;
     const char* stop;
-    if (Starts_With_Word(p, end, "inf")) {
+    const char first = p != end ? Lower(*p) : 0;
+    if (first == 'i' && Starts_With_Word(p, end, "inf")) {
         result = std::numeric_limits<double>::infinity();
         stop = p + (Starts_With_Word(p, end, "infinity") ? 8 : 3);
-    } else if (Starts_With_Word(p, end, "nan")) {
+    } else if (first == 'n' && Starts_With_Word(p, end, "nan")) {
         result = std::numeric_limits<double>::quiet_NaN();
         stop = p + 3;
         // "nan(chars)": the optional payload of alphanumerics and underscores.

@@ -31,6 +31,26 @@ bool Same_Ignoring_Case(const char* a, const char* b, size_t length) {
     return true;
 }
 
+uint64_t Load_Eight(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// Whether the word, folded, is the folded text (a keyword's, folded once): eight characters at
+// a time, the last eight overlapping those before them.
+bool Matches_Folded(const char* word, size_t length, const char* folded) {
+    if (length < 8) {
+        for (size_t i = 0; i < length; ++i)
+            if (Fold(static_cast<unsigned char>(word[i])) != static_cast<unsigned char>(folded[i]))
+                return false;
+        return true;
+    }
+    for (size_t at = 0; at + 8 <= length; at += 8)
+        if (Fold_Eight(Load_Eight(word + at)) != Load_Eight(folded + at)) return false;
+    return Fold_Eight(Load_Eight(word + length - 8)) == Load_Eight(folded + length - 8);
+}
+
 // A hash of the length and of the folded first two and last two characters: cheap for the
 // many words that are not keywords, and distinct enough for tables of a hundred entries.
 size_t Word_Hash(const char* word, size_t length) {
@@ -45,17 +65,16 @@ size_t Word_Hash(const char* word, size_t length) {
 }
 
 // The classes of the tokenizer's scan: white space other than the newline, the three
-// one-character words (newline, "{", "}"), and everything else; ENDS_WORD marks what ends a
-// word (white space, the newline among it).
-enum Scan_Class : uint8_t { WORD = 0, SPACE = 1, SINGLE = 2, ENDS_WORD = 4 };
+// one-character words (newline, "{", "}"), and everything else. White space, the newline among
+// it, ends a word.
+enum Scan_Class : uint8_t { WORD = 0, SPACE = 1, SINGLE = 2 };
 
 constexpr auto Make_Char_Classes() {
     struct Classes {
         uint8_t of[256] = {};
     } classes;
-    for (int c : {' ', '\t', '\v', '\f', '\r'}) classes.of[c] = SPACE | ENDS_WORD;
-    for (int c : {'{', '}'}) classes.of[c] = SINGLE;
-    classes.of[int{'\n'}] = SINGLE | ENDS_WORD;
+    for (int c : {' ', '\t', '\v', '\f', '\r'}) classes.of[c] = SPACE;
+    for (int c : {'{', '}', '\n'}) classes.of[c] = SINGLE;
     return classes;
 }
 constexpr auto Char_Classes = Make_Char_Classes();
@@ -109,9 +128,7 @@ void Scan_Value(Text_File& file, Sink& sink) {
     file.Unget();
     if (!Is_Value_Start(c)) return;
     const char* word = file.Read_Position();
-    const char* p = word;
-    const char* end = file.End_Position();
-    while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
+    const char* p = Find_Text_Space(word, file.End_Position());
     if (p[-1] == '}') --p;
     sink.Add(word, p);
     file.Set_Read_Position(p);
@@ -123,7 +140,7 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
     while (Table[Entry_Count].Text) ++Entry_Count;
     size_t slot_count = 16;
     while (slot_count < static_cast<size_t>(Entry_Count) * 4) slot_count *= 2;
-    Slots.assign(slot_count, Slot{nullptr, 0});
+    Slots.assign(slot_count, Slot{nullptr, 0, 0});
     Slot_Mask = slot_count - 1;
     for (int i = 0; i < Entry_Count; ++i) {
         const char* text = Table[i].Text;
@@ -142,7 +159,10 @@ Keyword_Table::Keyword_Table(const Keyword* entries) : Table(entries) {
                 break;
             }
         }
-        if (!duplicate) Slots[slot] = Slot{&Table[i], length};
+        if (duplicate) continue;
+        Slots[slot] = Slot{&Table[i], length, Folded.size()};
+        for (size_t at = 0; at < length; ++at)
+            Folded += static_cast<char>(Fold(static_cast<unsigned char>(text[at])));
     }
     Brace_Open = Lookup("{", 1);
     Brace_Close = Lookup("}", 1);
@@ -157,17 +177,22 @@ const Keyword* Keyword_Table::Lookup(const char* word, size_t length) const {
     for (size_t slot = Word_Hash(word, length) & Slot_Mask; Slots[slot].Entry;
          slot = (slot + 1) & Slot_Mask) {
         const Slot& candidate = Slots[slot];
-        if (candidate.Length == length && Same_Ignoring_Case(candidate.Entry->Text, word, length))
+        if (candidate.Length == length &&
+            Matches_Folded(word, length, Folded.data() + candidate.Folded_Text))
             return candidate.Entry;
     }
     return nullptr;
 }
 
 Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(file.Read_Position());
-    const unsigned char* end = reinterpret_cast<const unsigned char*>(file.End_Position());
+    const char* p = file.Read_Position();
+    const char* end = file.End_Position();
     while (p != end) {
-        unsigned char c = *p;
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ') {
+            p = Skip_Spaces(p, end);
+            continue;
+        }
         if (Char_Class[c] & SPACE) {
             ++p;
             continue;
@@ -176,26 +201,19 @@ Keyword_Token Keyword_Table::Next_Token(Text_File& file) const {
             ++p;
             const Keyword* entry = c == '\n' ? Newline : c == '{' ? Brace_Open : Brace_Close;
             if (entry) {
-                file.Set_Read_Position(reinterpret_cast<const char*>(p));
+                file.Set_Read_Position(p);
                 return entry->Token;
             }
             continue;
         }
-        const unsigned char* word = p;
-        // Eight characters at a time while none is below 0x21, where all white space lies.
-        constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-        for (uint64_t x; end - p >= 8; p += 8) {
-            std::memcpy(&x, p, 8);
-            if ((x - 0x21 * ones) & ~x & highs) break;
-        }
-        while (p != end && !(Char_Class[*p] & ENDS_WORD)) ++p;
-        if (const Keyword* entry =
-                Lookup(reinterpret_cast<const char*>(word), static_cast<size_t>(p - word))) {
-            file.Set_Read_Position(reinterpret_cast<const char*>(p));
+        const char* word = p;
+        p = Find_Text_Space(p, end);
+        if (const Keyword* entry = Lookup(word, static_cast<size_t>(p - word))) {
+            file.Set_Read_Position(p);
             return entry->Token;
         }
     }
-    file.Set_Read_Position(reinterpret_cast<const char*>(p));
+    file.Set_Read_Position(p);
     return 0;
 }
 

@@ -56,8 +56,10 @@ private:
     struct Slot {
         const Keyword* Entry;  // null: empty
         size_t Length;
+        size_t Folded_Text;  // where its text, folded, starts in Folded
     };
     std::vector<Slot> Slots;
+    std::string Folded;
     size_t Slot_Mask = 0;
     uint64_t Length_Filter[2] = {0, 0};
     uint64_t First_Filter[4] = {0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include "util/text_file.h"
 
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,48 @@ void Store_Unsigned(va_list& args, Format_Length size, int64_t value) {
     }
 }
 
+constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
+
+uint64_t Load_Eight(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// The place, 0 to 7 in the text's order, of the first nonzero byte of eight loaded bytes.
+int First_Nonzero_Byte(uint64_t x) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
+    else return std::countl_zero(x) / 8;
+}
+
 }  // namespace
+
+const char* Skip_Spaces(const char* p, const char* end) {
+    for (; end - p >= 8; p += 8)
+        if (const uint64_t others = Load_Eight(p) ^ (' ' * ONES))  // nonzero: not a space
+            return p + First_Nonzero_Byte(others);
+    while (p != end && *p == ' ') ++p;
+    return p;
+}
+
+const char* Skip_Text_Space(const char* p, const char* end) {
+    for (p = Skip_Spaces(p, end); p != end && Is_Text_Space(static_cast<unsigned char>(*p));)
+        p = Skip_Spaces(p + 1, end);
+    return p;
+}
+
+// All white space lies below 0x21. A byte below it sets its high bit in (x - 0x21...) & ~x; a
+// borrow from it may set the bits of bytes after it too, so only the first mark is sure, and
+// the bytes from it on are tested one by one.
+const char* Find_Text_Space(const char* p, const char* end) {
+    for (; end - p >= 8; p += 8)
+        if (const uint64_t low = (Load_Eight(p) - 0x21 * ONES) & ~Load_Eight(p) & HIGHS) {
+            p += First_Nonzero_Byte(low);
+            break;
+        }
+    while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
 
 bool Text_File::Open(const char* name) { return Open_In(Path_Name, name); }
 
@@ -52,40 +94,41 @@ bool Text_File::Open_User_File(const char* path) {
 }
 
 bool Text_File::Open_Found(const std::string& path) {
-    Owned.clear();
+    Owned.reset();
+    Owned_Size = 0;
     Start = Cursor = End = nullptr;
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    // One read into a buffer of the file's size; a file that grows meanwhile is read on.
+    // One read into a buffer of the file's size and one byte more (not filled before the read);
+    // a file that grows meanwhile is read on into a buffer twice as large.
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
     ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        Owned.resize(static_cast<size_t>(size));
-        size_t got = std::fread(Owned.data(), 1, Owned.size(), file);
-        Owned.resize(got);
-        uint8_t chunk[4096];
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            Owned.insert(Owned.end(), chunk, chunk + got);
-        ok = !std::ferror(file);
+    size_t capacity = ok ? static_cast<size_t>(size) + 1 : 0, length = 0;
+    std::unique_ptr<char[]> buffer;
+    if (ok) buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    while (ok) {
+        length += std::fread(buffer.get() + length, 1, capacity - length, file);
+        if (length < capacity) break;  // the end, or an error
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+        std::memcpy(larger.get(), buffer.get(), length);
+        buffer = std::move(larger);
+        capacity *= 2;
     }
+    ok = ok && !std::ferror(file);
     std::fclose(file);
-    if (!ok) {
-        Owned.clear();
-        return false;
-    }
-    Attach_Owned();
+    if (!ok) return false;
+    Owned = std::move(buffer);
+    Owned_Size = length;
+    Attach(Owned.get(), Owned_Size);
     return true;
 }
 
 void Text_File::Open_Text(std::string text) {
-    Owned.assign(text.begin(), text.end());
-    Attach_Owned();
-}
-
-void Text_File::Attach_Owned() {
-    if (Owned.empty()) Attach(Empty_Text, 0);
-    else Attach(reinterpret_cast<const char*>(Owned.data()), Owned.size());
+    Owned = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    std::memcpy(Owned.get(), text.data(), text.size());
+    Owned_Size = text.size();
+    Attach(Owned.get(), Owned_Size);
 }
 
 void Text_File::Attach(const char* text, size_t size) {
@@ -102,7 +145,7 @@ int Text_File::Scan(const char* format, ...) {
     auto input_failure = [&]() { return converted ? stored : -1; };
     for (const char* f = format; *f; ++f) {
         if (Is_Text_Space(static_cast<unsigned char>(*f))) {
-            while (Cursor != End && Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+            Cursor = Skip_Text_Space(Cursor, End);
             continue;
         }
         if (*f != '%' || f[1] == '%') {
@@ -130,8 +173,7 @@ int Text_File::Scan(const char* format, ...) {
             if (!suppress) *va_arg(args, int*) = static_cast<int>(Cursor - begin_position);
             continue;
         }
-        if (conversion != 'c')
-            while (Cursor != End && Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+        if (conversion != 'c') Cursor = Skip_Text_Space(Cursor, End);
         if (Cursor == End) {
             va_end(args);
             return input_failure();
@@ -191,7 +233,7 @@ int Text_File::Scan(const char* format, ...) {
                 break;
             }
             const char* word = Cursor;
-            while (Cursor != limit && !Is_Text_Space(static_cast<unsigned char>(*Cursor))) ++Cursor;
+            Cursor = Find_Text_Space(Cursor, limit);
             if (suppress) break;
             char* out = va_arg(args, char*);
             std::memcpy(out, word, static_cast<size_t>(Cursor - word));

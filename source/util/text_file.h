@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,9 @@ public:
 
 private:
     bool Open_Found(const std::string& path);
-    void Attach_Owned();
 
-    std::vector<uint8_t> Owned;
+    std::unique_ptr<char[]> Owned;  // the text of an opened file or of Open_Text
+    size_t Owned_Size = 0;
     const char* Start = nullptr;
     const char* Cursor = nullptr;
     const char* End = nullptr;
@@ -67,3 +68,10 @@ private:
 
 // The white space of the C locale: space, tab, newline, vertical tab, form feed, return.
 inline bool Is_Text_Space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Scans over text that every reader shares, eight bytes at a time where it can (definition
+// files are mostly words and numbers between runs of spaces). Each answers a position from p
+// to end: past the spaces (' ') at p, past the white space at p, or at the first white space.
+const char* Skip_Spaces(const char* p, const char* end);
+const char* Skip_Text_Space(const char* p, const char* end);
+const char* Find_Text_Space(const char* p, const char* end);

@@ -1,5 +1,6 @@
 #include "util/token_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/crc32.h"
@@ -26,28 +27,34 @@ bool Read_Placed_Object_Block(Stream_Cursor& cursor, Stream_Cursor& content) {
     return true;
 }
 
+void Token_Stream::Make_Room(size_t size) { Data.resize(Used + std::max(size, ROOM)); }
+
+// Long runs (grids, names) are appended to the bytes as they stand, without room made first.
 void Token_Stream::Write_Bytes(const void* data, size_t size) {
+    if (size < ROOM) {
+        if (size) std::memcpy(Extend(size), data, size);
+        return;
+    }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (size) Data.insert(Data.end(), bytes, bytes + size);
+    Data.resize(Used);
+    Data.insert(Data.end(), bytes, bytes + size);
+    Used = Data.size();
 }
 
-void Token_Stream::Write_Int(int32_t value) {
-    uint8_t bytes[4];
-    Store_Int(bytes, value);
-    Write_Bytes(bytes, 4);
-}
+void Token_Stream::Write_Int(int32_t value) { Store_Int(Extend(4), value); }
 
 void Token_Stream::Write_Float(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    Write_Int(int32_t(bits));
+    Store_Uint(Extend(4), bits);
 }
 
 void Token_Stream::Write_Double(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    Write_Int(int32_t(uint32_t(bits)));
-    Write_Int(int32_t(uint32_t(bits >> 32)));
+    uint8_t* at = Extend(8);
+    Store_Uint(at, uint32_t(bits));
+    Store_Uint(at + 4, uint32_t(bits >> 32));
 }
 
 void Token_Stream::Write_Colour(int32_t red, int32_t green, int32_t blue) {
@@ -62,7 +69,7 @@ void Token_Stream::Write_String(const char* text) {
 }
 
 size_t Token_Stream::Reserve_Word() {
-    size_t mark = Data.size();
+    size_t mark = Used;
     Write_Int(0);
     return mark;
 }
@@ -70,7 +77,7 @@ size_t Token_Stream::Reserve_Word() {
 void Token_Stream::Fill_Word(size_t mark, int32_t value) { Store_Int(Data.data() + mark, value); }
 
 size_t Token_Stream::Begin_Checked_Block() {
-    size_t mark = Data.size();
+    size_t mark = Used;
     Write_Int(0);  // CRC, filled in at the end
     Write_Int(0);  // length, likewise
     return mark;
@@ -78,7 +85,7 @@ size_t Token_Stream::Begin_Checked_Block() {
 
 void Token_Stream::End_Checked_Block(size_t mark) {
     uint8_t* length_field = Data.data() + mark + 4;
-    uint32_t length = uint32_t(Data.size() - (mark + 4));
+    uint32_t length = uint32_t(Used - (mark + 4));
     Store_Uint(length_field, length);
     Store_Uint(Data.data() + mark, Compute_CRC32(length_field, length));
 }

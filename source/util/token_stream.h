@@ -62,18 +62,38 @@ public:
     // Ends the stream with the word 0.
     void End_Stream() { Write_Int(TOKEN_END_OF_STREAM); }
 
-    const std::vector<uint8_t>& Bytes() const { return Data; }
+    const std::vector<uint8_t>& Bytes() const {
+        Data.resize(Used);
+        return Data;
+    }
     // Hands the bytes over, leaving the stream empty.
     std::vector<uint8_t> Take_Bytes() {
+        Data.resize(Used);
         std::vector<uint8_t> bytes = std::move(Data);
         Data.clear();
+        Used = 0;
         return bytes;
     }
     // Makes room for size bytes in all, so that a stream of about known size grows once.
     void Reserve(size_t size) { Data.reserve(size); }
-    size_t Size() const { return Data.size(); }
-    void Clear() { Data.clear(); }
+    size_t Size() const { return Used; }
+    void Clear() {
+        Data.clear();
+        Used = 0;
+    }
 
 private:
-    std::vector<uint8_t> Data;
+    // Room for the next writes, made ROOM bytes or more at a time: Data holds the Used bytes
+    // of the stream and then zeros to be written over; Bytes cuts it to the stream.
+    static constexpr size_t ROOM = 256;
+    uint8_t* Extend(size_t size) {
+        if (Data.size() - Used < size) Make_Room(size);
+        uint8_t* at = Data.data() + Used;
+        Used += size;
+        return at;
+    }
+    void Make_Room(size_t size);
+
+    mutable std::vector<uint8_t> Data;
+    size_t Used = 0;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,66 @@ TEST(KeywordTable, FindKeywordAndKeywordText) {
         << "the first entry of a token listed twice";
     EXPECT_STREQ(table.Keyword_Text(2), "{");
     EXPECT_EQ(table.Keyword_Text(12345), nullptr);
+}
+
+// Keywords of every length around the eight-character pieces of the lookup, in every letter
+// case and with one character changed at each place, are found exactly as comparing the texts
+// character by character finds them.
+TEST(KeywordTable, LookupAgreesWithCharacterComparison) {
+    const char* texts[] = {"a",
+                           "ab",
+                           "abc_",
+                           "Seven_7",
+                           "Eight_8!",
+                           "Nine_999:",
+                           "Fifteen_chars__",
+                           "Sixteen_chars___",
+                           "Seventeen_chars__",
+                           "x\x80\xc9Z",
+                           "Object_World_State",
+                           "Object_Quaternion:"};
+    std::vector<Keyword> entries;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        entries.push_back({texts[i], Keyword_Token(100 + i)});
+    entries.push_back({nullptr, 0});
+    Keyword_Table table(entries.data());
+    auto expected_entry = [&](const std::string& word) -> const Keyword* {
+        for (const Keyword& entry : entries) {
+            if (!entry.Text || std::strlen(entry.Text) != word.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < word.size(); ++i)
+                same = same && std::tolower(static_cast<unsigned char>(word[i])) ==
+                                   std::tolower(static_cast<unsigned char>(entry.Text[i]));
+            if (same) return &entry;
+        }
+        return nullptr;
+    };
+    for (const char* text : texts) {
+        std::vector<std::string> words = {text};
+        std::string upper = text, lower = text;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        words.push_back(upper);
+        words.push_back(lower);
+        for (size_t at = 0; at < lower.size(); ++at)
+            for (char other : {'q', '@', '[', '`', '{', '\x01'}) {
+                std::string changed = lower;
+                changed[at] = other;
+                words.push_back(changed);
+            }
+        words.push_back(lower + "z");
+        words.push_back(lower.substr(1));
+        for (const std::string& word : words) {
+            const Keyword* found = nullptr;
+            const int hit = table.Find_Keyword(word.c_str(), &found);
+            const Keyword* expected = expected_entry(word);
+            ASSERT_EQ(hit, expected ? 1 : 0) << '"' << word << '"';
+            if (expected) ASSERT_EQ(found, expected) << '"' << word << '"';
+            Text_File file;
+            file.Open_Text(" " + word + "\t");
+            ASSERT_EQ(table.Next_Token(file), expected ? expected->Token : 0) << '"' << word << '"';
+        }
+    }
 }
 
 TEST(KeywordTable, ValueIsCutToTheBufferButReadWhole) {

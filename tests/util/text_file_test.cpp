@@ -3,7 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+// The shared scans, eight bytes at a time, against the same scans byte by byte: from every
+// position of texts whose runs of spaces, other white space, control characters and high bytes
+// fall on every place of an eight-byte piece.
+TEST(TextScans, SkipAndFindAnswerAsByteByByteScans) {
+    const std::string texts[] = {
+        "",
+        " ",
+        "a",
+        "        x",
+        "       \tx",
+        "          \n\n  \r\n\v\f y",
+        "word\x01with\x7f controls\x1f\x20end",
+        "\xff\xa0\x85 high\x80\x89bytes  ",
+        "exactly8  exactly16exactly16       ",
+        std::string("nul\0inside  \0 ", 14),
+        "Object_position:\t3960.000;10.000;0.000;\n      Object_Rotation:",
+        std::string(40, ' ') + "z" + std::string(17, '\t') + "long_word_without_any_space_at_all",
+    };
+    for (const std::string& text : texts)
+        for (size_t from = 0; from <= text.size(); ++from) {
+            const char* begin = text.data() + from;
+            const char* end = text.data() + text.size();
+            const char* spaces = begin;
+            while (spaces != end && *spaces == ' ') ++spaces;
+            const char* blank = begin;
+            while (blank != end && Is_Text_Space(static_cast<unsigned char>(*blank))) ++blank;
+            const char* word = begin;
+            while (word != end && !Is_Text_Space(static_cast<unsigned char>(*word))) ++word;
+            ASSERT_EQ(Skip_Spaces(begin, end), spaces) << '"' << text << "\" from " << from;
+            ASSERT_EQ(Skip_Text_Space(begin, end), blank) << '"' << text << "\" from " << from;
+            ASSERT_EQ(Find_Text_Space(begin, end), word) << '"' << text << "\" from " << from;
+        }
+}
 
 TEST(TextFileScan, TriplesWithSeparators) {
     Text_File file;

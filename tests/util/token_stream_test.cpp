@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "util/crc32.h"
@@ -22,6 +23,41 @@ std::vector<uint8_t> Open_Brace_Section() {
 }
 
 }  // namespace
+
+// Writes of every size, short ones into the room made ahead and long ones appended whole, give
+// the bytes written in order, also after the bytes were looked at or taken in between.
+TEST(Token_Stream, WritesOfEverySizeKeepTheirOrder) {
+    Token_Stream stream;
+    std::vector<uint8_t> expected;
+    auto little_endian = [&](uint64_t bits, int size) {
+        for (int i = 0; i < size; ++i) expected.push_back(uint8_t(bits >> (8 * i)));
+    };
+    for (int round = 0; round < 300; ++round) {
+        stream.Write_Int(-round);
+        little_endian(uint32_t(-round), 4);
+        stream.Write_Double(round + 0.25);
+        double value = round + 0.25;
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        little_endian(bits, 8);
+        stream.Write_Float(0.5f);
+        little_endian(0x3F000000u, 4);
+        std::vector<uint8_t> run(size_t(round * 7 % 600), uint8_t(round));
+        stream.Write_Bytes(run.data(), run.size());
+        expected.insert(expected.end(), run.begin(), run.end());
+        stream.Write_String("ab");
+        expected.insert(expected.end(), {'a', 'b', 0});
+        ASSERT_EQ(stream.Size(), expected.size());
+        if (round % 50 == 7) ASSERT_EQ(stream.Bytes(), expected) << round;
+    }
+    EXPECT_EQ(stream.Bytes(), expected);
+    EXPECT_EQ(stream.Take_Bytes(), expected);
+    EXPECT_EQ(stream.Size(), 0u);
+    stream.Write_Int(5);
+    EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{5, 0, 0, 0}));
+    stream.Clear();
+    EXPECT_TRUE(stream.Bytes().empty());
+}
 
 TEST(Token_Stream, SectionOfOnlyAnOpenBraceHasLengthTwelve) {
     std::vector<uint8_t> bytes = Open_Brace_Section();

@@ -39,11 +39,8 @@ size_t Scan_Hex(Text_File& file, const char* format, Token_Stream& out) {
 }  // namespace
 
 std::string Read_Word(Text_File& file) {
-    const char* p = file.Read_Position();
-    const char* end = file.End_Position();
-    while (p != end && Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
-    const char* word = p;
-    while (p != end && !Is_Text_Space(static_cast<unsigned char>(*p))) ++p;
+    const char* word = Skip_Text_Space(file.Read_Position(), file.End_Position());
+    const char* p = Find_Text_Space(word, file.End_Position());
     file.Set_Read_Position(p);
     return std::string(word, p);
 }
