@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Landshaper/editor_input.h"
 #include "render/D3DClass.h"
 #include "support/raster_canvas.h"
 #include "terrain/terrain.h"
@@ -53,6 +54,37 @@ TEST_F(Terrain_View_Frame, The_Ground_Seen_From_Above_Fades_Into_The_Fog) {
     Run_Frames(12, {VK_MENU, VK_UP});  // 30 degrees down onto the ground
     Run_Frames(160);                   // the camera settles
     EXPECT_EQ(Compare("terrain_view_ground.png"), "");
+    EXPECT_TRUE((*ui)->Boxes().empty());
+}
+
+TEST_F(Terrain_View_Frame, The_Largest_Footprint_Lies_On_Flat_Ground) {
+    for (int i = 0; i < 7; ++i) terrain_view->Current_Brush->Resize(1);
+    Put_Brush_On_Ground(2048, 2048);
+    Run_Frames(12, {VK_MENU, VK_UP});
+    Run_Frames(160);
+    EXPECT_EQ(Compare("footprint_flat.png"), "");
+    EXPECT_TRUE((*ui)->Boxes().empty());
+}
+
+TEST_F(Terrain_View_Frame, The_Footprint_Follows_Ground_Raised_By_The_Gaussian_Brush) {
+    Terrain* terrain = terrain_view->View_Terrain;
+    for (int level = 1; level < 4; ++level) {
+        for (float dz : {-32.0f, 0.0f, 32.0f})
+            for (float dx : {-32.0f, 0.0f, 32.0f}) terrain->Raise_Level_At(2048 + dx, 2048 + dz);
+    }
+    terrain->Compute_Stitch_Codes();
+    terrain_view->Select_Brush(BRUSH_GAUSSIAN);
+    Brush* gaussian = terrain_view->Current_Brush;
+    for (int i = 0; i < 7; ++i) gaussian->Resize(1);
+    gaussian->Value = 0.5f;
+    Put_Brush_On_Ground(2050, 2046);
+    gaussian->Compute_Footprint();
+    Mouse_Held = MOUSE_LEFT_BIT;
+    Run_Frames(12, {VK_MENU, VK_UP});  // a bump of 6 units under the brush
+    Mouse_Held = 0;
+    Run_Frames(160);
+    EXPECT_NEAR(terrain->Vertex_Height_At(2050, 0, 2046), 16.0, 0.01);
+    EXPECT_EQ(Compare("footprint_raised.png"), "");
     EXPECT_TRUE((*ui)->Boxes().empty());
 }
 
