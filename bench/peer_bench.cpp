@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace peer_bench {
@@ -116,6 +118,17 @@ void Fail(const std::string& name, const std::string& why) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: FAILED: %s\n", name.c_str(), why.c_str());
     std::exit(1);
+}
+
+bool Copy_With_Cp(const std::string& from, const std::string& to, std::uintmax_t size) {
+    const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+    pid_t pid;
+    int status = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::file_size(to, error) == size && !error;
 }
 
 }  // namespace peer_bench

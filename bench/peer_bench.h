@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,10 @@ constexpr int REPETITIONS = 7;
 benchmark::internal::Benchmark* Side(const std::string& name,
                                      std::function<void(benchmark::State&)> run,
                                      double min_seconds = 0.5);
+
+// A copy of the file at from to to by the system's `cp`, as a separate program: true when it
+// ran, succeeded and left a copy of size bytes. The peer of the benchmarks of file formats.
+bool Copy_With_Cp(const std::string& from, const std::string& to, std::uintmax_t size);
 
 // Sets the side's counter to its iterations per second (frames, loads).
 void Set_Rate(benchmark::State& state, const std::string& counter);

@@ -6,9 +6,6 @@
 // and the derived state. The files lie on memory-backed storage where there is one, so that
 // the disk does not decide the race. The last line reads "terrain-file: ours X, peer Y,
 // ratio Z" in megabytes per second of a save and a load together against two copies.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,8 +14,6 @@
 #include "platform/rounding.h"
 #include "peer_bench.h"
 #include "terrain/terrain.h"
-
-extern char** environ;
 
 namespace {
 
@@ -119,17 +114,11 @@ void BM_Load(benchmark::State& state) {
 void BM_Copy(benchmark::State& state) {
     Workload& w = workload();
     const std::string from = (w.dir / "hills.mrm").string(), to = (w.dir / "copy.mrm").string();
-    const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
-    for (auto _ : state) {
-        pid_t pid;
-        int status = 0;
-        if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            int64_t(fs::file_size(to)) != w.file_bytes) {
+    for (auto _ : state)
+        if (!peer_bench::Copy_With_Cp(from, to, uintmax_t(w.file_bytes))) {
             state.SkipWithError("cp failed");
             break;
         }
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * w.file_bytes);
 }
 

@@ -6,9 +6,6 @@
 // (temporary file, sync, rename). The files lie on memory-backed storage where there is one.
 // The last two lines read "world-file/load: ours X, peer Y, ratio Z" and "world-file/save: ..."
 // in megabytes of world file per second against one copy.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,8 +21,6 @@
 #include "render/geometry_resource.h"
 #include "util/directory_cache.h"
 #include "util/text_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -127,17 +122,11 @@ void BM_Save(benchmark::State& state) {
 void BM_Copy(benchmark::State& state) {
     Workload& w = workload();
     const std::string to = (w.dir / "copy.wld").string();
-    const char* argv[] = {"cp", w.world_path.c_str(), to.c_str(), nullptr};
-    for (auto _ : state) {
-        pid_t pid;
-        int status = 0;
-        if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            int64_t(fs::file_size(to)) != w.file_bytes) {
+    for (auto _ : state)
+        if (!peer_bench::Copy_With_Cp(w.world_path, to, uintmax_t(w.file_bytes))) {
             state.SkipWithError("cp failed");
             break;
         }
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * w.file_bytes);
 }
 

@@ -1,5 +1,6 @@
 // The terrain view as the world's document: saving captures the world and writes it, loading
 // reads a file into a new document that replaces the world only once it was read.
+#include <algorithm>
 #include <cstring>
 
 #include "Landshaper/configuration.h"
@@ -31,7 +32,7 @@ namespace {
 template <size_t N>
 void Copy_Field(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
+    std::memcpy(field, text, std::min(std::strlen(text), N - 1));
 }
 
 bool Names_None(const char* name) { return std::strncmp(name, "none", 4) == 0; }
