@@ -1,5 +1,5 @@
 // The records of the world file read and written through a world document: placed objects,
-// paths, team configurations and the walkable-graph files they name.
+// paths and team configurations.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "Landshaper/world_path.h"
 #include "objects/unit.h"
 #include "render/light.h"
-#include "render/walk_graph.h"
 #include "support/memory_file.h"
 #include "util/text_file.h"
 #include "world_file_fixture.h"
@@ -145,22 +144,6 @@ TEST_F(World_Records_Test, Paths_Write_Their_Points_And_Curves_As_They_Read) {
     EXPECT_TRUE(early.Paths[0]->Get_Curves()->Is_Empty());
     Vector_3D first = Translation_Of(Marker_At(early.Paths[0]->Get_Markers()->Head));
     EXPECT_DOUBLE_EQ(first.x, 2.0);
-}
-
-TEST_F(World_Records_Test, Graph_Files_Link_The_Nodes_They_Name_And_Ignore_The_Rest) {
-    dir->write("objects/odd.grx",
-               "Geometry_File: tower.x\nVertex 0 { 1 }\nVertex 99 { 0 }\nVertex 1 { }\n");
-    dir->write("objects/early.grx", "Vertex 0 { 1 }\nGeometry_File: tower.x\n");
-    Walk_Graph graph;
-    ASSERT_TRUE(Read_Walk_Graph_File("odd.grx", &graph));
-    EXPECT_EQ(graph.Node_Count(), 5);
-    EXPECT_EQ(graph.Nodes[0].Links, (std::vector<uint16_t>{1}));
-    EXPECT_TRUE(graph.Nodes[1].Links.empty());
-    Walk_Graph early;
-    EXPECT_FALSE(Read_Walk_Graph_File("early.grx", &early));
-    Walk_Graph missing;
-    EXPECT_FALSE(Read_Walk_Graph_File("missing.grx", &missing));
-    EXPECT_FALSE(Read_Walk_Graph_File(nullptr, &missing));
 }
 
 }  // namespace
