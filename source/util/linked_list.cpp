@@ -71,6 +71,14 @@ List_Node* List_Push_Front(Linked_List* list, void* item) {
     return node;
 }
 
+List_Node* List_Insert_After(Linked_List* list, List_Node* after, void* item) {
+    if (!after) return List_Push_Front(list, item);
+    List_Node* node = new List_Node{after->Next, item};
+    after->Next = node;
+    if (list->Tail == after) list->Tail = node;
+    return node;
+}
+
 int Delete_List(Linked_List* list) {
     if (list) list->Delete(1);
     return 0;

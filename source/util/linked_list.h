@@ -41,5 +41,8 @@ public:
 
 // Inserts item at the head; the new node becomes the cursor (and the tail of an empty list).
 List_Node* List_Push_Front(Linked_List* list, void* item);
+// Inserts item right after the node of the list (at the head for a null node); answers the new
+// node.
+List_Node* List_Insert_After(Linked_List* list, List_Node* after, void* item);
 // Frees a list made by new together with its nodes (nothing for null); the items are kept.
 int Delete_List(Linked_List* list);

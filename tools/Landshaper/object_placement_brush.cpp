@@ -4,12 +4,12 @@
 
 #include "Landshaper/brush_tool_resources.h"
 #include "Landshaper/cluster_flag.h"
+#include "Landshaper/dialog_numbers.h"
 #include "Landshaper/editor_input.h"
 #include "Landshaper/editor_view.h"
 #include "Landshaper/terrain_view.h"
 #include "objects/unit.h"
 #include "platform/format.h"
-#include "platform/number_parse.h"
 #include "platform/random.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -27,14 +27,6 @@ namespace {
 constexpr double RADIANS_PER_DEGREE = 0.01745329;
 // The edit's text is read up to this many characters.
 constexpr int DENSITY_TEXT_SIZE = 32;
-
-// The text's leading number as the C library's atof reads it in the "C" locale (0 without one).
-double Text_Number(const char* text) {
-    double value = 0;
-    const char* end = text + std::char_traits<char>::length(text);
-    Parse_Double(text, end, &value);
-    return value;
-}
 
 }  // namespace
 
@@ -183,9 +175,8 @@ INT_PTR Objects_Per_Meters_Squared_Dialog(HWND dialog, UINT message, WPARAM wpar
         switch (LOWORD(wparam)) {
         case IDC_PLACEMENT_DENSITY:
             if (HIWORD(wparam) == EN_UPDATE && brush) {
-                char text[DENSITY_TEXT_SIZE];
-                Get_Dlg_Item_Text(dialog, IDC_PLACEMENT_DENSITY, text, sizeof text);
-                brush->Set_Density(float(Text_Number(text)));
+                brush->Set_Density(
+                    float(Dialog_Item_Number(dialog, IDC_PLACEMENT_DENSITY, DENSITY_TEXT_SIZE)));
             }
             return 1;
         case IDOK:

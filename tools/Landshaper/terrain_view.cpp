@@ -9,6 +9,8 @@
 #include "Landshaper/object_placement_brush.h"
 #include "Landshaper/object_view.h"
 #include "Landshaper/poly_brush.h"
+#include "Landshaper/path_animation_brush.h"
+#include "Landshaper/path_brush.h"
 #include "Landshaper/select_brush.h"
 #include "Landshaper/surface_quality_brush.h"
 #include "Landshaper/texture_brush.h"
@@ -224,6 +226,12 @@ Brush* Terrain_View::Make_Brush(const Brush_Slot_Spec& spec) {
     case BRUSH_POLY:
         return new Poly_Brush(spec.model, View_Terrain, size, size, spec.value,
                               spec.draw_cursor_mesh);
+    case BRUSH_PATH:
+        return new Path_Brush(spec.model, View_Terrain, size, size, spec.value, Draw_List,
+                              Placed_Object_List, Path_List);
+    case BRUSH_PATH_ANIMATION:
+        return new Path_Animation_Brush(spec.model, View_Terrain, size, size, spec.value, Draw_List,
+                                        Placed_Object_List, Path_List);
     default:
         return new Brush(spec.model, View_Terrain, size, size, spec.value, spec.draw_cursor_mesh);
     }
