@@ -27,7 +27,13 @@ bool Read_Placed_Object_Block(Stream_Cursor& cursor, Stream_Cursor& content) {
     return true;
 }
 
-void Token_Stream::Make_Room(size_t size) { Data.resize(Used + std::max(size, ROOM)); }
+// Room made ahead stays within what was reserved while the writes fit it, so that a stream of
+// reserved size is never moved for the last few words.
+void Token_Stream::Make_Room(size_t size) {
+    size_t wanted = Used + std::max(size, ROOM);
+    if (Used + size <= Data.capacity()) wanted = std::min(wanted, Data.capacity());
+    Data.resize(wanted);
+}
 
 // Long runs (grids, names) are appended to the bytes as they stand, without room made first.
 void Token_Stream::Write_Bytes(const void* data, size_t size) {

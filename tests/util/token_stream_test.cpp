@@ -59,6 +59,21 @@ TEST(Token_Stream, WritesOfEverySizeKeepTheirOrder) {
     EXPECT_TRUE(stream.Bytes().empty());
 }
 
+// A stream of the size reserved grows once: short writes up to its very end stay in the
+// reserved bytes, and the bytes are the ones written.
+TEST(Token_Stream, ReservedStreamIsNeverMoved) {
+    for (size_t words : {1u, 63u, 64u, 65u, 1000u}) {
+        Token_Stream stream;
+        stream.Reserve(4 * words);
+        const uint8_t* start = stream.Bytes().data();
+        for (size_t i = 0; i < words; ++i) stream.Write_Int(int32_t(i));
+        const std::vector<uint8_t>& bytes = stream.Bytes();
+        EXPECT_EQ(bytes.data(), start) << words;
+        ASSERT_EQ(bytes.size(), 4 * words);
+        for (size_t i = 0; i < words; ++i) EXPECT_EQ(Load_Uint(bytes.data() + 4 * i), uint32_t(i));
+    }
+}
+
 TEST(Token_Stream, SectionOfOnlyAnOpenBraceHasLengthTwelve) {
     std::vector<uint8_t> bytes = Open_Brace_Section();
     ASSERT_EQ(bytes.size(), 4u + 4u + 12u);
