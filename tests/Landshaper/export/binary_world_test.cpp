@@ -216,4 +216,37 @@ TEST(Sample_World, OutpostExportsCleanly) {
     EXPECT_TRUE(fs::exists(dir.path() / "missions" / "outpost.ANN"));
 }
 
+// The editor's sample world, as Save World writes it (teams, a light, a walkable graph, a
+// fountain system, a path with a Bezier leg, surfaces), compiles into the binary world:
+// every definition it names is compiled and no message is shown.
+TEST(Sample_World, TheEditorsSavedWorldExportsWithEveryDefinition) {
+    test_support::Temp_Dir dir;
+    fs::create_directories(dir.path() / "missions");
+    fs::copy(fs::path(LS_SOURCE_DIR) / "samples" / "objects", dir.path() / "objects");
+    fs::copy_file(fs::path(LS_SOURCE_DIR) / "samples" / "mission" / "ridge.wld",
+                  dir.path() / "missions" / "ridge.wld");
+    Set_Export_Directories((dir.path() / "missions/").c_str(), (dir.path() / "objects/").c_str());
+    // The walker is driven by the user, so its weapons are named by their place in the list,
+    // each as the walker's definition names it (the gun in quotes).
+    dir.write("Allwpns.lst",
+              "Weapons of the ridge sample\nGeometry_File \"walker_gun.wpn\"\n"
+              "Geometry_File walker_pod.wpn\nGeometry_File walker_grenade.wpn\n");
+    test_support::Scripted_Ui ui;
+    testing::internal::CaptureStdout();
+    World_Blob* world = new World_Blob("ridge.wld", (dir.path() / "Allwpns.lst").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const Export_Run& run = world->Run();
+    EXPECT_GT(world->Size(), 0);
+    EXPECT_EQ(run.Object_Blob_Cache.Count(), 3u) << "walker, tower and lamp";
+    for (const Object_Blob* blob : run.Object_Blob_Cache.Blobs()) EXPECT_GT(blob->Size(), 0);
+    EXPECT_TRUE(run.Mission_Description_Position.has_value());
+    const std::string stream(world->Data.begin(), world->Data.end());
+    for (const char* text : {"Ridge Outpost", "tower.grx", "patrol.pth"})
+        EXPECT_NE(stream.find(text), std::string::npos) << text;
+    world->Release();
+    Set_Export_Directories("", "");
+    EXPECT_TRUE(ui->Boxes().empty()) << ui->Transcript_Text();
+    EXPECT_TRUE(fs::exists(dir.path() / "missions" / "ridge.ANN"));
+}
+
 }  // namespace
