@@ -8,6 +8,7 @@
 #include "Landshaper/menu_commands.h"
 #include "objects/world_lists.h"
 #include "platform/format.h"
+#include "platform/ui/message_box.h"
 #include "Landshaper/curve_tool.h"
 #include "Landshaper/world_document.h"
 #include "Landshaper/world_path.h"
@@ -139,6 +140,55 @@ TEST_F(World_File_Test, A_Fresh_World_Asks_Where_Its_Terrain_Goes) {
     EXPECT_EQ(terrain_view->View_Terrain->Space, 0);
     EXPECT_EQ(Save("fresh_again.wld"), Golden("fresh.wld"));
     EXPECT_EQ((*ui)->Boxes().size(), 0u);
+}
+
+// A changed terrain with a file is offered for saving before the world names it; whatever the
+// user answers, the world names a terrain file that exists.
+TEST_F(World_File_Test, A_Changed_Terrain_Is_Offered_For_Saving_Before_The_World_Names_It) {
+    struct Case {
+        const char* name;
+        int answer;           // to "Do you want to save it?"
+        const char* chosen;   // the chooser's file in terrains/, null: cancelled
+        const char* written;  // the terrain the world names
+        bool still_changed;
+    };
+    const Case cases[] = {
+        {"declined", IDNO, nullptr, "ground.mrm", true},
+        {"saved as another file", IDYES, "other.mrm", "other.mrm", false},
+        {"chooser cancelled", IDYES, nullptr, "ground.mrm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (*ui)->Answer_Next_Chooser((dir->path() / "terrains/ground.mrm").string());
+        Save("fresh.wld");
+        ASSERT_STREQ(terrain_view->View_Terrain->Name, "ground.mrm");
+        const std::string ground = dir->read("terrains/ground.mrm");
+        const size_t boxes = (*ui)->Boxes().size();
+        terrain_view->Change_Flags |= TERRAIN_CHANGED;
+
+        (*ui)->Answer_Next_Box(c.answer);
+        if (c.answer == IDYES) {
+            if (c.chosen) {
+                (*ui)->Answer_Next_Chooser((dir->path() / "terrains" / c.chosen).string());
+            } else {
+                (*ui)->Cancel_Next_Chooser();
+            }
+        }
+        const std::string saved = Save("changed.wld");
+        ASSERT_GT((*ui)->Boxes().size(), boxes);
+        const Headless_Box& question = (*ui)->Boxes()[boxes];
+        EXPECT_EQ(question.caption, "Warning");
+        EXPECT_EQ(question.text, "File \"ground.mrm\" has changed\nDo you want to save it?");
+        EXPECT_TRUE(Contains(saved, std::string("Terrain_File\n{      \n  ") + c.written + " "));
+        EXPECT_STREQ(terrain_view->View_Terrain->Name, c.written);
+        EXPECT_EQ((terrain_view->Change_Flags & TERRAIN_CHANGED) != 0, c.still_changed);
+        EXPECT_EQ(dir->read("terrains/ground.mrm"), ground) << "the old file is left alone";
+        if (c.chosen) {
+            EXPECT_EQ(dir->read(std::string("terrains/") + c.chosen), ground);
+        }
+        terrain_view->Change_Flags = 0;
+        terrain_view->View_Terrain->Set_Name("");
+    }
 }
 
 TEST_F(World_File_Test, A_Space_Terrain_Writes_No_Terrain_Section) {
