@@ -13,6 +13,7 @@
 #include "Landshaper/world_document.h"
 #include "Landshaper/world_path.h"
 #include "aisystem/script.h"
+#include "aisystem/script_manager.h"
 #include "objects/fountain_system.h"
 #include "objects/unit.h"
 #include "render/d3d_view.h"
@@ -140,6 +141,14 @@ TEST_F(World_File_Test, A_Fresh_World_Asks_Where_Its_Terrain_Goes) {
     EXPECT_EQ(terrain_view->View_Terrain->Space, 0);
     EXPECT_EQ(Save("fresh_again.wld"), Golden("fresh.wld"));
     EXPECT_EQ((*ui)->Boxes().size(), 0u);
+}
+
+TEST_F(World_File_Test, A_Terrain_Left_Without_A_File_Is_Not_Named) {
+    (*ui)->Cancel_Next_Chooser();
+    const std::string saved = Save("fresh.wld");
+    EXPECT_FALSE(Contains(saved, "Terrain_File")) << "no file \"Terrain\" exists";
+    ASSERT_EQ(Load("fresh.wld"), 1);
+    EXPECT_EQ(Box_Texts(*ui), "");
 }
 
 // A changed terrain with a file is offered for saving before the world names it; whatever the
@@ -318,6 +327,32 @@ TEST_F(World_File_Test, Sections_Read_In_Any_Order_The_Later_Winning) {
     EXPECT_NE(terrain_view->World_Sky, nullptr);
     ASSERT_EQ(Load_Text("Sky_File\n{\n Texture: nonesuch.bmp\n Geometry: walk05.x\n}\n"), 1);
     EXPECT_EQ(terrain_view->World_Sky, nullptr);
+}
+
+// The world names its script project by file name; loading it makes the project current, and
+// a world that names none keeps the current one.
+TEST_F(World_File_Test, The_Script_Project_Is_Named_Loaded_And_Made_Current) {
+    dir->write("scripts/ridge.prj", "Source_Files\n{\n}\n");
+    Set_Script_Project_Directory("scripts/");
+    const std::string project_block =
+        "Scripting\n{     \n  Script_Project\n  {  \n      \"ridge.prj\"\n  }        \n";
+    // Chosen with Load Project, by its whole path: the world names the file alone.
+    (*ui)->Answer_Next_Chooser((dir->path() / "scripts/ridge.prj").string());
+    Terrain_Menu_Command(terrain_view->Window, ID_LOAD_PROJECT);
+    EXPECT_TRUE(Contains(Save("with_project.wld"), project_block));
+
+    ASSERT_EQ(Load("with_project.wld"), 1);
+    Script_Manager* project = terrain_view->Current_Project;
+    ASSERT_NE(project, nullptr);
+    EXPECT_STREQ(project->Name, "ridge.prj");
+    EXPECT_EQ(project->Project, 1) << "read from its project file";
+    EXPECT_EQ(Current_Script_Manager(), project);
+    EXPECT_TRUE(Contains(Save("again.wld"), project_block));
+
+    ASSERT_EQ(Load_Text("Scripting\n{\n}\n", "no_project.wld"), 1);
+    EXPECT_EQ(terrain_view->Current_Project, project);
+    EXPECT_EQ(Box_Texts(*ui), "");
+    Set_Script_Project_Directory("");
 }
 
 TEST_F(World_File_Test, An_Empty_Description_File_Keeps_The_Mission_Type) {

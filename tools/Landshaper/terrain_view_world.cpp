@@ -44,15 +44,18 @@ void For_Each_Item(Linked_List* list, Visit visit) {
         visit(static_cast<Item*>(node->Item));
 }
 
+bool Has_Terrain_File(const Terrain* terrain) {
+    return terrain && terrain->Name && terrain->Name[0] &&
+           !Find_Data_File(Terrains_Directory(), terrain->Name).empty();
+}
+
 // Before the terrain section: when the terrain has no file yet, or has changed and the user
 // wants it saved, the chooser asks where to save it, so that the world never names a terrain
 // file that does not exist.
 void Offer_Terrain_Save(Terrain_View& view) {
     Terrain* terrain = view.View_Terrain;
     if (!terrain || terrain->Space || !terrain->Terrain_Zone) return;
-    bool has_file = terrain->Name && terrain->Name[0] &&
-                    !Find_Data_File(Terrains_Directory(), terrain->Name).empty();
-    if (has_file) {
+    if (Has_Terrain_File(terrain)) {
         if (!(view.Change_Flags & TERRAIN_CHANGED)) return;
         if (!Ask_Yes_No("Warning", "File \"%s\" has changed\nDo you want to save it?",
                         terrain->Name))
@@ -158,6 +161,9 @@ void Terrain_View::Save_World() {
     Offer_Terrain_Save(*this);
     World_Document document;
     Capture_World(document);
+    // A terrain still without a file (the chooser was cancelled) is not named: a world naming
+    // a missing terrain file could not be loaded again.
+    if (!Has_Terrain_File(View_Terrain)) document.Terrain_File.clear();
     document.Write(writer.File());
     if (!writer.Commit()) refuse();
 }
