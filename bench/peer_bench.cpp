@@ -131,4 +131,14 @@ bool Copy_With_Cp(const std::string& from, const std::string& to, std::uintmax_t
     return std::filesystem::file_size(to, error) == size && !error;
 }
 
+void Run_Cp_Side(benchmark::State& state, const std::string& from, const std::string& to,
+                 std::uintmax_t size) {
+    for (auto _ : state)
+        if (!Copy_With_Cp(from, to, size)) {
+            state.SkipWithError("cp failed");
+            break;
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
 }  // namespace peer_bench

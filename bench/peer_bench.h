@@ -32,6 +32,11 @@ benchmark::internal::Benchmark* Side(const std::string& name,
 // ran, succeeded and left a copy of size bytes. The peer of the benchmarks of file formats.
 bool Copy_With_Cp(const std::string& from, const std::string& to, std::uintmax_t size);
 
+// The cp side of a file format's benchmark: copies from to to with Copy_With_Cp on every
+// iteration, checked by the copy's size, and reports the bytes copied.
+void Run_Cp_Side(benchmark::State& state, const std::string& from, const std::string& to,
+                 std::uintmax_t size);
+
 // Sets the side's counter to its iterations per second (frames, loads).
 void Set_Rate(benchmark::State& state, const std::string& counter);
 

@@ -113,13 +113,8 @@ void BM_Load(benchmark::State& state) {
 // cp of the saved file to another name, checked by the copy's size.
 void BM_Copy(benchmark::State& state) {
     Workload& w = workload();
-    const std::string from = (w.dir / "hills.mrm").string(), to = (w.dir / "copy.mrm").string();
-    for (auto _ : state)
-        if (!peer_bench::Copy_With_Cp(from, to, uintmax_t(w.file_bytes))) {
-            state.SkipWithError("cp failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * w.file_bytes);
+    peer_bench::Run_Cp_Side(state, (w.dir / "hills.mrm").string(), (w.dir / "copy.mrm").string(),
+                            uintmax_t(w.file_bytes));
 }
 
 }  // namespace

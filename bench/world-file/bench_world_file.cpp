@@ -121,13 +121,8 @@ void BM_Save(benchmark::State& state) {
 // cp of the saved world to another name, checked by the copy's size.
 void BM_Copy(benchmark::State& state) {
     Workload& w = workload();
-    const std::string to = (w.dir / "copy.wld").string();
-    for (auto _ : state)
-        if (!peer_bench::Copy_With_Cp(w.world_path, to, uintmax_t(w.file_bytes))) {
-            state.SkipWithError("cp failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * w.file_bytes);
+    peer_bench::Run_Cp_Side(state, w.world_path, (w.dir / "copy.wld").string(),
+                            uintmax_t(w.file_bytes));
 }
 
 }  // namespace

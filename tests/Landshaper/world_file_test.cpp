@@ -255,6 +255,7 @@ TEST_F(World_File_Test, Damaged_Worlds_Are_Loaded_Or_Refused_And_Nothing_Is_Lost
         EXPECT_EQ(Object_Count(), c.objects);
         std::string shown;
         for (size_t i = boxes; i < (*ui)->Boxes().size(); ++i) shown += (*ui)->Boxes()[i].text;
+        EXPECT_TRUE(shown.empty() || shown.back() != '\n') << "no empty last line";
         if (*c.message) EXPECT_TRUE(Contains(shown, c.message)) << shown;
         else EXPECT_EQ(shown, "");
         if (!c.loaded) {

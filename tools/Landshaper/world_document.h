@@ -65,7 +65,7 @@ struct World_Load_Report {
     std::map<std::string, int> Missing_Graphs;       // file: objects that keep only the name
     int Objects_Without_Geometry = 0;                // split objects with no frame to place
     bool Cut_Short = false;                          // the file ended inside a section
-    // Empty when there is nothing to tell.
+    // One line per fault, without a final line end; empty when there is nothing to tell.
     std::string Text(const char* world_file) const;
 };
 

@@ -149,5 +149,6 @@ std::string World_Load_Report::Text(const char* world_file) const {
     if (Cut_Short)
         Format_Append(text, "\"%s\" ends inside a section: it may have been cut short.\n",
                       world_file);
+    if (!text.empty()) text.pop_back();  // one line each; the box's last line ends it
     return text;
 }
