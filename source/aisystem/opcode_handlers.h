@@ -1,10 +1,13 @@
 // The handlers of the script machine's instructions, one per opcode and variant (opcode_table.h
-// lists them). Internal to the runtime: only the opcode table names them.
+// lists them), working on decoded entries (decoded_code.h). Internal to the runtime: only the
+// opcode table and the decoder name them.
 #pragma once
 
 #include <cstdint>
 
-#define LS_OPCODE_HANDLER(name) const uint8_t* name(const uint8_t* operands)
+#include "aisystem/decoded_code.h"
+
+#define LS_OPCODE_HANDLER(name) const Code_Entry* name(const Code_Entry& entry)
 
 LS_OPCODE_HANDLER(Op_Nop);
 LS_OPCODE_HANDLER(Op_Gosub);
@@ -29,9 +32,16 @@ LS_OPCODE_HANDLER(Op_Deswitch);
 LS_OPCODE_HANDLER(Op_Mov_VC);
 LS_OPCODE_HANDLER(Op_Mov_VV);
 LS_OPCODE_HANDLER(Op_Lineno);
+// What runs in place of an instruction that cannot: an unknown handler number, operands past
+// the end of the code, the end of the code itself. It ends the run with SCRIPT_ABORT.
+LS_OPCODE_HANDLER(Op_Refuse);
 
 // The two-operand family (MUL .. LOR): one handler per opcode and variant.
 template <uint32_t OPCODE, bool CONSTANT>
 LS_OPCODE_HANDLER(Op_Binary);
 
 #undef LS_OPCODE_HANDLER
+
+// Finishes a decoded entry of that opcode whose operands are all read: converts its typed
+// constant to what the handler reads.
+void Specialize_Entry(uint32_t opcode, Code_Entry& entry);

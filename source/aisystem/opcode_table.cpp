@@ -162,6 +162,12 @@ const Opcode_Variant* Linked_Variant(uint32_t index) {
     return index < VARIANT_COUNT && VARIANTS[index].handler ? &VARIANTS[index] : nullptr;
 }
 
+uint32_t Linked_Opcode(uint32_t index) {
+    uint32_t opcode = 0;
+    while (opcode + 1 < _DO2C_OP_LAST && LIST_START.at[opcode + 1] <= &VARIANTS[index]) ++opcode;
+    return opcode;
+}
+
 const uint8_t* Skip_Constant(const uint8_t* constant, const uint8_t* end) {
     if (!constant || end - constant < 4) return nullptr;
     uint32_t type = Get_U32(constant);

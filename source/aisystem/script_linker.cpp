@@ -86,6 +86,8 @@ bool Link_Script(Script& script, Script_Manager& manager, Link_Report& report) {
     Current_Script_Data = data;
     Bind_Imports(*data, manager, report);
     Bind_Functions(*data, manager, report);
+    // The code changes: whatever ran of it before is decoded again when it next runs.
+    data->Tables->Decoded.reset();
     if (!Thread_Code(*data, (script.Name ? script.Name : ""), report)) return false;
     script.linked = 1;
     return true;

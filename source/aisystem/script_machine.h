@@ -1,69 +1,128 @@
-// The run-time side of the instruction encoding: where the operands of the running instruction
-// live and how their values are read, written and pushed. Every routine works on
-// Current_Script_Data (stack, frame, registers, switch stack) and on Current_Code, the linked
-// code being executed, whose program's segments and tables its operands address. A call into
-// another program switches Current_Code to that program and a return switches back, so a
-// program always runs on its own data.
+// The run-time side of the decoded code (decoded_code.h): where the operands of the running
+// instruction live and how their values are read, written and pushed. Every routine works on
+// Current_Script_Data (stack, frame, registers, switch stack) and on Current_Code, the code being
+// executed, whose program's segments and tables its operands address. A call into another
+// program switches Current_Code to that program and a return switches back, so a program always
+// runs on its own data.
 //
 // Nothing here trusts the code: an operand that would reach outside its segment, the stack or
 // the registers resolves to null, and the handler ends the run with SCRIPT_ABORT.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "aisystem/decoded_code.h"
+#include "aisystem/instruction.h"
 #include "aisystem/script.h"
+#include "aisystem/script_debug_hooks.h"
 #include "aisystem/typed_value.h"
 
-// The linked code being executed.
+// The code being executed.
 struct Machine_Code {
-    Script_Data* program = nullptr;  // whose code, segments and tables
-    const uint8_t* start = nullptr;  // first code byte
-    const uint8_t* end = nullptr;    // one past the last code byte
-    uint32_t base = 0;               // script address of start
-    bool aborted = false;            // an instruction of this run was refused
+    Script_Data* program = nullptr;   // whose code, segments and tables
+    const uint8_t* start = nullptr;   // first code byte
+    uint32_t base = 0;                // script address of start
+    Decoded_Code* decoded = nullptr;  // the program's decoded code
+    bool aborted = false;             // an instruction of this run was refused
 };
 
 extern Machine_Code Current_Code;
 
-// Makes program's code current; false when it has no code.
+// Makes program's code current, decoding it when it runs for the first time; false when it has
+// no code.
 bool Enter_Program_Code(Script_Data* program);
-// The native position of a script code address in the current code, switching Current_Code to
-// the linked program of the current manager whose code holds it; null when none does.
-const uint8_t* Enter_Code_Address(uint32_t address);
-// The script address of a native position inside the current code.
-inline uint32_t Code_Address_Of(const uint8_t* p) {
-    return Current_Code.base + uint32_t(p - Current_Code.start);
+// The entry of a script code address, switching Current_Code to the linked program of the
+// current manager whose code holds it; null when none does.
+const Code_Entry* Enter_Code_Address(uint32_t address);
+// The script address of an entry of the current code.
+inline uint32_t Code_Address_Of(const Code_Entry& entry) {
+    return Current_Code.base + entry.Offset;
 }
-// The position at next + relative offset when it lies inside the current code, else null.
-const uint8_t* Relative_Target(const uint8_t* next, int32_t offset);
 
 // Ends the run: run status SCRIPT_ABORT; answers null for the handler to return.
-const uint8_t* Machine_Abort();
+const Code_Entry* Machine_Abort();
 
-// Size of a type id: built-in sizes for 0..5, else the program's Type_Record (0 when none).
+// Size of a type id: built-in sizes for 0..5, else the Type_Record of the tables (0 when none).
+uint32_t Type_Size_In(const Program_Tables* tables, uint32_t type);
+// Size of a type id in the current code's program.
 uint32_t Type_Size(uint32_t type);
 
 // Register n's value bytes: its 12 bytes for built-in types, its struct storage otherwise;
 // null when n is not 0..15 or the storage is missing.
-uint8_t* Get_Register(uint32_t n);
+uint8_t* Struct_Register_Storage(const Typed_Value& r);
+inline uint8_t* Get_Register(uint32_t n) {
+    if (n >= REGISTER_COUNT) return nullptr;
+    Typed_Value& r = Current_Script_Data->Registers[n];
+    return r.Type < BASE_USER_TYPE ? r.Value : Struct_Register_Storage(r);
+}
 // Bytes a register's value occupies (12, or its struct size).
-uint32_t Register_Value_Size(uint32_t n);
+inline uint32_t Register_Value_Size(uint32_t n) {
+    if (n >= REGISTER_COUNT) return 0;
+    uint32_t type = Current_Script_Data->Registers[n].Type;
+    return type < BASE_USER_TYPE ? 12 : Type_Size(type);
+}
 // Gives register n the type id, allocating struct storage when the type is a struct type (kept
 // when the register already holds storage large enough); null when n is out of range or the
 // storage cannot be made.
-Typed_Value* Retype_Register(uint32_t n, uint32_t type);
+Typed_Value* Retype_Struct_Register(Typed_Value& r, uint32_t type);
+inline Typed_Value* Retype_Register(uint32_t n, uint32_t type) {
+    if (n >= REGISTER_COUNT) return nullptr;
+    Typed_Value& r = Current_Script_Data->Registers[n];
+    if (type >= BASE_USER_TYPE || r.Type >= BASE_USER_TYPE) return Retype_Struct_Register(r, type);
+    r.Type = type;
+    return &r;
+}
+
+// The stack bytes at offset when length bytes from there lie inside the stack, else null.
+inline uint8_t* Stack_Bytes(int64_t offset, uint32_t length) {
+    Script_Data* d = Current_Script_Data;
+    if (offset < 0 || offset + length > int64_t(d->Stack.size())) return nullptr;
+    return d->Stack.data() + offset;
+}
+// The bytes at offset of a block when length bytes from there lie inside it, else null.
+inline uint8_t* Segment_Bytes(Memory_Block* block, int64_t offset, uint32_t length) {
+    if (!block || !block->Data || offset < 0 || offset + length > block->Size) return nullptr;
+    return block->Data + offset;
+}
 
 // The bytes of a memory operand when length bytes from its address lie inside its segment (or
-// register), else null.
-uint8_t* Resolve_Operand(const uint8_t* operand, uint32_t length);
-inline uint32_t Operand_Type(const uint8_t* operand) {
-    return (uint32_t(operand[2]) | uint32_t(operand[3]) << 8) & 0xFFF;
+// register), else null. Every resolution is shown to the operand hook first.
+inline uint8_t* Operand_Bytes(const Operand_Reference& r, uint32_t length) {
+    if (Operand_Hook) Operand_Hook();
+    switch (r.Place) {
+    case Operand_Place::Fixed: return length <= r.Room ? r.Bytes : nullptr;
+    case Operand_Place::Frame:
+        return Stack_Bytes(int64_t(Current_Script_Data->Frame) + r.Offset, length);
+    case Operand_Place::Top:
+        return Stack_Bytes(int64_t(Current_Script_Data->Stack_Top) + r.Offset, length);
+    case Operand_Place::Instance:
+        return Segment_Bytes(Current_Code.program->Sdata_Segment, r.Offset, length);
+    case Operand_Place::Register:
+        return length <= Register_Value_Size(uint32_t(r.Offset)) ? Get_Register(uint32_t(r.Offset))
+                                                                 : nullptr;
+    case Operand_Place::Address:
+        return Current_Code.program->Memory->Resolve(uint32_t(r.Offset), length);
+    case Operand_Place::Nowhere: return nullptr;
+    }
+    return nullptr;
 }
+
 // A memory operand's type and value: 12 bytes when they lie inside its segment, else the bytes
 // of its type with the rest zero. False when even those do not.
-bool Read_Operand_Value(const uint8_t* operand, Typed_Value& out);
-// A typed constant as a value, and the position after it; null when its type id is not 1..5.
-const uint8_t* Read_Constant(const uint8_t* constant, Typed_Value& out);
+inline bool Read_Operand_Value(const Operand_Reference& r, Typed_Value& out) {
+    out.Type = r.Type;
+    std::memset(out.Value, 0, sizeof out.Value);
+    if (const uint8_t* p = Operand_Bytes(r, 12)) {
+        std::memcpy(out.Value, p, 12);
+        return true;
+    }
+    uint32_t size = r.Type_Size < 12 ? r.Type_Size : 12;
+    const uint8_t* p = Operand_Bytes(r, size);
+    if (!p) return false;
+    std::memcpy(out.Value, p, size);
+    return true;
+}
 
 // Stack words: false (and nothing moved) when they would leave the stack.
 bool Push_Word(uint32_t word);

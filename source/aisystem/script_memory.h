@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "aisystem/decoded_code.h"
 #include "aisystem/master_string_table.h"
 #include "aisystem/object_file.h"
 #include "util/ref.h"
@@ -51,6 +52,7 @@ struct Program_Tables {
     std::vector<Variable_Record> Globals;
     std::vector<Import_Record> Imports;
     std::vector<Function_Record> Functions;
+    std::unique_ptr<Decoded_Code> Decoded;  // made when the code first runs
 };
 
 class Script_Memory : public Ref_Object {

@@ -18,6 +18,21 @@ int32_t Truncate_To_Int(float f) {
     return int32_t(f);
 }
 
+// Which NaN the result of an operation on two NaNs carries is left open by the language, and a
+// compiler may swap the operands of + and *. Results and saved state must not depend on it: a
+// NaN result carries the left operand's NaN when it has one, else the right's (both quieted), as
+// the processor gives for "left op right".
+float Pinned_Nan(float result, float l, float r) {
+    if (result == result) return result;
+    uint32_t bits;
+    if (l != l) std::memcpy(&bits, &l, 4);
+    else if (r != r) std::memcpy(&bits, &r, 4);
+    else return result;  // made by the operation itself (infinity - infinity, 0 * infinity)
+    bits |= 0x00400000;
+    std::memcpy(&result, &bits, 4);
+    return result;
+}
+
 void Write_Int(uint8_t* dest, int32_t v) { std::memcpy(dest, &v, 4); }
 void Write_Float(uint8_t* dest, float v) { std::memcpy(dest, &v, 4); }
 
@@ -121,10 +136,10 @@ Operation_Result Int_Operation(uint32_t opcode, int32_t l, int32_t r, uint8_t* d
 Operation_Result Float_Operation(uint32_t opcode, float l, float r, uint8_t* dest) {
     float out = 0;
     switch (Opcode(opcode)) {
-    case Opcode::MUL: out = l * r; break;
-    case Opcode::DIV: out = l / r; break;
-    case Opcode::ADD: out = l + r; break;
-    case Opcode::SUB: out = l - r; break;
+    case Opcode::MUL: out = Pinned_Nan(l * r, l, r); break;
+    case Opcode::DIV: out = Pinned_Nan(l / r, l, r); break;
+    case Opcode::ADD: out = Pinned_Nan(l + r, l, r); break;
+    case Opcode::SUB: out = Pinned_Nan(l - r, l, r); break;
     default:
         if (Is_Comparison(opcode)) {
             out = Compare(opcode, l, r) ? 1.0f : 0.0f;
@@ -139,10 +154,14 @@ Operation_Result Float_Operation(uint32_t opcode, float l, float r, uint8_t* des
 Operation_Result Vector_Operation(uint32_t opcode, const Typed_Value& l, const Typed_Value& r,
                                   uint8_t* dest) {
     switch (Opcode(opcode)) {
-    case Opcode::MUL: return Componentwise(l, r, dest, [](float a, float b) { return a * b; });
-    case Opcode::DIV: return Componentwise(l, r, dest, [](float a, float b) { return a / b; });
-    case Opcode::ADD: return Componentwise(l, r, dest, [](float a, float b) { return a + b; });
-    case Opcode::SUB: return Componentwise(l, r, dest, [](float a, float b) { return a - b; });
+    case Opcode::MUL:
+        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a * b, a, b); });
+    case Opcode::DIV:
+        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a / b, a, b); });
+    case Opcode::ADD:
+        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a + b, a, b); });
+    case Opcode::SUB:
+        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a - b, a, b); });
     default:
         if (!Is_Comparison(opcode)) return Operation_Result::Nothing;
         return Componentwise(
@@ -195,9 +214,9 @@ Typed_Value Convert_Constant(const Typed_Value& constant, uint32_t dest_type) {
     }
 }
 
-Operation_Result Apply_Binary_Operation(uint32_t opcode, uint32_t dest_type,
-                                        const Typed_Value& left, const Typed_Value& right,
-                                        uint8_t* dest, size_t dest_size) {
+template <uint32_t opcode>
+Operation_Result Apply_Binary_Operation(uint32_t dest_type, const Typed_Value& left,
+                                        const Typed_Value& right, uint8_t* dest, size_t dest_size) {
     if (Is_Integer_Operation(opcode) || opcode == uint32_t(Opcode::LAND) ||
         opcode == uint32_t(Opcode::LOR)) {
         if (dest_size < 4) return Operation_Result::Nothing;
@@ -236,6 +255,29 @@ Operation_Result Apply_Binary_Operation(uint32_t opcode, uint32_t dest_type,
     default: return Operation_Result::Nothing;
     }
 }
+
+#define LS_INSTANTIATE_OPERATION(op)                                                   \
+    template Operation_Result Apply_Binary_Operation<op>(uint32_t, const Typed_Value&, \
+                                                         const Typed_Value&, uint8_t*, size_t);
+LS_INSTANTIATE_OPERATION(18)
+LS_INSTANTIATE_OPERATION(19)
+LS_INSTANTIATE_OPERATION(20)
+LS_INSTANTIATE_OPERATION(21)
+LS_INSTANTIATE_OPERATION(22)
+LS_INSTANTIATE_OPERATION(23)
+LS_INSTANTIATE_OPERATION(24)
+LS_INSTANTIATE_OPERATION(25)
+LS_INSTANTIATE_OPERATION(26)
+LS_INSTANTIATE_OPERATION(27)
+LS_INSTANTIATE_OPERATION(28)
+LS_INSTANTIATE_OPERATION(29)
+LS_INSTANTIATE_OPERATION(30)
+LS_INSTANTIATE_OPERATION(31)
+LS_INSTANTIATE_OPERATION(32)
+LS_INSTANTIATE_OPERATION(33)
+LS_INSTANTIATE_OPERATION(34)
+LS_INSTANTIATE_OPERATION(35)
+#undef LS_INSTANTIATE_OPERATION
 
 Operation_Result Apply_Move(uint32_t dest_type, uint8_t* dest, size_t dest_size,
                             uint32_t source_type, const uint8_t* source, size_t source_size) {

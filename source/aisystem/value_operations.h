@@ -26,11 +26,11 @@ Typed_Value Convert_Constant(const Typed_Value& constant, uint32_t dest_type);
 // A scalar constant used where a vector is read gives all three components.
 Typed_Value Broadcast_Scalar(const Typed_Value& scalar);
 
-// Opcodes 18..35 with the destination type T (the left value is read as a T) into dest, of
+// Opcode 18..35 with the destination type T (the left value is read as a T) into dest, of
 // dest_size bytes (12 for a vector, 4 for the other built-in types, the struct size otherwise).
-Operation_Result Apply_Binary_Operation(uint32_t opcode, uint32_t dest_type,
-                                        const Typed_Value& left, const Typed_Value& right,
-                                        uint8_t* dest, size_t dest_size);
+template <uint32_t OPCODE>
+Operation_Result Apply_Binary_Operation(uint32_t dest_type, const Typed_Value& left,
+                                        const Typed_Value& right, uint8_t* dest, size_t dest_size);
 
 // MOV of a value of source_type (its bytes at source, source_size readable) into a destination
 // of dest_type and dest_size bytes.

@@ -167,6 +167,39 @@ TEST(Handlers, StoreToOperandWritesTheMemoryOperandAndLeavesTheRegister) {
     EXPECT_EQ(s->Data->Registers[2].Float(), 1.5f);
 }
 
+// Which NaN a result carries is left open by the language and by the order a compiler gives the
+// operands; scripts and their saved state must not depend on it.
+TEST(Handlers, ANanResultCarriesTheLeftOperandsNanElseTheRightOnesQuieted) {
+    struct Nan_Case {
+        Opcode op;
+        uint32_t left, right, result;
+    };
+    const Nan_Case cases[] = {
+        {Opcode::ADD, 0xFFFFFFFF, 0x7FC00000, 0xFFFFFFFF},
+        {Opcode::ADD, 0x7FC00000, 0xFFFFFFFF, 0x7FC00000},
+        {Opcode::MUL, 0x7FC00001, 0xFFC00002, 0x7FC00001},
+        {Opcode::MUL, 0xFFC00002, 0x7FC00001, 0xFFC00002},
+        {Opcode::SUB, 0x3F800000, 0x7F800001, 0x7FC00001},
+        {Opcode::DIV, 0xFF800123, 0x7FC00000, 0xFFC00123},
+    };
+    for (uint32_t type : {QMTYPE_FLOAT, QMTYPE_VECTOR})
+        for (const Nan_Case& c : cases) {
+            Machine_Fixture m;
+            Code_Builder b;
+            b.Op(c.op, VARIANT_VV).Reg(1).Mem(LOS, type, 0).Mem(LOS, type, 16);
+            b.Op(Opcode::FRET).Word(0);
+            Script* s = m.Build_And_Link(Program_Source(b));
+            for (uint32_t at = 0; at < 12; at += 4) {
+                Machine_Fixture::Put_Int(s, at, int32_t(c.left));
+                Machine_Fixture::Put_Int(s, 16 + at, int32_t(c.right));
+            }
+            ASSERT_EQ(m.Run(s), Run_Outcome::Ended);
+            for (uint32_t at = 0; at < Value_Size(type); at += 4)
+                EXPECT_EQ(Get_U32(s->Data->Registers[1].Value + at), c.result)
+                    << Opcode_Name(uint32_t(c.op)) << " type " << type << " at " << at;
+        }
+}
+
 struct Move_Case {
     const char* name;
     uint32_t dest_type;
