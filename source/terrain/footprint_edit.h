@@ -75,3 +75,20 @@ void Terrain::Read_Heights(const Footprint_Grid& grid, Visit visit) {
         else visit(0.0f);
     });
 }
+
+inline void Terrain::Number_Footprint_Vertices(const Footprint_Grid& grid, int32_t* vertices,
+                                               int32_t* patches) {
+    if (!Terrain_Zone) return;
+    const int columns = grid.Columns();
+    For_Each_Footprint_Run(grid, [&](Terrain_Patch* patch, int row, int first, int count) {
+        const int j = row * columns + first;
+        const float x = grid.X_Of(first), z = grid.Z_Of(row);
+        if (!patch) {
+            patches[j] = ZONE_SENTINEL_INDEX;
+            vertices[j] = Terrain_Zone->Sentinel()->Vertex_Index(x, z);
+            return;
+        }
+        patch->Number_Row(x, count, z, vertices + j);
+        std::fill(patches + j, patches + j + count, Terrain_Zone->Patch_Index(x, z));
+    });
+}

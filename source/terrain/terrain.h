@@ -90,6 +90,9 @@ public:
     void Edit_Heights(const Footprint_Grid& grid, const int32_t* skip, New_Height new_height);
     template <class Visit>
     void Read_Heights(const Footprint_Grid& grid, Visit visit);
+    // Each point's vertex number in the patch under it (Cluster::Vertex_Index) and that patch's
+    // index in the zone (the sentinel's for a point outside), in footprint order.
+    void Number_Footprint_Vertices(const Footprint_Grid& grid, int32_t* vertices, int32_t* patches);
     // Cluster::Pick_Object of the patch under from; null outside the square or without a zone.
     Collider* Pick_Object(const Vector_3D& from, const Vector_3D& to, int mode, int skip_moving,
                           int only_moving);

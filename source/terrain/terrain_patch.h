@@ -83,6 +83,12 @@ public:
     void Edit_Row(float x_first, int count, float z, const int32_t* skip, New_Height& new_height);
     template <class Visit>
     void Read_Row(float x_first, int count, float z, Visit& visit);
+    // Vertex_Index of each point of such a run.
+    void Number_Row(float x_first, int count, float z, int32_t* vertices) const {
+        const int row_offset = Side * Nearest_Row(z);
+        for (int k = 0; k < count; ++k)
+            vertices[k] = Nearest_Column(x_first + float(2 * k)) + row_offset;
+    }
 
     bool Has_Grids() const { return Heights != nullptr; }
     int Raw_Height(int column, int row) const { return Heights[column + Side * row]; }

@@ -163,7 +163,7 @@ Footprint_Grid Brush::Grid() const {
 }
 
 // Of the grid points that name one vertex of one patch, the first keeps its entry. A footprint
-// reaches at most four patches (and the sentinel), each vertex of which has a bit.
+// reaches a few patches (and the sentinel), each vertex of which has a bit.
 int Brush::Compute_Footprint() {
     const int x = Truncate_To_Int(Matrix.m[3][0]), z = Truncate_To_Int(Matrix.m[3][2]);
     Footprint_Box[0] = x - (Width >> 1);
@@ -172,28 +172,31 @@ int Brush::Compute_Footprint() {
     Footprint_Box[3] = z + (Depth >> 1);
     std::fill(Footprint_List.begin(), Footprint_List.end(), -1);
     const Footprint_Grid grid = Grid();
-    const int columns = grid.Columns(), points = std::min(grid.Points(), BRUSH_POINT_CAPACITY);
-    Zone* zone = Brush_Terrain ? Brush_Terrain->Terrain_Zone : nullptr;
-    if (!zone) return points - 1;
+    const int points = grid.Points();
+    if (!Brush_Terrain || !Brush_Terrain->Terrain_Zone || points > BRUSH_POINT_CAPACITY)
+        return points - 1;
+    int32_t patches[BRUSH_POINT_CAPACITY];
+    Brush_Terrain->Number_Footprint_Vertices(grid, Footprint_List.data(), patches);
 
     struct Named_Vertices {
-        int patch;
+        int32_t patch;
         std::bitset<MAX_PATCH_SIDE * MAX_PATCH_SIDE> vertices;
     };
-    std::vector<Named_Vertices> named;
+    constexpr int MOST_PATCHES = 16;
+    Named_Vertices named[MOST_PATCHES];
+    int named_count = 0;
     for (int j = 0; j < points; ++j) {
-        const float px = grid.X_Of(j % columns), pz = grid.Z_Of(j / columns);
-        const int patch = zone->Patch_Index(px, pz);
-        const int vertex = zone->Patch(patch)->Vertex_Index(px, pz);
-        auto seen = std::find_if(named.begin(), named.end(),
-                                 [&](const Named_Vertices& n) { return n.patch == patch; });
-        if (seen == named.end()) {
-            named.push_back({patch, {}});
-            seen = named.end() - 1;
+        int32_t& vertex = Footprint_List[size_t(j)];
+        Named_Vertices* seen =
+            std::find_if(named, named + named_count,
+                         [&](const Named_Vertices& n) { return n.patch == patches[j]; });
+        if (seen == named + named_count) {
+            if (named_count == MOST_PATCHES) continue;
+            *seen = {patches[j], {}};
+            ++named_count;
         }
-        if (seen->vertices.test(size_t(vertex))) continue;
-        seen->vertices.set(size_t(vertex));
-        Footprint_List[size_t(j)] = vertex;
+        if (seen->vertices.test(size_t(vertex))) vertex = -1;
+        else seen->vertices.set(size_t(vertex));
     }
     return points - 1;
 }
