@@ -163,7 +163,9 @@ Footprint_Grid Brush::Grid() const {
 }
 
 // Of the grid points that name one vertex of one patch, the first keeps its entry. A footprint
-// reaches a few patches (and the sentinel), each vertex of which has a bit.
+// reaches a few patches (and the sentinel), each vertex of which has a bit. A patch at the
+// finest level has a vertex at every grid point, so only coarser patches and the sentinel can
+// be named twice.
 int Brush::Compute_Footprint() {
     const int x = Truncate_To_Int(Matrix.m[3][0]), z = Truncate_To_Int(Matrix.m[3][2]);
     Footprint_Box[0] = x - (Width >> 1);
@@ -185,7 +187,12 @@ int Brush::Compute_Footprint() {
     constexpr int MOST_PATCHES = 16;
     Named_Vertices named[MOST_PATCHES];
     int named_count = 0;
+    Zone* zone = Brush_Terrain->Terrain_Zone;
     for (int j = 0; j < points; ++j) {
+        if (patches[j] != ZONE_SENTINEL_INDEX) {
+            const Terrain_Patch* patch = zone->Patch(patches[j]);
+            if (patch && patch->Side == MAX_PATCH_SIDE) continue;
+        }
         int32_t& vertex = Footprint_List[size_t(j)];
         Named_Vertices* seen =
             std::find_if(named, named + named_count,
