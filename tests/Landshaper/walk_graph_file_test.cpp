@@ -91,7 +91,9 @@ TEST_P(Walk_Graph_Reader, Reads_The_Links_It_Can_Use) {
     bool read = false;
     Links links = Read(c.text, &read);
     EXPECT_EQ(read, c.read);
-    if (c.read) EXPECT_EQ(links, c.links);
+    if (c.read) {
+        EXPECT_EQ(links, c.links);
+    }
 }
 
 const Links None = {{}, {}, {}, {}, {}};

@@ -302,10 +302,11 @@ TEST_F(World_File_Test, A_Load_Replaces_The_Worlds_Contents) {
     EXPECT_STREQ(terrain_view->Mission_Name, "Ridge Patrol");
     EXPECT_EQ(terrain_view->Clipping, 600);
     // The old lamp's light went with it.
-    for (int i = 0; i < terrain_view->Camera->Light_Capacity; ++i)
+    for (int i = 0; i < terrain_view->Camera->Light_Capacity; ++i) {
         if (Light* light = terrain_view->Camera->Lights[i]) {
             EXPECT_NE(light->Followed, lamp);
         }
+    }
     EXPECT_EQ(lamp->Get_Ref(), 1u);
     lamp->Release();
 }

@@ -113,8 +113,9 @@ TEST_F(Blast_Test, Damage_Comes_Doubled_When_The_Delay_Runs_Out_And_The_Push_Las
         blast->Move(0.125);
         EXPECT_EQ(near->Hits.size(), moves[m].hits) << m;
         ASSERT_EQ(near->Forces.size(), moves[m].forces) << m;
-        if (moves[m].last_share > 0)
+        if (moves[m].last_share > 0) {
             EXPECT_NEAR(near->Forces.back().x, push * moves[m].last_share, 1e-3) << m;
+        }
     }
     ASSERT_EQ(near->Hits.size(), 1u);
     // Twice the amount, the flags kept, the hit direction in bits 0-3 (the blast's z axis and

@@ -62,8 +62,12 @@ TEST(Glyph_Metrics, OnlyWholeRecordsUpToTheCountAndTheTableAreRead) {
                                      glyphs),
                   c.read)
             << c.name;
-        if (c.read > 1) EXPECT_EQ(glyphs[1].Advance, 3.0f) << c.name;
-        if (c.read < FONT_GLYPHS) EXPECT_EQ(glyphs[c.read].Top_V, 0.0f) << c.name;
+        if (c.read > 1) {
+            EXPECT_EQ(glyphs[1].Advance, 3.0f) << c.name;
+        }
+        if (c.read < FONT_GLYPHS) {
+            EXPECT_EQ(glyphs[c.read].Top_V, 0.0f) << c.name;
+        }
     }
     EXPECT_EQ(Read_Glyph_Metrics(nullptr, 0, nullptr), 0);
 }

@@ -195,9 +195,10 @@ TEST(Normal_Passes_Test, Slope_Tables_Answer_As_Each_Normal_Computed_Afresh) {
             const int expected = Nearest_Normal(n[0], n[1], n[2], count, table);
             ASSERT_EQ(assigner.Index_Of(slope), expected)
                 << slope.Dx << " " << slope.Dz << " " << slope.Sx << " " << slope.Sz;
-            if (slope.Sx == slope.Sz)
+            if (slope.Sx == slope.Sz) {
                 ASSERT_EQ(assigner.For_Spacing(slope.Sx).Index_Of(slope.Dx, slope.Dz), expected)
                     << slope.Dx << " " << slope.Dz << " " << slope.Sx;
+            }
         }
 }
 
@@ -285,7 +286,9 @@ TEST_F(Normals_Test, Edges_Between_Levels_Sample_Both_Sides) {
                            fine->Raw_Height(0, w + 1) - fine->Raw_Height(0, w - 1), 4 + 2, 4};
         int index = Expected_Index(terrain.terrain, slope);
         EXPECT_EQ(fine->Attribute(0, w) & ATTRIBUTE_NORMAL_MASK, index) << w;
-        if (w % 2 == 0) EXPECT_EQ(coarse->Attribute(8, m) & ATTRIBUTE_NORMAL_MASK, index) << w;
+        if (w % 2 == 0) {
+            EXPECT_EQ(coarse->Attribute(8, m) & ATTRIBUTE_NORMAL_MASK, index) << w;
+        }
     }
 }
 

@@ -114,7 +114,9 @@ TEST_P(Named_Object_Rename, KeepsTheBufferWhenTheTextFits) {
     object->Set_Name(c.second);
     ASSERT_NE(object->Name, nullptr);
     EXPECT_STREQ(object->Name, c.expected);
-    if (c.keeps_buffer) EXPECT_EQ(object->Name, before);
+    if (c.keeps_buffer) {
+        EXPECT_EQ(object->Name, before);
+    }
     object->Release();
 }
 

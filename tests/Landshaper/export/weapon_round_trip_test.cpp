@@ -91,7 +91,9 @@ void Expect_Same_Weapon(const Weapon& text, const Weapon& compiled, const std::s
     EXPECT_EQ(compiled.Reload_Time, compiled.Next_Round_Time);
     ASSERT_EQ(text.Muzzle_Part == nullptr, compiled.Muzzle_Part == nullptr);
     ASSERT_EQ(text.Joint == nullptr, compiled.Joint == nullptr);
-    if (text.Muzzle_Part) EXPECT_STREQ(text.Muzzle_Part->Name, compiled.Muzzle_Part->Name);
+    if (text.Muzzle_Part) {
+        EXPECT_STREQ(text.Muzzle_Part->Name, compiled.Muzzle_Part->Name);
+    }
     if (text.Joint) {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 3; ++c)
@@ -151,7 +153,9 @@ TEST_F(Weapon_Round_Trip, The_Exporters_Weapon_Reads_Back_As_The_Text_Weapon) {
         auto* from_tokens = new Weapon("LMG", nullptr, &compiled, 0);
         Expect_Same_Weapon(*from_text, *from_tokens, c.name);
         EXPECT_STREQ(from_tokens->Bullet_Geometry, c.bullet_model) << c.name;
-        if (c.text && *c.bullet_model) EXPECT_NE(from_tokens->Joint, nullptr);  // gun.x, gun.m
+        if (c.text && *c.bullet_model) {  // gun.x, gun.m
+            EXPECT_NE(from_tokens->Joint, nullptr);
+        }
         from_text->Release();
         from_tokens->Release();
     }
