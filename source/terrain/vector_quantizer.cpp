@@ -49,39 +49,35 @@ int32_t Vector_Quantizer::Cell_Of(double x, double y, double z) const {
 
 void Vector_Quantizer::Add_Vector(double x, double y, double z) { ++Counts[Cell_Of(x, y, z)]; }
 
-Vector_Quantizer::Box* Vector_Quantizer::Shrink(int i0, int j0, int k0, int i1, int j1,
-                                                int k1) const {
+Vector_Quantizer::Box* Vector_Quantizer::Shrink(int i0, int j0, int k0, int i1, int j1, int k1) {
+    Cells.clear();
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j)
+            for (int k = k0; k <= k1; ++k)
+                if (uint32_t c = Count_At(i, j, k)) Cells.push_back({{i, j, k}, c});
+    return Box_Of(0, Cells.size());
+}
+
+Vector_Quantizer::Box* Vector_Quantizer::Box_Of(size_t first, size_t end) const {
     auto* box = new Box();
-    int low[3] = {i0, j0, k0}, high[3] = {i1, j1, k1};
-    // Whether the slice at position p of axis a, within the current ranges, holds a count.
-    auto occupied = [&](int a, int p) {
-        int from[3] = {low[0], low[1], low[2]}, to[3] = {high[0], high[1], high[2]};
-        from[a] = to[a] = p;
-        for (int i = from[0]; i <= to[0]; ++i)
-            for (int j = from[1]; j <= to[1]; ++j)
-                for (int k = from[2]; k <= to[2]; ++k)
-                    if (Count_At(i, j, k)) return true;
-        return false;
-    };
-    for (int a = 0; a < 3; ++a) {
-        while (low[a] <= high[a] && !occupied(a, low[a])) ++low[a];
-        if (low[a] > high[a]) return box;  // no counts at all
-        while (!occupied(a, high[a])) --high[a];
+    box->First = first;
+    box->End = end;
+    if (first == end) return box;
+    for (int a = 0; a < 3; ++a) box->Min[a] = box->Max[a] = Cells[first].Position[a];
+    for (size_t n = first; n < end; ++n) {
+        const Cell& cell = Cells[n];
+        const int i = cell.Position[0], j = cell.Position[1], k = cell.Position[2];
+        const int64_t c = cell.Count;
+        for (int a = 0; a < 3; ++a) {
+            box->Min[a] = std::min(box->Min[a], cell.Position[a]);
+            box->Max[a] = std::max(box->Max[a], cell.Position[a]);
+        }
+        box->Sum[0] += i * c;
+        box->Sum[1] += j * c;
+        box->Sum[2] += k * c;
+        box->Count += c;
+        box->Sum_Of_Squares += int64_t(i * i + j * j + k * k) * c;
     }
-    for (int a = 0; a < 3; ++a) {
-        box->Min[a] = low[a];
-        box->Max[a] = high[a];
-    }
-    for (int i = low[0]; i <= high[0]; ++i)
-        for (int j = low[1]; j <= high[1]; ++j)
-            for (int k = low[2]; k <= high[2]; ++k)
-                if (int64_t c = Count_At(i, j, k)) {
-                    box->Sum[0] += i * c;
-                    box->Sum[1] += j * c;
-                    box->Sum[2] += k * c;
-                    box->Count += c;
-                    box->Sum_Of_Squares += int64_t(i * i + j * j + k * k) * c;
-                }
     return box;
 }
 
@@ -89,25 +85,23 @@ Vector_Quantizer::Box* Vector_Quantizer::Shrink(int i0, int j0, int k0, int i1, 
 // holds the slices min..c and the high part the rest; the cost is the sum of both squared
 // errors. An axis keeps its first cheapest cut, and the axis of the cheapest kept cut wins (the
 // earlier one on equal costs); an axis without cuts keeps the greatest cost.
-void Vector_Quantizer::Split(const Box& box, Box*& low, Box*& high) const {
+void Vector_Quantizer::Split(const Box& box, Box*& low, Box*& high) {
     std::vector<Slice> slices[3];
     for (int a = 0; a < 3; ++a) slices[a].resize(size_t(box.Max[a] - box.Min[a] + 1));
-    for (int i = box.Min[0]; i <= box.Max[0]; ++i)
-        for (int j = box.Min[1]; j <= box.Max[1]; ++j)
-            for (int k = box.Min[2]; k <= box.Max[2]; ++k) {
-                int64_t c = Count_At(i, j, k);
-                if (!c) continue;
-                int position[3] = {i, j, k};
-                int64_t square = int64_t(i * i + j * j + k * k) * c;
-                for (int a = 0; a < 3; ++a) {
-                    Slice& s = slices[a][size_t(position[a] - box.Min[a])];
-                    s.Sum[0] += i * c;
-                    s.Sum[1] += j * c;
-                    s.Sum[2] += k * c;
-                    s.Count += c;
-                    s.Sum_Of_Squares += square;
-                }
-            }
+    for (size_t n = box.First; n < box.End; ++n) {
+        const Cell& cell = Cells[n];
+        const int i = cell.Position[0], j = cell.Position[1], k = cell.Position[2];
+        const int64_t c = cell.Count;
+        const int64_t square = int64_t(i * i + j * j + k * k) * c;
+        for (int a = 0; a < 3; ++a) {
+            Slice& s = slices[a][size_t(cell.Position[a] - box.Min[a])];
+            s.Sum[0] += i * c;
+            s.Sum[1] += j * c;
+            s.Sum[2] += k * c;
+            s.Count += c;
+            s.Sum_Of_Squares += square;
+        }
+    }
     int best_axis = 0, best_cut = box.Min[0];
     int64_t best_cost = GREATEST_COST;
     for (int a = 0; a < 3; ++a) {
@@ -135,13 +129,12 @@ void Vector_Quantizer::Split(const Box& box, Box*& low, Box*& high) const {
             best_cut = axis_cut;
         }
     }
-    int from[3] = {box.Min[0], box.Min[1], box.Min[2]},
-        to[3] = {box.Max[0], box.Max[1], box.Max[2]};
-    to[best_axis] = best_cut;
-    low = Shrink(from[0], from[1], from[2], to[0], to[1], to[2]);
-    to[best_axis] = box.Max[best_axis];
-    from[best_axis] = best_cut + 1;
-    high = Shrink(from[0], from[1], from[2], to[0], to[1], to[2]);
+    auto middle =
+        std::partition(Cells.begin() + ptrdiff_t(box.First), Cells.begin() + ptrdiff_t(box.End),
+                       [&](const Cell& cell) { return cell.Position[best_axis] <= best_cut; });
+    const size_t cut_at = size_t(middle - Cells.begin());
+    low = Box_Of(box.First, cut_at);
+    high = Box_Of(cut_at, box.End);
 }
 
 // Among boxes of equal error the newest is split first; of two halves the low one is pushed

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "util/ref.h"
 
@@ -63,16 +65,29 @@ public:
         int64_t Count = 0;
         int64_t Sum_Of_Squares = 0;                      // of i^2 + j^2 + k^2, weighted
         int32_t Min[3] = {0, 0, 0}, Max[3] = {0, 0, 0};  // inclusive
+        size_t First = 0, End = 0;  // its non-empty cells, in the quantizer's list of them
         // Sum of squares less (Sum . Sum) / Count, in 64-bit integer division.
         int64_t Squared_Error() const;
     };
-    // The box of the non-empty cells within the ranges (all zeros when there are none).
-    Box* Shrink(int i0, int j0, int k0, int i1, int j1, int k1) const;
-    // The two boxes of the cheapest cut of the box (see the source for the order of trials).
-    void Split(const Box& box, Box*& low, Box*& high) const;
+    // The box of the non-empty cells within the ranges (all zeros when there are none); those
+    // cells become the list that the boxes split from it share.
+    Box* Shrink(int i0, int j0, int k0, int i1, int j1, int k1);
+    // The two boxes of the cheapest cut of the box (see the source for the order of trials),
+    // its cells parted between them.
+    void Split(const Box& box, Box*& low, Box*& high);
 
 private:
+    // A non-empty cell of the histogram: the boxes work on these alone, as the terrain's
+    // normals fill a thin shell of the cube.
+    struct Cell {
+        int32_t Position[3];  // i, j, k
+        int64_t Count;
+    };
     uint32_t Count_At(int i, int j, int k) const {
         return Counts[(i << Double_Bits) + (j << Bits) + k];
     }
+    // The box tight around cells [first, end) of the list, with their sums.
+    Box* Box_Of(size_t first, size_t end) const;
+
+    std::vector<Cell> Cells;
 };

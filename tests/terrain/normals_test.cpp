@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "terrain/nearest_normal.h"
 #include "terrain/normal_passes.h"
 #include "terrain/vector_quantizer.h"
+#include "util/binary_heap.h"
 #include "terrain_fixture.h"
 
 namespace {
@@ -27,6 +29,130 @@ struct Quantizer {
     int32_t Cell(int i, int j, int k) const { return (i << q->Double_Bits) + (j << q->Bits) + k; }
     Vector_Quantizer* q;
 };
+
+// The quantizer as it reads in full, each box found and split by scanning its part of the whole
+// histogram: the quantizer, which works on its list of non-empty cells, must choose the same.
+struct Reference_Box {
+    int64_t Sum[3] = {0, 0, 0};
+    int64_t Count = 0, Sum_Of_Squares = 0;
+    int Min[3] = {0, 0, 0}, Max[3] = {0, 0, 0};
+    int64_t Error() const {
+        if (Count == 0) return 0;
+        return Sum_Of_Squares - (Sum[0] * Sum[0] + Sum[1] * Sum[1] + Sum[2] * Sum[2]) / Count;
+    }
+    void Add(const int p[3], int64_t c) {
+        for (int a = 0; a < 3; ++a) {
+            Min[a] = Count ? std::min(Min[a], p[a]) : p[a];
+            Max[a] = Count ? std::max(Max[a], p[a]) : p[a];
+            Sum[a] += p[a] * c;
+        }
+        Count += c;
+        Sum_Of_Squares += int64_t(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) * c;
+    }
+};
+
+std::vector<uint8_t> Reference_Quantize(const Vector_Quantizer& q, int n) {
+    auto for_each_cell = [&](const int from[3], const int to[3], auto visit) {
+        for (int i = from[0]; i <= to[0]; ++i)
+            for (int j = from[1]; j <= to[1]; ++j)
+                for (int k = from[2]; k <= to[2]; ++k)
+                    if (int64_t c = q.Counts[(i << q.Double_Bits) + (j << q.Bits) + k]) {
+                        const int p[3] = {i, j, k};
+                        visit(p, c);
+                    }
+    };
+    auto shrink = [&](const int from[3], const int to[3]) {
+        auto* box = new Reference_Box();
+        for_each_cell(from, to, [&](const int p[3], int64_t c) { box->Add(p, c); });
+        return box;
+    };
+    const int last = (1 << q.Bits) - 1;
+    const int all_from[3] = {0, 0, 0}, all_to[3] = {last, last, last};
+    Reference_Box* whole = shrink(all_from, all_to);
+    if (whole->Count == 0) {
+        delete whole;
+        return {};
+    }
+    Binary_Heap<int64_t, Reference_Box*> heap(n, INT64_MAX);
+    heap.Push(whole->Error(), whole);
+    for (int m = 1; m < n; ++m) {
+        Reference_Box* box = heap.Top().Value;
+        if (box->Error() <= 0) break;
+        // Slices across each axis; the first cheapest cut in the order of axes and cuts.
+        int best_axis = 0, best_cut = box->Min[0];
+        int64_t best_cost = INT64_MAX;
+        for (int a = 0; a < 3; ++a) {
+            std::vector<Reference_Box> slices(size_t(box->Max[a] - box->Min[a] + 1));
+            for_each_cell(box->Min, box->Max, [&](const int p[3], int64_t c) {
+                slices[size_t(p[a] - box->Min[a])].Add(p, c);
+            });
+            Reference_Box below;
+            for (int cut = box->Min[a]; cut < box->Max[a]; ++cut) {
+                const Reference_Box& s = slices[size_t(cut - box->Min[a])];
+                for (int b = 0; b < 3; ++b) below.Sum[b] += s.Sum[b];
+                below.Count += s.Count;
+                below.Sum_Of_Squares += s.Sum_Of_Squares;
+                Reference_Box above;
+                for (int b = 0; b < 3; ++b) above.Sum[b] = box->Sum[b] - below.Sum[b];
+                above.Count = box->Count - below.Count;
+                above.Sum_Of_Squares = box->Sum_Of_Squares - below.Sum_Of_Squares;
+                if (below.Error() + above.Error() < best_cost) {
+                    best_cost = below.Error() + above.Error();
+                    best_axis = a;
+                    best_cut = cut;
+                }
+            }
+        }
+        int from[3] = {box->Min[0], box->Min[1], box->Min[2]};
+        int to[3] = {box->Max[0], box->Max[1], box->Max[2]};
+        to[best_axis] = best_cut;
+        Reference_Box* low = shrink(from, to);
+        to[best_axis] = box->Max[best_axis];
+        from[best_axis] = best_cut + 1;
+        Reference_Box* high = shrink(from, to);
+        delete box;
+        heap.Pop();
+        heap.Push(low->Error(), low);
+        heap.Push(high->Error(), high);
+    }
+    std::vector<uint8_t> out;
+    while (!heap.Is_Empty()) {
+        Reference_Box* box = heap.Top().Value;
+        heap.Pop();
+        for (int a = 0; a < 3; ++a)
+            out.push_back(uint8_t(((box->Sum[a] << q.Shift) / box->Count) & 0xFF));
+        delete box;
+    }
+    return out;
+}
+
+// Histograms of terrain-like normals, of scattered cells with small counts (many equal errors)
+// and of a few crowded cells, at each size of the histogram.
+TEST(Vector_Quantizer_Test, Chooses_As_Scanning_The_Whole_Histogram_Does) {
+    std::mt19937 random(25);
+    for (int bits : {5, 6, 7})
+        for (int shape = 0; shape < 3; ++shape) {
+            Quantizer q(bits);
+            const int side = 1 << bits;
+            std::uniform_real_distribution<double> across(-1, 1), up(0.05, 1);
+            for (int n = 0; n < 20000; ++n) {
+                if (shape == 0) q->Add_Vector(across(random), up(random), across(random));
+                else if (shape == 1)
+                    q->Add_To_Cell(
+                        q.Cell(int(random() % side), int(random() % side), int(random() % side)),
+                        1 + random() % 2);
+                else q->Add_To_Cell(q.Cell(int(random() % 3), side / 2, int(random() % 5)), 1);
+            }
+            for (int wanted : {1, 2, 17, 256}) {
+                const std::vector<uint8_t> expected = Reference_Quantize(*q.q, wanted);
+                const int count = q->Quantize(wanted);
+                ASSERT_EQ(size_t(3 * count), expected.size()) << bits << " " << shape;
+                for (size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(q->Output()[i], expected[i])
+                        << bits << " " << shape << " " << wanted << " byte " << i;
+            }
+        }
+}
 
 TEST(Vector_Quantizer_Test, Bits_Are_Limited_And_A_Direction_Counts_In_Its_Cell) {
     EXPECT_EQ(Quantizer(3)->Bits, 5);
