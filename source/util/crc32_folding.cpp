@@ -1,6 +1,6 @@
 // The fast forms of Compute_CRC32: the message is folded in four lanes with carry-less
 // multiplies (16-byte lanes with PCLMULQDQ, 32-byte and 64-byte lanes with VPCLMULQDQ), the
-// lanes are folded into one, and the last 128 bits and the tail go through the byte table. Bits
+// lanes are folded into one, and the last 128 bits and the tail go through the sliced tables. Bits
 // are kept in message order (the first bit of the message is the highest coefficient), so each
 // 16-byte load is byte-reversed.
 #include "util/crc32.h"
@@ -55,16 +55,16 @@ LS_FOLDING_TARGET inline __m128i Fold(__m128i value, __m128i constants, __m128i 
     return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
-// x is congruent to the message up to p; the table turns it into the register value and
-// runs it over the tail.
+// x is congruent to the message up to p; the tables turn it into the register value and
+// run it over the tail.
 LS_FOLDING_TARGET uint32_t Finish(__m128i x, const uint8_t* p, size_t length, __m128i reverse) {
     const __m128i by_128 =
         _mm_set_epi64x(int64_t(Constants.By_128_High), int64_t(Constants.By_128_Low));
     for (; length >= 16; p += 16, length -= 16) x = Fold(x, by_128, Load(p, reverse));
     alignas(16) uint8_t rest[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, reverse));
-    uint32_t crc = CRC32_Update_Table(0, rest, 16);
-    return ~CRC32_Update_Table(crc, p, length);
+    uint32_t crc = CRC32_Update_Sliced(0, rest, 16);
+    return ~CRC32_Update_Sliced(crc, p, length);
 }
 
 // length >= NARROW_STRIDE.
@@ -200,7 +200,7 @@ bool CRC32_Has_Widest_Folding() {
 }
 
 uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
-    if (length < NARROW_STRIDE) return Compute_CRC32_Table(data, length);
+    if (length < NARROW_STRIDE) return Compute_CRC32_Sliced(data, length);
     return Fold_Narrow(static_cast<const uint8_t*>(data), length);
 }
 
@@ -221,13 +221,13 @@ bool CRC32_Has_Wide_Folding() { return false; }
 bool CRC32_Has_Widest_Folding() { return false; }
 
 uint32_t Compute_CRC32_Folding(const void* data, size_t length) {
-    return Compute_CRC32_Table(data, length);
+    return Compute_CRC32_Sliced(data, length);
 }
 uint32_t Compute_CRC32_Wide_Folding(const void* data, size_t length) {
-    return Compute_CRC32_Table(data, length);
+    return Compute_CRC32_Sliced(data, length);
 }
 uint32_t Compute_CRC32_Widest_Folding(const void* data, size_t length) {
-    return Compute_CRC32_Table(data, length);
+    return Compute_CRC32_Sliced(data, length);
 }
 
 #endif

@@ -40,7 +40,8 @@ TEST(CRC32, TableEntriesFollowThePolynomial) {
     EXPECT_EQ(CRC32_Update_Table(0, &one, 1), 0x04C11DB7u);
 }
 
-// Each folding form must agree with the table on every length and at every alignment.
+// Each fast form (eight tables, folding) must agree with the byte table on every length and at
+// every alignment.
 struct Folding_Form {
     const char* name;
     bool (*available)();
@@ -87,14 +88,14 @@ TEST_P(CRC32_Folding, AgreesOnLargeAndPatternedBuffers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, CRC32_Folding,
-                         ::testing::Values(Folding_Form{"PCLMULQDQ", CRC32_Has_Folding,
-                                                        Compute_CRC32_Folding},
-                                           Folding_Form{"VPCLMULQDQ", CRC32_Has_Wide_Folding,
-                                                        Compute_CRC32_Wide_Folding},
-                                           Folding_Form{"VPCLMULQDQ_512", CRC32_Has_Widest_Folding,
-                                                        Compute_CRC32_Widest_Folding}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CRC32_Folding,
+    ::testing::Values(
+        Folding_Form{"Sliced", [] { return true; }, Compute_CRC32_Sliced},
+        Folding_Form{"PCLMULQDQ", CRC32_Has_Folding, Compute_CRC32_Folding},
+        Folding_Form{"VPCLMULQDQ", CRC32_Has_Wide_Folding, Compute_CRC32_Wide_Folding},
+        Folding_Form{"VPCLMULQDQ_512", CRC32_Has_Widest_Folding, Compute_CRC32_Widest_Folding}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(CRC32, EverySingleBitChangeChangesTheCRC) {
     std::vector<uint8_t> bytes(256);
