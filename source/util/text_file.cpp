@@ -262,3 +262,25 @@ int Text_File::Scan(const char* format, ...) {
     va_end(args);
     return stored;
 }
+
+bool Text_File::Skip_Word() {
+    Cursor = Skip_Text_Space(Cursor, End);
+    if (Cursor == End) return false;
+    Cursor = Find_Text_Space(Cursor, End);
+    return true;
+}
+
+int Text_File::Scan_Doubles(double* values, int count, char separator) {
+    for (int stored = 0; stored < count; ++stored) {
+        Cursor = Skip_Text_Space(Cursor, End);
+        if (Cursor == End) return stored ? stored : -1;
+        double value = 0;
+        const char* after = Parse_Double(Cursor, End, &value);
+        if (after == Cursor) return stored;
+        Cursor = after;
+        values[stored] = value;
+        if (Cursor == End || *Cursor != separator) return stored + 1;
+        ++Cursor;
+    }
+    return count;
+}

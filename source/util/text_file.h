@@ -51,6 +51,13 @@ public:
     // before the first conversion.
     int Scan(const char* format, ...) __attribute__((format(scanf, 2, 3)));
 
+    // Scan("%*s") and Scan("%lf;%lf;...") with count numbers each ended by separator, without
+    // reading a format: Skip_Word answers false when the file ended first; Scan_Doubles stops
+    // at the first number that is missing or not followed by the separator and answers how
+    // many it stored (EOF when the file ended before the first).
+    bool Skip_Word();
+    int Scan_Doubles(double* values, int count, char separator);
+
     // Direct access for the tokenizer's scanning loops.
     const char* Read_Position() const { return Cursor; }
     const char* End_Position() const { return End; }

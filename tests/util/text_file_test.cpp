@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,6 +54,58 @@ TEST(TextFileScan, TriplesWithSeparators) {
     EXPECT_EQ(file.Scan("%15s", word), 1);
     EXPECT_STREQ(word, "rest");
     EXPECT_EQ(file.Scan("%15s", word), -1) << "end of file before the first conversion";
+}
+
+// The format-free reads of a word and of numbers with separators read as Scan does: the same
+// values stored, the same count answered and the same place reached, whole or cut short.
+TEST(TextFileScan, WordAndNumberReadsAnswerAsTheFormats) {
+    const std::string texts[] = {
+        "",
+        "   ",
+        "1;2;3;",
+        " 1.5 ;2;3;",
+        "\t3960.000;10.000;0.000;\n  next",
+        "-0.5;+7.25;1e3;4;5;",
+        "1;2",
+        "1;2;",
+        "1;x;3;",
+        "1,2,3,",
+        "nan;inf;-0;",
+        "0x10;.5;5.;",
+        "Object_position:\t40.000;11.000;0.000;",
+        "label",
+        "label   ",
+        "label 1;2;3;4;",
+        "12345678901234567890;0.1000000000000000055511151231257827;7;",
+    };
+    for (const std::string& text : texts) {
+        for (int count : {3, 4}) {
+            Text_File formatted, direct;
+            formatted.Open_Text(text);
+            direct.Open_Text(text);
+            double expected[4] = {-1, -1, -1, -1}, values[4] = {-1, -1, -1, -1};
+            const int answer =
+                count == 3
+                    ? formatted.Scan("%lf;%lf;%lf;", &expected[0], &expected[1], &expected[2])
+                    : formatted.Scan("%lf;%lf;%lf;%lf;", &expected[0], &expected[1], &expected[2],
+                                     &expected[3]);
+            EXPECT_EQ(direct.Scan_Doubles(values, count, ';'), answer) << '"' << text << '"';
+            EXPECT_EQ(direct.Position(), formatted.Position()) << '"' << text << '"';
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0)
+                    << '"' << text << "\" value " << i;
+        }
+        Text_File formatted, direct;
+        formatted.Open_Text(text);
+        direct.Open_Text(text);
+        double expected[3] = {-1, -1, -1}, values[3] = {-1, -1, -1};
+        formatted.Scan("%*s%lf;%lf;%lf;", &expected[0], &expected[1], &expected[2]);
+        if (direct.Skip_Word()) direct.Scan_Doubles(values, 3, ';');
+        EXPECT_EQ(direct.Position(), formatted.Position()) << '"' << text << '"';
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0)
+                << '"' << text << "\" value " << i;
+    }
 }
 
 TEST(TextFileScan, IntegersAndFailures) {

@@ -137,7 +137,7 @@ struct World_Compile {
     // A keyword (not checked) and three numbers: "%s%lf;%lf;%lf;".
     void Labelled_Triple() {
         double values[3] = {};
-        File.Scan("%*s%lf;%lf;%lf;", &values[0], &values[1], &values[2]);
+        if (File.Skip_Word()) File.Scan_Doubles(values, 3, ';');
         for (double value : values) Out.Write_Double(value);
     }
 
@@ -163,7 +163,7 @@ struct World_Compile {
         Out.Write_Int(token);
         if (token == WORLD_TOKEN_OBJECT_QUATERNION) {
             double values[4] = {};
-            File.Scan("%lf;%lf;%lf;%lf;", &values[0], &values[1], &values[2], &values[3]);
+            File.Scan_Doubles(values, 4, ';');  // "%lf;%lf;%lf;%lf;"
             for (double value : values) Out.Write_Double(value);
             Out.Write_Int(Next());
         }
