@@ -1,7 +1,7 @@
 // Export speed in bytes of binary world file per second: our whole export (reading the text
 // world and every definition it names, compiling them, writing the .ann and its side files
-// through the safe writer) beside writing the same output bytes with plain buffered writes, in
-// the same run. Two worlds: the outpost sample of samples/worlds, and a world of 10,000 placed
+// through the safe writer) beside writing the same output bytes (the .ann and the animation
+// side files) with plain buffered writes, in the same run. Two worlds: the outpost sample of samples/worlds, and a world of 10,000 placed
 // objects of the same definitions, generated in the same run. Every output is checked against
 // the bytes of the first export. The last line reads "export: ours X, peer Y, ratio Z" for the
 // 10,000-object world (medians of the repetitions); the line before it gives the sample world.
@@ -79,7 +79,7 @@ Workload Make_Workload(const fs::path& root, const std::string& world_text) {
     w.Export();
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
-        if (name == "world.ANN" || name.find(".ECY") != std::string::npos)
+        if (name == "world.ANN" || name.ends_with(".ECY") || name.ends_with(".B"))
             w.outputs.emplace_back(entry.path(), Read_All(entry.path()));
     }
     w.ann_bytes = Read_All(root / "missions" / "world.ANN").size();
