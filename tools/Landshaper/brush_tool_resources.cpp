@@ -1,20 +1,9 @@
 #include "Landshaper/brush_tool_resources.h"
 
-#include "platform/ui/message_box.h"
+#include "Landshaper/template_controls.h"
 #include "platform/ui/resources.h"
 
 namespace {
-
-Control_Template Label(const char* text) { return {Control_Kind::Static_Text, IDC_STATIC, text}; }
-Control_Template Button(int id, const char* text, UINT style = 0) {
-    return {Control_Kind::Push_Button, id, text, style};
-}
-Control_Template Edit(int id) { return {Control_Kind::Edit, id, ""}; }
-Control_Template Combo(int id) { return {Control_Kind::Combo_Box, id, ""}; }
-Control_Template Group(const char* text) { return {Control_Kind::Group_Box, IDC_STATIC, text}; }
-
-const Control_Template OK_BUTTON = Button(IDOK, "OK", CTL_DEFAULT_BUTTON);
-const Control_Template CANCEL_BUTTON = Button(IDCANCEL, "Cancel");
 
 // The three dialogs of one value: a label, the value, a spin and "Done".
 Dialog_Template Brush_Value_Template(int id, const char* caption, const char* label, int spin) {

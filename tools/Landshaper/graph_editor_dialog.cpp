@@ -73,6 +73,10 @@ void Fill_Graph_Dialog(HWND dialog, int current) {
 }
 
 INT_PTR Graph_Editor_Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_DESTROY) {
+        Tool_Dialog_Destroyed();
+        return 1;
+    }
     if (!Main_Object_View) return 0;
     switch (message) {
     case WM_INITDIALOG:

@@ -2,6 +2,7 @@
 
 #include "Landshaper/brush_tool_resources.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/environment_dialog_resources.h"
 #include "Landshaper/graph_editor_dialog.h"
 #include "Landshaper/object_view.h"
 #include "Landshaper/terrain_view.h"
@@ -179,6 +180,7 @@ void Register_Landshaper_Resources() {
     Register_Dialog_Template(Select_Texture_Template);
     Register_Brush_Tool_Resources();
     Register_Dialog_Template(Graph_Editor_Template);
+    Register_Environment_Dialog_Resources();
 }
 
 void Register_Status_Popup_Template() {

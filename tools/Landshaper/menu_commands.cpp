@@ -6,6 +6,7 @@
 #include "Landshaper/brush.h"
 #include "Landshaper/configuration.h"
 #include "Landshaper/editor_messages.h"
+#include "Landshaper/environment_dialogs.h"
 #include "Landshaper/export/value_readers.h"
 #include "Landshaper/export/world_blob.h"
 #include "Landshaper/file_choosers.h"
@@ -302,6 +303,15 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
         if (Main_Object_View) Main_Object_View->Open_Graph_Editor(window);
         break;
     case ID_GRAPH_SAVE: Save_Graph(window); break;
+    // The world's environment
+    case ID_LIGHT_SOURCE: Open_Light_Parameters(window); break;
+    case ID_LIGHT_SETTINGS: Open_Lights(window); break;
+    case ID_WATER: Open_Water_Parameters(window); break;
+    case ID_SKY: Run_Sky_Parameters(window); break;
+    case ID_VIEW_EDIT: Open_View_Port_Settings(window); break;
+    case ID_MISSION_DESCRIPTION: Run_Mission_Description(window); break;
+    case ID_MISSION_SCRIPT: Run_Mission_Script(window, false); break;
+    case ID_MISSION_LIBRARY: Run_Mission_Script(window, true); break;
 
     // Commands that do nothing by design.
     case ID_NEW_WORLD:
@@ -312,19 +322,11 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
 
     // Entry points of features still to be built; each command does nothing until its
     // feature is there.
-    case ID_APPLY_FILTER:         // the height filter with its dialog 137
-    case ID_WATER:                // modeless dialog 130 "Water Parameters"
-    case ID_SKY:                  // modal dialog 129 "Sky Parameters"
-    case ID_LIGHT_SOURCE:         // modeless dialog 119 "Light Parameters"
-    case ID_FIND_OBJECT:          // modeless dialog 148 "Find Object"
-    case ID_VIEW_EDIT:            // modeless dialog 151 "View Port Settings"
-    case ID_FOUNTAIN_SETTINGS:    // modal dialog 156 "Fountain Settings"
-    case ID_MISSION_DESCRIPTION:  // modal dialog 164 "Mission Description"
-    case ID_MISSION_SCRIPT:       // modal dialog 147 for the mission script
-    case ID_MISSION_LIBRARY:      // modal dialog 147 for the mission library
-    case ID_TEAM_STRATEGIES:      // modeless dialog 154 "Team Strategies"
-    case ID_TEAM_LISTS:           // modeless dialog 149 "Team List"
-    case ID_LIGHT_SETTINGS:       // modeless dialog 155
+    case ID_APPLY_FILTER:       // the height filter with its dialog 137
+    case ID_FIND_OBJECT:        // modeless dialog 148 "Find Object"
+    case ID_FOUNTAIN_SETTINGS:  // modal dialog 156 "Fountain Settings"
+    case ID_TEAM_STRATEGIES:    // modeless dialog 154 "Team Strategies"
+    case ID_TEAM_LISTS:         // modeless dialog 149 "Team List"
         break;
     default: break;
     }
