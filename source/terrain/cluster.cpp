@@ -62,8 +62,6 @@ double Cluster::Ground_Height_At(double x, double y, double z) {
 void Cluster::Ground_Normal(double, double, double, Vector_3D*) {}
 double Cluster::Water_Depth(double, double, double) { return 0.0; }
 
-int Cluster::Vertex_Index(float x, float z) { return Nearest_Column(x) + Side * Nearest_Row(z); }
-
 void Cluster::Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max) {
     Neighbours[NEIGHBOUR_ZMIN] = z_min;
     Neighbours[NEIGHBOUR_ZMAX] = z_max;

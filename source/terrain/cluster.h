@@ -94,7 +94,7 @@ public:
     virtual double Ground_Height_At(double x, double y, double z);
     virtual void Ground_Normal(double x, double y, double z, Vector_3D* normal);
     virtual double Water_Depth(double x, double y, double z);
-    virtual int Vertex_Index(float x, float z);
+    virtual int Vertex_Index(float x, float z) { return Nearest_Column(x) + Side * Nearest_Row(z); }
     virtual void Set_Neighbours(Cluster* z_min, Cluster* z_max, Cluster* x_min, Cluster* x_max);
     virtual void Flatten(int height);
 

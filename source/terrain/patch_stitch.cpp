@@ -120,6 +120,8 @@ void Terrain_Patch::Match_Coarser_Edges() {
     Match_Coarser_Edge(Patch_Neighbour(this, NEIGHBOUR_ZMAX), true);
 }
 
+// A shared vertex whose copies already agree keeps its height (the mean of equal heights), so
+// only copies that differ are stored.
 void Terrain_Patch::Match_Edges() {
     if (!Has_Grids()) return;
     int n = Side;
@@ -127,23 +129,24 @@ void Terrain_Patch::Match_Edges() {
     Terrain_Patch* south = Patch_Neighbour(this, NEIGHBOUR_ZMAX);
     bool east_same = Has_Ground(east) && Same_Side(this, east);
     bool south_same = Has_Ground(south) && Same_Side(this, south);
+    auto match = [](Terrain_Patch* a, int column_a, int row_a, Terrain_Patch* b, int column_b,
+                    int row_b) {
+        int height_a = a->Raw_Height(column_a, row_a), height_b = b->Raw_Height(column_b, row_b);
+        if (height_a == height_b) return;
+        int value = (height_a + height_b) >> 1;
+        a->Set_Grid_Height(column_a, row_a, value);
+        b->Set_Grid_Height(column_b, row_b, value);
+    };
     if (east_same)
-        for (int i = 0; i <= n - 2; ++i) {
-            int value = (Raw_Height(n - 1, i) + east->Raw_Height(0, i)) >> 1;
-            Set_Grid_Height(n - 1, i, value);
-            east->Set_Grid_Height(0, i, value);
-        }
+        for (int i = 0; i <= n - 2; ++i) match(this, n - 1, i, east, 0, i);
     if (south_same)
-        for (int i = 0; i <= n - 2; ++i) {
-            int value = (Raw_Height(i, n - 1) + south->Raw_Height(i, 0)) >> 1;
-            Set_Grid_Height(i, n - 1, value);
-            south->Set_Grid_Height(i, 0, value);
-        }
+        for (int i = 0; i <= n - 2; ++i) match(this, i, n - 1, south, i, 0);
     Terrain_Patch* diagonal = east ? Patch_Neighbour(east, NEIGHBOUR_ZMAX) : nullptr;
     if (east_same && south_same && Has_Ground(diagonal)) {
-        int value = (Raw_Height(n - 1, n - 1) + east->Raw_Height(0, n - 1) +
-                     south->Raw_Height(n - 1, 0) + diagonal->Raw_Height(0, 0)) >>
-                    2;
+        int corner[4] = {Raw_Height(n - 1, n - 1), east->Raw_Height(0, n - 1),
+                         south->Raw_Height(n - 1, 0), diagonal->Raw_Height(0, 0)};
+        if (corner[0] == corner[1] && corner[0] == corner[2] && corner[0] == corner[3]) return;
+        int value = (corner[0] + corner[1] + corner[2] + corner[3]) >> 2;
         Set_Grid_Height(n - 1, n - 1, value);
         east->Set_Grid_Height(0, n - 1, value);
         south->Set_Grid_Height(n - 1, 0, value);

@@ -104,14 +104,16 @@ void Terrain_Patch::Derive_Bounds() {
     Bounds_Stale = false;
     if (!Heights) return;
     const int n = Vertex_Count;
-    int whole[MAX_PATCH_SIDE * MAX_PATCH_SIDE];
-    int sum = 0, highest = 0, lowest = 65535;
+    // The whole units of the highest and lowest vertex are those of the highest and lowest
+    // stored height.
+    int sum = 0, highest_raw = 0, lowest_raw = 65535;
     for (int i = 0; i < n; ++i) {
-        whole[i] = Heights[i] / 100;
-        sum += whole[i];
-        highest = std::max(highest, whole[i]);
-        lowest = std::min(lowest, whole[i]);
+        const int raw = Heights[i];
+        sum += raw / 100;
+        highest_raw = std::max(highest_raw, raw);
+        lowest_raw = std::min(lowest_raw, raw);
     }
+    const int highest = highest_raw / 100, lowest = lowest_raw / 100;
     const Centre_Distances& distances = Centre_Distances_Of(Level);
     const int64_t n_squared = int64_t(n) * n;
     const int64_t widest_dy = std::max(int64_t(n) * highest - sum, sum - int64_t(n) * lowest);
@@ -121,7 +123,7 @@ void Terrain_Patch::Derive_Bounds() {
         int i = distances.Farthest_First[k];
         int64_t horizontal = distances.Squared[i] * n_squared;
         if (horizontal + widest_dy_squared <= farthest) break;
-        int64_t dy = int64_t(n) * whole[i] - sum;
+        int64_t dy = int64_t(n) * (Heights[i] / 100) - sum;
         farthest = std::max(farthest, horizontal + dy * dy);
     }
     Highest_Height = highest;
@@ -297,12 +299,6 @@ void Terrain_Patch::Set_Diagonal(float x, float z, int clear_flag) {
     Terrain_Vertex_Attribute& word = Attributes[Vertex_Index(x, z)];
     if (clear_flag == 0) word |= ATTRIBUTE_DIAGONAL_FLIP;
     else word &= Terrain_Vertex_Attribute(~ATTRIBUTE_DIAGONAL_FLIP);
-}
-
-// Storing the height a vertex has changes nothing, so its bounds stay current.
-void Terrain_Patch::Set_Grid_Height(int column, int row, int raw) {
-    unsigned index = unsigned(column + Side * row);
-    if (Heights && Heights[index] != (raw & 0xFFFF)) Store_Height(index, raw & 0xFFFF);
 }
 
 int Terrain_Patch::Get_Grid_Height(int column, int row) {

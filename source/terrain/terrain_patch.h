@@ -226,6 +226,13 @@ inline int Terrain_Patch::Units_To_Raw(double units) {
     return Units_To_Raw<Rounding_Mode::Nearest_Even>(units);
 }
 
+// Inline: edge matching passes every shared vertex through it after each brush edit. Storing
+// the height a vertex has changes nothing, so its bounds stay current.
+inline void Terrain_Patch::Set_Grid_Height(int column, int row, int raw) {
+    unsigned index = unsigned(column + Side * row);
+    if (Heights && Heights[index] != (raw & 0xFFFF)) Store_Height(index, raw & 0xFFFF);
+}
+
 inline void Terrain_Patch::Store_Height(unsigned index, int raw) {
     if (!Water_Count_Current()) [[unlikely]]
         Refresh_Water_Flag();

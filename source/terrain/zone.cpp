@@ -57,17 +57,6 @@ void Zone::Link_Neighbours() {
     }
 }
 
-// The rounding is kept in double precision and compared before it becomes an integer, so that
-// a far-away or non-finite point reaches the sentinel instead of a wrapped index.
-int Zone::Patch_Index(float x, float z) const {
-    constexpr double limit = ZONE_SIZE / 2;
-    double u = (double(x) - Extent_X_Min) / 2.0, v = (double(z) - Extent_Z_Min) / 2.0;
-    if (!(u > -2 && v > -2 && u < limit + 2 && v < limit + 2)) return Sentinel_Index;  // also NaN
-    double c = Round_In_Mode_Small(u), d = Round_In_Mode_Small(v);
-    if (!(c >= 0 && d >= 0 && c < limit && d < limit)) return Sentinel_Index;
-    return (int(c) >> 4) + ZONE_PATCHES_PER_SIDE * (int(d) >> 4);
-}
-
 Terrain_Patch* Zone::Patch_At(float x, float z) const {
     int index = Patch_Index(x, z);
     return index == Sentinel_Index ? nullptr : Patches[index];

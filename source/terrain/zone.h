@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rounding.h"
 #include "terrain/terrain_patch.h"
 #include "util/ref.h"
 
@@ -94,6 +95,18 @@ private:
             if (Patches[i]) operation(Patches[i]);
     }
 };
+
+// Inline: brushes look up the patch of every footprint point. The rounding is kept in double
+// precision and compared before it becomes an integer, so that a far-away or non-finite point
+// reaches the sentinel instead of a wrapped index.
+inline int Zone::Patch_Index(float x, float z) const {
+    constexpr double limit = ZONE_SIZE / 2;
+    double u = (double(x) - Extent_X_Min) / 2.0, v = (double(z) - Extent_Z_Min) / 2.0;
+    if (!(u > -2 && v > -2 && u < limit + 2 && v < limit + 2)) return Sentinel_Index;  // also NaN
+    double c = Round_In_Mode_Small(u), d = Round_In_Mode_Small(v);
+    if (!(c >= 0 && d >= 0 && c < limit && d < limit)) return Sentinel_Index;
+    return (int(c) >> 4) + ZONE_PATCHES_PER_SIDE * (int(d) >> 4);
+}
 
 // round(v / 2) >> 4 in the current mode: the unclamped column or row of a coordinate of a zone
 // at 0.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "terrain_fixture.h"
@@ -313,6 +315,43 @@ TEST_F(Patch_Test, Edits_Refresh_The_Bounds) {
     EXPECT_EQ(patch->Highest_Height, 55);
     EXPECT_DOUBLE_EQ(patch->Bounding_Sphere[1], 15.0);
     EXPECT_DOUBLE_EQ(patch->Bounding_Sphere[3], 40.0);
+}
+
+// The bounds against every vertex's own distance from the centre, at each level, on gentle,
+// rough and spiked ground.
+TEST_F(Patch_Test, Bounds_Reach_The_Farthest_Vertex) {
+    std::mt19937 random(21);
+    for (int level = 0; level <= MAX_PATCH_LEVEL; ++level)
+        for (int ground : {0, 1, 2}) {
+            Patch_Block block(1, 1, {level});
+            Terrain_Patch* patch = block.At(0, 0);
+            const int side = patch->Side, n = patch->Vertex_Count;
+            for (int row = 0; row < side; ++row)
+                for (int column = 0; column < side; ++column) {
+                    int raw = ground == 0   ? 4000 + int(random() % 300)
+                              : ground == 1 ? int(random() % 65536)
+                                            : 1000;
+                    patch->Set_Grid_Height(column, row, raw);
+                }
+            if (ground == 2) patch->Set_Grid_Height(side / 2, 0, 65535);
+            patch->Derive_Bounds();
+            int64_t sum = 0, highest = 0;
+            for (int i = 0; i < n; ++i) {
+                sum += patch->Heights[i] / 100;
+                highest = std::max<int64_t>(highest, patch->Heights[i] / 100);
+            }
+            int64_t farthest = 0;
+            for (int row = 0; row < side; ++row)
+                for (int column = 0; column < side; ++column) {
+                    int64_t dx = column * patch->Cell_Size - 16, dz = row * patch->Cell_Size - 16;
+                    int64_t dy = n * int64_t(patch->Raw_Height(column, row) / 100) - sum;
+                    farthest = std::max(farthest, (dx * dx + dz * dz) * n * n + dy * dy);
+                }
+            EXPECT_EQ(patch->Highest_Height, highest) << level << " " << ground;
+            EXPECT_EQ(patch->Bounding_Sphere[1], double(sum) / n) << level << " " << ground;
+            EXPECT_EQ(patch->Bounding_Sphere[3], std::sqrt(double(farthest) / (double(n) * n)))
+                << level << " " << ground;
+        }
 }
 
 TEST_F(Patch_Test, Quadrant_Texture_Operations) {

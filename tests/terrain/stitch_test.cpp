@@ -95,6 +95,43 @@ TEST_F(Stitch_Test, Four_Equal_Corners_Wait_For_The_Edge_Pass) {
     }
 }
 
+// Patches of one level meet at the mean of their copies of each shared edge vertex and the
+// mean of the four copies of the far corner; copies that agree keep their height.
+TEST_F(Stitch_Test, Same_Level_Edges_Meet_At_Their_Means) {
+    std::mt19937 random(37);
+    for (int level = 1; level <= MAX_PATCH_LEVEL; ++level) {
+        Patch_Block block(2, 2, {level, level, level, level});
+        Terrain_Patch *a = block.At(0, 0), *b = block.At(1, 0), *c = block.At(0, 1),
+                      *d = block.At(1, 1);
+        const int last = a->Side - 1;
+        auto pair = [&](Terrain_Patch* p, int pc, int pr, Terrain_Patch* q, int qc, int qr) {
+            int height = 1000 + int(random() % 5000);
+            p->Set_Grid_Height(pc, pr, height);
+            q->Set_Grid_Height(qc, qr, random() % 2 ? height : height + 1 + int(random() % 9));
+            return (p->Raw_Height(pc, pr) + q->Raw_Height(qc, qr)) >> 1;
+        };
+        std::vector<int> east, south;
+        for (int i = 0; i < last; ++i) east.push_back(pair(a, last, i, b, 0, i));
+        for (int i = 0; i < last; ++i) south.push_back(pair(a, i, last, c, i, 0));
+        a->Set_Grid_Height(last, last, 2000);
+        b->Set_Grid_Height(0, last, 2004);
+        c->Set_Grid_Height(last, 0, 2008);
+        d->Set_Grid_Height(0, 0, level == 4 ? 2000 : 2013);
+        const int corner = (6012 + (level == 4 ? 2000 : 2013)) >> 2;
+        a->Match_Edges();
+        for (int i = 0; i < last; ++i) {
+            EXPECT_EQ(a->Raw_Height(last, i), east[size_t(i)]) << level << " row " << i;
+            EXPECT_EQ(b->Raw_Height(0, i), east[size_t(i)]) << level << " row " << i;
+            EXPECT_EQ(a->Raw_Height(i, last), south[size_t(i)]) << level << " column " << i;
+            EXPECT_EQ(c->Raw_Height(i, 0), south[size_t(i)]) << level << " column " << i;
+        }
+        for (Terrain_Patch* p : {a, b, c, d})
+            EXPECT_EQ(p->Raw_Height(p == a || p == c ? last : 0, p == a || p == b ? last : 0),
+                      corner)
+                << level;
+    }
+}
+
 TEST_F(Stitch_Test, Coarser_Edge_Is_Bisected_And_The_Finer_Side_Interpolated) {
     for (bool fine_west : {true, false}) {
         Patch_Block block(2, 1, fine_west ? std::vector<int>{4, 3} : std::vector<int>{3, 4});
