@@ -47,7 +47,7 @@ Decoded_Code::Decoded_Code(const Script_Data& program)
       memory(program.Memory),
       by_offset(size_t(program.Code->Size) + 1, nullptr) {}
 
-const Code_Entry* Decoded_Code::At(uint32_t offset) {
+const Code_Entry* Decoded_Code::Decode_At(uint32_t offset) {
     if (offset > size) return nullptr;
     Code_Entry* first = Find_Or_Add(offset);
     // Link every entry made meanwhile, making the entries they lead to (which may lead on).
@@ -161,6 +161,6 @@ Decoded_Code::Pending_Links Decoded_Code::Decode(Code_Entry& e) const {
     } else if (opcode == uint32_t(Opcode::CGOSUB)) {
         e.Builtin = Builtin_Handler_At(uint32_t(e.Word));
     }
-    Specialize_Entry(opcode, e);
+    Specialize_Entry(opcode, variant->kind == VARIANT_KIND_VC, e);
     return links;
 }

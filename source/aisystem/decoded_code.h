@@ -79,9 +79,14 @@ public:
 
     // The entry of the instruction at a code offset (at most the code size: the end of the code
     // is an entry that refuses to run), decoded first together with every entry it leads to.
-    const Code_Entry* At(uint32_t offset);
+    const Code_Entry* At(uint32_t offset) {
+        if (offset <= size && by_offset[offset]) return by_offset[offset];
+        return Decode_At(offset);
+    }
+    uint32_t Code_Size() const { return size; }
 
 private:
+    const Code_Entry* Decode_At(uint32_t offset);
     // An entry whose Next and Target are yet to be found (offsets, or -1 for none).
     struct Pending_Links {
         Code_Entry* entry;

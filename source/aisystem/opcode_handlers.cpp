@@ -5,6 +5,7 @@
 #include "aisystem/opcode_handlers.h"
 
 #include <cstring>
+#include <vector>
 
 #include "aisystem/builtin_table.h"
 #include "aisystem/instruction.h"
@@ -17,7 +18,9 @@ namespace {
 // A value of a type into destination bytes: 4 or 12 bytes, or the struct's size.
 bool Store_Value(uint8_t* dest, uint32_t dest_size, const uint8_t* source, uint32_t size) {
     if (!dest || !source || size > dest_size) return false;
-    std::memmove(dest, source, size);  // a result may be returned from its own register
+    // A result may be returned from its own register: the bytes may overlap.
+    if (size == 4) Put_U32(dest, Get_U32(source));
+    else std::memmove(dest, source, size);
     return true;
 }
 
@@ -109,8 +112,11 @@ const Code_Entry* Op_Fret(const Code_Entry& e) { return Leave_Frame(e.Word, true
 
 const Code_Entry* Op_Fpost(const Code_Entry& e) {
     uint32_t r = e.Register_Byte & REGISTER_NUMBER_MASK;
-    if (r != 0) {
-        const Typed_Value& result = Current_Script_Data->Registers[0];
+    Typed_Value* registers = Current_Script_Data->Registers;
+    if (r != 0 && registers[0].Type < BASE_USER_TYPE && registers[r].Type < BASE_USER_TYPE) {
+        registers[r] = registers[0];  // a built-in value: its type and all 12 bytes
+    } else if (r != 0) {
+        const Typed_Value& result = registers[0];
         uint32_t size = Register_Value_Size(0);
         // Struct storage of register 0 may move when register r is retyped: copy it first.
         uint8_t bytes[256];
@@ -259,6 +265,46 @@ LS_INSTANTIATE_BINARY(34)
 LS_INSTANTIATE_BINARY(35)
 #undef LS_INSTANTIATE_BINARY
 
+// Op_Binary on an int or float destination with an int or float right value, where only the
+// first four bytes of each value count: it reads no more. With the operand hook set it is
+// Op_Binary, which shows the hook each resolution of the whole values.
+template <uint32_t OPCODE, bool CONSTANT>
+const Code_Entry* Op_Scalar_Binary(const Code_Entry& e) {
+    if (Operand_Hook) return Op_Binary<OPCODE, CONSTANT>(e);
+    const Operand_Reference& target = e.Operands[0];
+    uint32_t dest_type = target.Type;
+    const uint8_t* target_value = Unwatched_Operand_Bytes(target, 4);
+    if (!target_value) return Machine_Abort();
+    uint32_t left = Get_U32(target_value), right_type, right;
+    if (!CONSTANT) {
+        const Operand_Reference& source = e.Operands[1];
+        const uint8_t* source_value = Unwatched_Operand_Bytes(source, 4);
+        if (!source_value) return Machine_Abort();
+        right_type = source.Type;
+        right = Get_U32(source_value);
+    } else if (e.Register_Byte & REGISTER_CONSTANT_LEFT) {
+        right_type = dest_type;
+        right = left;
+        left = e.Constant.Word();
+    } else {
+        right_type = e.Constant.Type;
+        right = e.Constant.Word();
+    }
+    uint8_t* dest;
+    if (e.Register_Byte & REGISTER_STORE_TO_OPERAND) {
+        dest = Unwatched_Operand_Bytes(target, target.Type_Size);
+    } else {
+        uint32_t r = e.Register_Byte & REGISTER_NUMBER_MASK;
+        if (!Retype_Register(r, dest_type)) return Machine_Abort();
+        dest = Get_Register(r);
+    }
+    if (!dest) return Machine_Abort();
+    if (Scalar_Binary_Operation<OPCODE>(dest_type, left, right_type, right, dest) ==
+        Operation_Result::Fault)
+        return Machine_Abort();
+    return e.Next;
+}
+
 // The constant was spread over a vector destination when decoded.
 const Code_Entry* Op_Mov_VC(const Code_Entry& e) {
     const Operand_Reference& target = e.Operands[0];
@@ -297,15 +343,38 @@ const Code_Entry* Op_Lineno(const Code_Entry& e) {
     return e.Next;
 }
 
-void Specialize_Entry(uint32_t opcode, Code_Entry& e) {
-    if (!e.Constant_Valid) return;
+namespace {
+
+bool Is_Scalar(uint32_t type) { return type == QMTYPE_INT || type == QMTYPE_FLOAT; }
+
+// Op_Scalar_Binary of each opcode MUL .. LOR in opcode order: the VC form, then the VV form.
+#define LS_SCALAR_BINARY(op) \
+    { Op_Scalar_Binary<op, true>, Op_Scalar_Binary<op, false> }
+const Entry_Handler SCALAR_BINARY[][2] = {
+    LS_SCALAR_BINARY(18), LS_SCALAR_BINARY(19), LS_SCALAR_BINARY(20), LS_SCALAR_BINARY(21),
+    LS_SCALAR_BINARY(22), LS_SCALAR_BINARY(23), LS_SCALAR_BINARY(24), LS_SCALAR_BINARY(25),
+    LS_SCALAR_BINARY(26), LS_SCALAR_BINARY(27), LS_SCALAR_BINARY(28), LS_SCALAR_BINARY(29),
+    LS_SCALAR_BINARY(30), LS_SCALAR_BINARY(31), LS_SCALAR_BINARY(32), LS_SCALAR_BINARY(33),
+    LS_SCALAR_BINARY(34), LS_SCALAR_BINARY(35)};
+#undef LS_SCALAR_BINARY
+
+}  // namespace
+
+void Specialize_Entry(uint32_t opcode, bool constant_form, Code_Entry& e) {
     uint32_t dest_type = e.Operands[0].Type;
-    bool spread = dest_type == QMTYPE_VECTOR && e.Constant.Type != QMTYPE_VECTOR;
-    if (Is_Binary(opcode)) {
-        if (e.Register_Byte & REGISTER_CONSTANT_LEFT)
-            e.Constant = Convert_Constant(e.Constant, dest_type);
-        else if (spread) e.Constant = Broadcast_Scalar(e.Constant);
-    } else if (opcode == uint32_t(Opcode::MOV) && spread) {
-        e.Constant = Broadcast_Scalar(e.Constant);
+    if (e.Constant_Valid) {
+        bool spread = dest_type == QMTYPE_VECTOR && e.Constant.Type != QMTYPE_VECTOR;
+        if (Is_Binary(opcode)) {
+            if (e.Register_Byte & REGISTER_CONSTANT_LEFT)
+                e.Constant = Convert_Constant(e.Constant, dest_type);
+            else if (spread) e.Constant = Broadcast_Scalar(e.Constant);
+        } else if (opcode == uint32_t(Opcode::MOV) && spread) {
+            e.Constant = Broadcast_Scalar(e.Constant);
+        }
     }
+    if (!Is_Binary(opcode) || !Is_Scalar(dest_type)) return;
+    bool scalar_right = constant_form ? e.Constant_Valid && Is_Scalar(e.Constant.Type)
+                                      : Is_Scalar(e.Operands[1].Type);
+    if (scalar_right)
+        e.Handler = SCALAR_BINARY[opcode - uint32_t(Opcode::MUL)][constant_form ? 0 : 1];
 }

@@ -42,6 +42,7 @@ LS_OPCODE_HANDLER(Op_Binary);
 
 #undef LS_OPCODE_HANDLER
 
-// Finishes a decoded entry of that opcode whose operands are all read: converts its typed
-// constant to what the handler reads.
-void Specialize_Entry(uint32_t opcode, Code_Entry& entry);
+// Finishes a decoded entry of that opcode and form (VC or VV) whose operands are all read:
+// converts its typed constant to what the handler reads, and gives the entry a handler made for
+// its operand types where there is one.
+void Specialize_Entry(uint32_t opcode, bool constant_form, Code_Entry& entry);

@@ -20,11 +20,7 @@ bool Enter_Program_Code(Script_Data* program) {
     return true;
 }
 
-const Code_Entry* Enter_Code_Address(uint32_t address) {
-    if (Current_Code.decoded) {
-        uint32_t offset = address - Current_Code.base;
-        if (offset < Current_Code.program->Code->Size) return Current_Code.decoded->At(offset);
-    }
+const Code_Entry* Enter_Other_Code_Address(uint32_t address) {
     // The running instance's own code first: an instance sharing its program's code runs on
     // its own per-instance data.
     Script_Data* own = Current_Script_Data;
@@ -91,23 +87,23 @@ Typed_Value* Retype_Struct_Register(Typed_Value& r, uint32_t type) {
     r.Set_Word(storage->Base);
     return &r;
 }
-bool Push_Word(uint32_t word) {
-    Script_Data* d = Current_Script_Data;
-    uint8_t* p = Stack_Bytes(d->Stack_Top, 4);
-    if (!p) return false;
-    Put_U32(p, word);
-    d->Stack_Top += 4;
-    return true;
-}
-
-bool Pop_Word(uint32_t& word) {
-    Script_Data* d = Current_Script_Data;
-    word = 0;
-    if (d->Stack_Top == 0) return true;
-    if (d->Stack_Top < 4 || d->Stack_Top > d->Stack.size()) return false;
-    d->Stack_Top -= 4;
-    word = Get_U32(d->Stack.data() + d->Stack_Top);
-    return true;
+uint8_t* Placed_Operand_Bytes(const Operand_Reference& r, uint32_t length) {
+    switch (r.Place) {
+    case Operand_Place::Fixed: return length <= r.Room ? r.Bytes : nullptr;
+    case Operand_Place::Frame:
+        return Stack_Bytes(int64_t(Current_Script_Data->Frame) + r.Offset, length);
+    case Operand_Place::Top:
+        return Stack_Bytes(int64_t(Current_Script_Data->Stack_Top) + r.Offset, length);
+    case Operand_Place::Instance:
+        return Segment_Bytes(Current_Code.program->Sdata_Segment, r.Offset, length);
+    case Operand_Place::Register:
+        return length <= Register_Value_Size(uint32_t(r.Offset)) ? Get_Register(uint32_t(r.Offset))
+                                                                 : nullptr;
+    case Operand_Place::Address:
+        return Current_Code.program->Memory->Resolve(uint32_t(r.Offset), length);
+    case Operand_Place::Nowhere: return nullptr;
+    }
+    return nullptr;
 }
 
 bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
@@ -119,21 +115,6 @@ bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
     d->Staged_Bytes += size;
     if (size) d->Staged_Sizes.push_back(size);
     return true;
-}
-
-bool Move_Stack_Top(int32_t count) {
-    Script_Data* d = Current_Script_Data;
-    int64_t top = int64_t(d->Stack_Top) + count;
-    if (top < 0 || top > int64_t(d->Stack.size())) return false;
-    d->Stack_Top = uint32_t(top);
-    return true;
-}
-
-void Commit_Staged() {
-    Script_Data* d = Current_Script_Data;
-    d->Stack_Top += d->Staged_Bytes;
-    d->Staged_Bytes = 0;
-    d->Staged_Sizes.clear();
 }
 
 void Commit_Staged_For_Script_Call() {

@@ -32,9 +32,15 @@ extern Machine_Code Current_Code;
 // Makes program's code current, decoding it when it runs for the first time; false when it has
 // no code.
 bool Enter_Program_Code(Script_Data* program);
+// The entry of a script code address outside the current code (see Enter_Code_Address).
+const Code_Entry* Enter_Other_Code_Address(uint32_t address);
 // The entry of a script code address, switching Current_Code to the linked program of the
 // current manager whose code holds it; null when none does.
-const Code_Entry* Enter_Code_Address(uint32_t address);
+inline const Code_Entry* Enter_Code_Address(uint32_t address) {
+    if (Current_Code.decoded && address - Current_Code.base < Current_Code.decoded->Code_Size())
+        return Current_Code.decoded->At(address - Current_Code.base);
+    return Enter_Other_Code_Address(address);
+}
 // The script address of an entry of the current code.
 inline uint32_t Code_Address_Of(const Code_Entry& entry) {
     return Current_Code.base + entry.Offset;
@@ -86,26 +92,20 @@ inline uint8_t* Segment_Bytes(Memory_Block* block, int64_t offset, uint32_t leng
     return block->Data + offset;
 }
 
+// The bytes of any memory operand (see Unwatched_Operand_Bytes).
+uint8_t* Placed_Operand_Bytes(const Operand_Reference& r, uint32_t length);
+
 // The bytes of a memory operand when length bytes from its address lie inside its segment (or
-// register), else null. Every resolution is shown to the operand hook first.
+// register), else null, not shown to the operand hook: for handlers that run only while there
+// is none.
+inline uint8_t* Unwatched_Operand_Bytes(const Operand_Reference& r, uint32_t length) {
+    if (r.Place == Operand_Place::Fixed) return length <= r.Room ? r.Bytes : nullptr;
+    return Placed_Operand_Bytes(r, length);
+}
+// The same, every resolution shown to the operand hook first.
 inline uint8_t* Operand_Bytes(const Operand_Reference& r, uint32_t length) {
     if (Operand_Hook) Operand_Hook();
-    switch (r.Place) {
-    case Operand_Place::Fixed: return length <= r.Room ? r.Bytes : nullptr;
-    case Operand_Place::Frame:
-        return Stack_Bytes(int64_t(Current_Script_Data->Frame) + r.Offset, length);
-    case Operand_Place::Top:
-        return Stack_Bytes(int64_t(Current_Script_Data->Stack_Top) + r.Offset, length);
-    case Operand_Place::Instance:
-        return Segment_Bytes(Current_Code.program->Sdata_Segment, r.Offset, length);
-    case Operand_Place::Register:
-        return length <= Register_Value_Size(uint32_t(r.Offset)) ? Get_Register(uint32_t(r.Offset))
-                                                                 : nullptr;
-    case Operand_Place::Address:
-        return Current_Code.program->Memory->Resolve(uint32_t(r.Offset), length);
-    case Operand_Place::Nowhere: return nullptr;
-    }
-    return nullptr;
+    return Unwatched_Operand_Bytes(r, length);
 }
 
 // A memory operand's type and value: 12 bytes when they lie inside its segment, else the bytes
@@ -125,17 +125,43 @@ inline bool Read_Operand_Value(const Operand_Reference& r, Typed_Value& out) {
 }
 
 // Stack words: false (and nothing moved) when they would leave the stack.
-bool Push_Word(uint32_t word);
+inline bool Push_Word(uint32_t word) {
+    Script_Data* d = Current_Script_Data;
+    uint8_t* p = Stack_Bytes(d->Stack_Top, 4);
+    if (!p) return false;
+    Put_U32(p, word);
+    d->Stack_Top += 4;
+    return true;
+}
 // Pops a word; 0 without moving when the stack is empty. False when the top is not a whole word
 // above the stack start.
-bool Pop_Word(uint32_t& word);
+inline bool Pop_Word(uint32_t& word) {
+    Script_Data* d = Current_Script_Data;
+    word = 0;
+    if (d->Stack_Top == 0) return true;
+    if (d->Stack_Top < 4 || d->Stack_Top > d->Stack.size()) return false;
+    d->Stack_Top -= 4;
+    word = Get_U32(d->Stack.data() + d->Stack_Top);
+    return true;
+}
 // Stages size bytes above the top and the staged bytes (arguments of the next call).
 bool Stage_Argument(const uint8_t* bytes, uint32_t size);
 // Moves the top by a signed byte count; false when it would leave the stack.
-bool Move_Stack_Top(int32_t count);
+inline bool Move_Stack_Top(int32_t count) {
+    Script_Data* d = Current_Script_Data;
+    int64_t top = int64_t(d->Stack_Top) + count;
+    if (top < 0 || top > int64_t(d->Stack.size())) return false;
+    d->Stack_Top = uint32_t(top);
+    return true;
+}
 // Makes the staged arguments part of the stack as they were staged, the last one nearest the
 // top: the layout built-in handlers read.
-void Commit_Staged();
+inline void Commit_Staged() {
+    Script_Data* d = Current_Script_Data;
+    d->Stack_Top += d->Staged_Bytes;
+    d->Staged_Bytes = 0;
+    d->Staged_Sizes.clear();
+}
 // Makes the staged arguments part of the stack for a call of a script function: the first
 // argument nearest the top, so that a parameter's ARG offset is the byte total of the
 // parameters up to and including it.

@@ -1,7 +1,6 @@
 #include "aisystem/value_operations.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -9,82 +8,12 @@
 
 namespace {
 
-int32_t Truncate_To_Int(float f) {
-    // Out-of-range floats (and NaN) have no integer value; saturate instead of undefined
-    // behaviour.
-    if (!(f == f)) return 0;
-    if (f >= 2147483648.0f) return INT_MAX;
-    if (f <= -2147483648.0f) return INT_MIN;
-    return int32_t(f);
-}
-
-// Which NaN the result of an operation on two NaNs carries is left open by the language, and a
-// compiler may swap the operands of + and *. Results and saved state must not depend on it: a
-// NaN result carries the left operand's NaN when it has one, else the right's (both quieted), as
-// the processor gives for "left op right".
-float Pinned_Nan(float result, float l, float r) {
-    if (result == result) return result;
-    uint32_t bits;
-    if (l != l) std::memcpy(&bits, &l, 4);
-    else if (r != r) std::memcpy(&bits, &r, 4);
-    else return result;  // made by the operation itself (infinity - infinity, 0 * infinity)
-    bits |= 0x00400000;
-    std::memcpy(&result, &bits, 4);
-    return result;
-}
-
-void Write_Int(uint8_t* dest, int32_t v) { std::memcpy(dest, &v, 4); }
-void Write_Float(uint8_t* dest, float v) { std::memcpy(dest, &v, 4); }
+using namespace scalar_arithmetic;
 
 template <typename Op>
 Operation_Result Componentwise(const Typed_Value& l, const Typed_Value& r, uint8_t* dest, Op op) {
     for (int i = 0; i < 3; ++i) Write_Float(dest + 4 * i, op(l.Component(i), r.Component(i)));
     return Operation_Result::Written;
-}
-
-bool Is_Comparison(uint32_t opcode) {
-    return opcode >= uint32_t(Opcode::LT) && opcode <= uint32_t(Opcode::EQ);
-}
-
-template <typename T>
-bool Compare(uint32_t opcode, T l, T r) {
-    switch (Opcode(opcode)) {
-    case Opcode::LT: return l < r;
-    case Opcode::GT: return l > r;
-    case Opcode::LE: return l <= r;
-    case Opcode::GE: return l >= r;
-    case Opcode::NE: return l != r;
-    default: return l == r;
-    }
-}
-
-// The operations that work on 32-bit integers whatever the destination type.
-bool Integer_Operation(uint32_t opcode, int32_t l, int32_t r, int32_t& out) {
-    uint32_t ul = uint32_t(l), ur = uint32_t(r);
-    switch (Opcode(opcode)) {
-    case Opcode::MOD:
-        if (r == 0 || (l == INT_MIN && r == -1)) return false;
-        out = l % r;
-        return true;
-    case Opcode::SHL: out = int32_t(ul << (ur & 31)); return true;
-    case Opcode::SHR: out = l >> (ur & 31); return true;
-    case Opcode::BAND: out = int32_t(ul & ur); return true;
-    case Opcode::BXOR: out = int32_t(ul ^ ur); return true;
-    case Opcode::BOR: out = int32_t(ul | ur); return true;
-    default: return false;
-    }
-}
-
-bool Is_Integer_Operation(uint32_t opcode) {
-    switch (Opcode(opcode)) {
-    case Opcode::MOD:
-    case Opcode::SHL:
-    case Opcode::SHR:
-    case Opcode::BAND:
-    case Opcode::BXOR:
-    case Opcode::BOR: return true;
-    default: return false;
-    }
 }
 
 // The right value as an int for an int destination; false when its type gives none.
@@ -110,45 +39,6 @@ bool Right_As_Float(const Typed_Value& r, float& out) {
         return true;
     }
     return false;
-}
-
-Operation_Result Int_Operation(uint32_t opcode, int32_t l, int32_t r, uint8_t* dest) {
-    int32_t out = 0;
-    switch (Opcode(opcode)) {
-    case Opcode::MUL: out = int32_t(uint32_t(l) * uint32_t(r)); break;
-    case Opcode::DIV:
-        if (r == 0 || (l == INT_MIN && r == -1)) return Operation_Result::Fault;
-        out = l / r;
-        break;
-    case Opcode::ADD: out = int32_t(uint32_t(l) + uint32_t(r)); break;
-    case Opcode::SUB: out = int32_t(uint32_t(l) - uint32_t(r)); break;
-    default:
-        if (Is_Comparison(opcode)) {
-            out = Compare(opcode, l, r) ? 1 : 0;
-            break;
-        }
-        return Operation_Result::Nothing;
-    }
-    Write_Int(dest, out);
-    return Operation_Result::Written;
-}
-
-Operation_Result Float_Operation(uint32_t opcode, float l, float r, uint8_t* dest) {
-    float out = 0;
-    switch (Opcode(opcode)) {
-    case Opcode::MUL: out = Pinned_Nan(l * r, l, r); break;
-    case Opcode::DIV: out = Pinned_Nan(l / r, l, r); break;
-    case Opcode::ADD: out = Pinned_Nan(l + r, l, r); break;
-    case Opcode::SUB: out = Pinned_Nan(l - r, l, r); break;
-    default:
-        if (Is_Comparison(opcode)) {
-            out = Compare(opcode, l, r) ? 1.0f : 0.0f;
-            break;
-        }
-        return Operation_Result::Nothing;
-    }
-    Write_Float(dest, out);
-    return Operation_Result::Written;
 }
 
 Operation_Result Vector_Operation(uint32_t opcode, const Typed_Value& l, const Typed_Value& r,
@@ -217,6 +107,10 @@ Typed_Value Convert_Constant(const Typed_Value& constant, uint32_t dest_type) {
 template <uint32_t opcode>
 Operation_Result Apply_Binary_Operation(uint32_t dest_type, const Typed_Value& left,
                                         const Typed_Value& right, uint8_t* dest, size_t dest_size) {
+    bool scalar_dest = dest_type == QMTYPE_INT || dest_type == QMTYPE_FLOAT;
+    if (scalar_dest && dest_size >= 4 && (right.Type == QMTYPE_INT || right.Type == QMTYPE_FLOAT))
+        return Scalar_Binary_Operation<opcode>(dest_type, left.Word(), right.Type, right.Word(),
+                                               dest);
     if (Is_Integer_Operation(opcode) || opcode == uint32_t(Opcode::LAND) ||
         opcode == uint32_t(Opcode::LOR)) {
         if (dest_size < 4) return Operation_Result::Nothing;

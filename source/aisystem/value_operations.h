@@ -6,13 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "aisystem/scalar_operations.h"
 #include "aisystem/typed_value.h"
-
-enum class Operation_Result : uint8_t {
-    Written,  // the destination got its result
-    Nothing,  // the types call for no result; the destination is unchanged
-    Fault,    // integer division or modulo by zero, or the minimum integer divided by -1
-};
 
 // Truth of a value: ints and floats when not zero (a NaN is false), vectors when any component
 // is not zero, every other type always.

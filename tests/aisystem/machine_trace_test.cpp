@@ -54,6 +54,12 @@ struct Hook_Record {
 Hook_Record* Hooks = nullptr;
 
 void Count_Operand() { ++Hooks->operands; }
+
+// How a trace takes the operand hook: called and its calls hashed (the recorded traces), called
+// and its calls left out, or not installed (the machine then runs the handlers made for scalar
+// operands).
+enum class Operand_Tracing { Counted, Uncounted, Off };
+Operand_Tracing Operand_Mode = Operand_Tracing::Counted;
 void Follow_Line(Script_Data& program, const uint8_t* position) {
     ++Hooks->lines;
     Hooks->positions.Word(program.Code_Base());
@@ -99,7 +105,7 @@ void Hash_Step(Hash& h, const Script_Data& d, Run_Outcome outcome) {
     h.Word(d.Switch_Depth);
     h.Word(d.Last_Line);
     h.Bytes(d.Registers, sizeof d.Registers);
-    h.Word(Hooks->operands);
+    if (Operand_Mode == Operand_Tracing::Counted) h.Word(Hooks->operands);
     h.Word(Hooks->lines);
     h.Word(Hooks->positions.value);
 }
@@ -117,7 +123,7 @@ uint64_t Trace(Script& script, const std::vector<uint32_t>& entries, uint32_t st
                const std::vector<Script*>& programs) {
     Hook_Record record;
     Hooks = &record;
-    Operand_Hook = Count_Operand;
+    Operand_Hook = Operand_Mode == Operand_Tracing::Off ? nullptr : Count_Operand;
     Line_Hook = Follow_Line;
     Hash h;
     Script_Data& d = *script.Data;
@@ -553,6 +559,22 @@ TEST(Machine_Traces, EveryProgramRunsAsRecorded) {
             ADD_FAILURE() << name << " ran differently: " << hash << ", recorded "
                           << recorded[name];
         }
+    EXPECT_EQ(differences, 0);
+}
+
+// Without the operand hook every program runs as it does with it: the same steps, results and
+// line hook calls.
+TEST(Machine_Traces, EveryProgramRunsTheSameWithoutTheOperandHook) {
+    Operand_Mode = Operand_Tracing::Uncounted;
+    auto with_hook = All_Traces();
+    Operand_Mode = Operand_Tracing::Off;
+    auto without_hook = All_Traces();
+    Operand_Mode = Operand_Tracing::Counted;
+    ASSERT_EQ(with_hook.size(), without_hook.size());
+    int differences = 0;
+    for (size_t i = 0; i < with_hook.size(); ++i)
+        if (with_hook[i].second != without_hook[i].second && ++differences <= 20)
+            ADD_FAILURE() << with_hook[i].first << " runs differently without the operand hook";
     EXPECT_EQ(differences, 0);
 }
 
