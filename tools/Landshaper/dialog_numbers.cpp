@@ -1,15 +1,25 @@
 #include "Landshaper/dialog_numbers.h"
 
-#include <string>
-#include <vector>
-
 #include "platform/number_parse.h"
 #include "platform/ui/dialog.h"
 
+std::string Dialog_Item_Text(HWND dialog, int id, int size) {
+    std::string text = Get_Dlg_Item_String(dialog, id);
+    const size_t most = size_t(size > 1 ? size - 1 : 0);
+    if (text.size() > most) text.resize(most);
+    return text;
+}
+
 double Dialog_Item_Number(HWND dialog, int id, int size) {
-    std::vector<char> text(size_t(size > 0 ? size : 1), '\0');
-    const UINT length = Get_Dlg_Item_Text(dialog, id, text.data(), int(text.size()));
+    const std::string text = Dialog_Item_Text(dialog, id, size);
     double value = 0;
-    Parse_Double(text.data(), text.data() + length, &value);
+    Parse_Double(text.data(), text.data() + text.size(), &value);
     return value;
+}
+
+int32_t Dialog_Item_Int(HWND dialog, int id, int size) {
+    const std::string text = Dialog_Item_Text(dialog, id, size);
+    int64_t value = 0;
+    Parse_Integer(text.data(), text.data() + text.size(), 10, &value);
+    return Clamp_To_Int32(value);
 }

@@ -1,6 +1,7 @@
 #include "Landshaper/landshaper_resources.h"
 
 #include "Landshaper/brush_tool_resources.h"
+#include "Landshaper/editor_dialog_resources.h"
 #include "Landshaper/editor_messages.h"
 #include "Landshaper/environment_dialog_resources.h"
 #include "Landshaper/graph_editor_dialog.h"
@@ -181,6 +182,7 @@ void Register_Landshaper_Resources() {
     Register_Brush_Tool_Resources();
     Register_Dialog_Template(Graph_Editor_Template);
     Register_Environment_Dialog_Resources();
+    Register_Editor_Dialog_Resources();
 }
 
 void Register_Status_Popup_Template() {
