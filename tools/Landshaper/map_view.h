@@ -1,7 +1,8 @@
 // The 2-D map view: an overhead elevation map of the whole terrain drawn pixel by pixel into the
 // back buffer, with a box marking the current brush and a tool that moves the brush to a
 // clicked point. Start-up makes it on the terrain view's window and device and sets it up;
-// nothing makes it the current view.
+// nothing makes it the current view, so it is never shown, stepped or drawn in a session; its
+// drawing works on whatever back buffer it was given.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "Landshaper/editor_view.h"
 
 class Graphic_Buffer;
+struct Locked_Image;
 class Terrain;
 class Terrain_View;
 
@@ -22,6 +24,23 @@ constexpr int32_t MAP_ELEVATION_LAYER = 0x1000;
 constexpr int32_t MAP_SURFACE_LAYER = 0x4000;
 constexpr int MAP_START_ZOOM = 4;
 constexpr double MAP_START_TICK = 1000000.0;
+// The screen the map is drawn on, in back-buffer pixels.
+constexpr int32_t MAP_SCREEN_WIDTH = 640;
+constexpr int32_t MAP_SCREEN_HEIGHT = 480;
+// Pixels a frame's arrow key scrolls, and with Ctrl held.
+constexpr int32_t MAP_SCROLL_STEP = 6;
+constexpr int32_t MAP_FAST_SCROLL_STEP = 36;
+constexpr uint16_t MAP_BRUSH_BOX_COLOUR = 0xFFFF;
+constexpr int32_t MAP_BRUSH_BOX_HALF_SIZE = 10;
+
+// The 5-6-5 colour of a height: blue, magenta, red, green, yellow and white bands, each 256/14
+// height units, the colour sliding within each band.
+uint16_t Height_Colour(double height);
+// The line from (x0, y0) to (x1, y1) clipped to the width x height rectangle at the origin and
+// drawn into the buffer's 16-bit pixels, each pixel exclusive-ored with the colour. The
+// rectangle is cut to the buffer first, so no line reaches outside it.
+void Draw_Clipped_Line(Locked_Image& buffer, int32_t width, int32_t height, int32_t x0, int32_t y0,
+                       int32_t x1, int32_t y1, uint16_t colour);
 
 // A tool over the map: the mouse in map pixels, the buttons and the scroll offset, from which
 // it works out the world point under the mouse.
@@ -50,7 +69,8 @@ public:
     int32_t X_Scale = 2, Z_Scale = 2;
 };
 
-// Moves the terrain view's current brush to the point under the mouse while a button is down.
+// Moves the terrain view's current brush to the point under the mouse while a button is down,
+// then redraws the map.
 class Map_Camera_Tool : public Map_Tool {
 public:
     Map_Camera_Tool(Terrain_View* view, int32_t zoom);
@@ -66,11 +86,11 @@ public:
     // Frees the tool and the overlay list; the device goes with the Editor_View part.
     ~Map_View() override;
 
-    // Menu 140, then the window shown.
+    // Menu 140, the window shown in front, then the whole map drawn.
     void Show() override;
     // Setup with zoom 4; 1.
     int Application_Init() override;
-    // Presents the back buffer.
+    // The scroll step, then the back buffer presented.
     int Run_Frame() override;
 
     // Scroll 0, 0; the terrain and back buffer of the view; the elevation layer; height mode 0;
@@ -78,6 +98,24 @@ public:
     void Setup(Terrain_View* terrain_view, int32_t zoom);
     // Scales 2 x zoom, map size 2048 / zoom, scrolling where the map is larger than the screen.
     void Update_Zoom();
+    // The zoom changed by delta (at least 1), the map redrawn when it changed.
+    void Zoom_By(int32_t delta);
+    // Exact ground heights or terrain vertex heights, the map redrawn.
+    void Toggle_Height_Mode();
+
+    // One frame's scrolling by the arrow keys within the map. When nothing moved, the tool is
+    // applied at the mouse and the brush box and overlays are drawn again; otherwise the whole
+    // map is redrawn.
+    void Scroll_Step();
+    // The screen rectangle [x0, x1) x [y0, y1), cut to the map and the screen, drawn from the
+    // terrain's heights (or surface types), then the brush box and the overlays; only while the
+    // terrain view's window is in front.
+    void Redraw(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void Redraw_All() { Redraw(0, 0, MAP_SCREEN_WIDTH, MAP_SCREEN_HEIGHT); }
+    // A white box 10 pixels around the current brush's place on the map.
+    void Draw_Brush_Box();
+    // Every overlay tool applied with the map's zoom and scroll offset.
+    void Draw_Overlays();
 
     Terrain_View* View = nullptr;
     Terrain* Map_Terrain = nullptr;

@@ -21,6 +21,7 @@ struct Ui_State {
     std::map<std::string, Window_Class> Classes;
     std::vector<std::unique_ptr<Ui_Menu>> Menus;
     std::deque<MSG> Queue;
+    HWND Foreground = nullptr;  // the window last brought to the front
     int Dispatch_Depth = 0;
 };
 

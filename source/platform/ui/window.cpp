@@ -109,7 +109,16 @@ bool Update_Window(HWND window) {
     return true;
 }
 
-bool Set_Foreground_Window(HWND window) { return Is_Window(window); }
+bool Set_Foreground_Window(HWND window) {
+    if (!Is_Window(window)) return false;
+    Ui_State_Of_Process().Foreground = window;
+    return true;
+}
+
+HWND Get_Foreground_Window() {
+    HWND window = Ui_State_Of_Process().Foreground;
+    return Is_Window(window) ? window : nullptr;
+}
 
 bool Set_Window_Text(HWND window, const char* text) {
     if (!Is_Window(window)) return false;
@@ -163,6 +172,7 @@ void Reset_Ui_State() {
     state.Classes.clear();
     state.Menus.clear();
     state.Queue.clear();
+    state.Foreground = nullptr;
     Input_Release_All();
     Collect_Destroyed_Windows();
 }

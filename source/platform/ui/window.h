@@ -65,7 +65,10 @@ bool Is_Window(HWND window);
 bool Show_Window(HWND window, int command);
 // Paints a window now: a shown dialog receives WM_PAINT.
 bool Update_Window(HWND window);
+// Brings the window to the front; the foreground window is the one last brought there while it
+// lives (null when none is).
 bool Set_Foreground_Window(HWND window);
+HWND Get_Foreground_Window();
 
 bool Set_Window_Text(HWND window, const char* text);
 std::string Get_Window_Text(HWND window);
