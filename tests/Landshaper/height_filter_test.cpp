@@ -49,6 +49,11 @@ protected:
         return pixels;
     }
     float Height(float x, float z) { return terrain->Vertex_Height_At(x, 0, z); }
+    void Finest_Level_At(float x, float z) {
+        while (terrain->Terrain_Zone->Patch_At(x, z)->Level < MAX_PATCH_LEVEL)
+            terrain->Raise_Level_At(x, z);
+        terrain->Compute_Stitch_Codes();
+    }
 
     Terrain* terrain = nullptr;
 };
@@ -120,6 +125,77 @@ TEST_F(Height_Filter_Test, Apply_Sets_Every_Grid_Point_And_A_2_By_2_Image_Gives_
     filter->Apply(terrain);
     filter->Release();
     for (float at : {0.0f, 640.0f, 4064.0f}) EXPECT_NEAR(Height(at, at), 50.0f, 0.01f) << at;
+}
+
+TEST_F(Height_Filter_Test, The_Command_Asks_For_An_Image_Then_Runs_Filter_Settings_And_Applies) {
+    const float before = Height(64, 64);
+    std::string error;
+    ASSERT_TRUE((*ui)->Load_Session("choose cancel\n", error)) << error;
+    Command(ID_APPLY_FILTER);
+    EXPECT_EQ(Height(64, 64), before) << "no image chosen: nothing";
+    EXPECT_EQ((*ui)->Transcript_Text().find("dialog 137"), std::string::npos);
+
+    // The chooser starts in TEXTURES and the image is read from the textures directory.
+    Write("TEXTURES/halves.tga", Grey_Targa(3, 1, {255, 0, 255}));
+    Set_Terrain_Directories("", "TEXTURES/");
+    ASSERT_TRUE(
+        (*ui)->Load_Session("choose \"halves.tga\"\ndialog 137\ndump\nspin 1193 down 10\n"
+                            "dump\nspin 1193 up 50\nspin 1005 down 60\ndump\nclick 1\n",
+                            error))
+        << error;
+    Command(ID_APPLY_FILTER);
+    Set_Terrain_Directories("", "");
+    EXPECT_TRUE((*ui)->Session_Finished());
+    const std::string transcript = (*ui)->Transcript_Text();
+    for (const char* shown : {"\"Minimum Height\"\n  static 1218 \"5.00\"",
+                              "\"Maximum Height\"\n  static 1219 \"50.00\"", "static 1218 \"0.00\"",
+                              "static 1218 \"50.00\"", "static 1219 \"51.00\""})
+        EXPECT_NE(transcript.find(shown), std::string::npos) << shown << "\n" << transcript;
+    // Raised to 50 while the maximum was 50: the maximum became 51 and stays above it.
+    EXPECT_NEAR(Height(64, 64), 51.0f, 0.01f);
+    EXPECT_NEAR(Height(3008, 64), 50.0f, 0.01f);
+    EXPECT_EQ(Current_Height_Filter, nullptr);
+}
+
+TEST_F(Height_Filter_Test, A_Corpus_Image_Sets_The_Heights_Its_Pixels_Give) {
+    const std::filesystem::path corpus = test_support::corpus_dir();
+    if (corpus.empty()) GTEST_SKIP() << "the shared corpus is absent";
+    const std::filesystem::path image = corpus / "images" / "hopper.bmp";
+    if (!std::filesystem::exists(image)) GTEST_SKIP() << image << " is absent";
+    Set_Path_Name((image.parent_path().string() + "/").c_str());
+    auto* filter = new Height_Filter("hopper.bmp");
+    auto* plain = new Texture("hopper.bmp", 0, 0, 0);
+    Set_Path_Name("");
+    const std::vector<uint16_t> stretched = Pixels(*filter);
+    Locked_Image* raw = plain->Lock();
+    ASSERT_NE(raw->Pixels, nullptr);
+    const int width = raw->Width, height = raw->Height;
+    ASSERT_GT(width, 16);
+    std::vector<uint16_t> words(static_cast<uint16_t*>(raw->Pixels),
+                                static_cast<uint16_t*>(raw->Pixels) + width * height);
+    plain->Unlock();
+    plain->Release();
+    const auto [min, max] = std::minmax_element(words.begin(), words.end());
+    ASSERT_LT(*min, *max);
+    // Inside patches, away from the borders that neighbouring patches share.
+    const std::vector<float> points = {16.0f, 528.0f, 1040.0f, 2064.0f, 3088.0f, 4048.0f};
+    // At the finest level every even grid point is a vertex of its own.
+    for (float at : points) Finest_Level_At(at, 4064 - at);
+    filter->Apply(terrain);
+    // Each checked point: the pixel under it, mirrored in x, stretched by the image's own range.
+    for (float at : points) {
+        const int column = std::min(int(float(width - 1) / 4096 * at), width - 1);
+        const int row = std::min(int(float(height - 1) / 4096 * (4064 - at)), height - 1);
+        const size_t index = size_t(row + 1) * width - column - 1;
+        const uint32_t pixel = uint32_t(words[index] - *min) * 255 / uint32_t(*max - *min);
+        EXPECT_EQ(stretched[index], pixel);
+        // The terrain stores heights at its own precision: the point holds what setting the
+        // pixel's height there stores.
+        const float got = Height(at, 4064 - at);
+        terrain->Set_Height_At(at, 4064 - at, 5.0f + 45.0f * float(pixel) * 0.003921569f);
+        EXPECT_EQ(got, Height(at, 4064 - at)) << at;
+    }
+    filter->Release();
 }
 
 }  // namespace

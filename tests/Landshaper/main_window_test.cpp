@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Landshaper/editor_input.h"
+#include "Landshaper/dialog_routines.h"
 #include "Landshaper/main_window.h"
+#include "Landshaper/place_object_dialog.h"
 #include "main_window_fixture.h"
 #include "objects/unit.h"
 #include "objects/world_lists.h"
 #include "platform/keyboard.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -158,8 +161,13 @@ TEST_F(Placing_Objects, F8_Places_A_Unit_Of_The_Viewed_Definition_Under_The_Brus
     EXPECT_EQ(Selected_Object_Matrix.m[3][2], 200);
     EXPECT_EQ(test_support::List_Count(terrain_view->World_Object_List), 1);
     EXPECT_EQ(terrain_view->World_Object_List->Head->Item, Selected_Object);
+    // The Place Object dialog edits it; while it is open F8 places nothing.
+    Ui_Dialog* place = Open_Dialog(IDD_PLACE_OBJECT);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(Modeless_Dialog_Open, 1);
 
     // A second F8 places another and selects it instead.
+    Close_Tool_Dialog(place);
     Scene_Object* first = Selected_Object;
     Key(VK_F8);
     EXPECT_NE(Selected_Object, first);
@@ -172,6 +180,7 @@ TEST_F(Placing_Objects, F8_Without_A_Viewed_Object_Or_In_The_Object_View_Only_Dr
     Show_Walker();
     Key(VK_F8);
     ASSERT_NE(Selected_Object, nullptr);
+    Close_Tool_Dialog(Open_Dialog(IDD_PLACE_OBJECT));
     Key(VK_F7);
     Key(VK_F8);
     EXPECT_EQ(Selected_Object, nullptr);

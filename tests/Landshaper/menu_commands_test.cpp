@@ -349,8 +349,7 @@ TEST_F(Menu_Commands, Exit_Posts_The_Quit_Message) {
 TEST_F(Menu_Commands, Commands_Without_Their_Feature_Yet_Do_Nothing) {
     size_t lines = (*ui)->Transcript().size();
     for (unsigned id :
-         {ID_NEW_WORLD, ID_APPLY_FILTER, ID_FIND_OBJECT, ID_FOUNTAIN_SETTINGS, ID_TEAM_STRATEGIES,
-          ID_TEAM_OBJECTIVES, ID_TEAM_LISTS, ID_PARTICLE_SYSTEM, ID_GRAPH_CLEAR, 12345u})
+         {ID_NEW_WORLD, ID_TEAM_OBJECTIVES, ID_PARTICLE_SYSTEM, ID_GRAPH_CLEAR, 12345u})
         Command(id);
     EXPECT_EQ((*ui)->Transcript().size(), lines) << "no box, chooser or dialog";
     EXPECT_EQ(Current_View, terrain_view);

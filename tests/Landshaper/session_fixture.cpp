@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Landshaper/editor_input.h"
+#include "Landshaper/file_choosers.h"
 #include "Landshaper/main_window.h"
 #include "platform/clock.h"
 #include "platform/ui/current_directory.h"
@@ -21,11 +22,14 @@ void Landshaper_Session_Test::SetUp() {
 }
 
 void Landshaper_Session_Test::TearDown() {
-    // The editor's input state and the water outlive a run; the next test starts without them.
+    // The editor's input state, the water and the choosers' last names outlive a run; the next
+    // test starts without them.
     Mouse_Held = Mouse_Pressed = 0;
     Modeless_Dialog_Open = 0;
     Ignore_Next_Mouse_Move = 0;
     Reset_Water();
+    Last_World_Name.clear();
+    Last_Terrain_Name.clear();
     Key_Down_Hook = nullptr;
     Probe = nullptr;
     Reset_Ui_State();

@@ -6,6 +6,7 @@
 #include "Landshaper/file_choosers.h"
 #include "Landshaper/height_filter.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "terrain/terrain_file.h"
 #include "util/fileio.h"

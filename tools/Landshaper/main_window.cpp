@@ -1,9 +1,11 @@
 #include "Landshaper/main_window.h"
 
 #include "Landshaper/brush.h"
+#include "Landshaper/dialog_routines.h"
 #include "Landshaper/editor_input.h"
 #include "Landshaper/menu_commands.h"
 #include "Landshaper/object_view.h"
+#include "Landshaper/place_object_dialog.h"
 #include "Landshaper/terrain_view.h"
 #include "objects/unit.h"
 #include "objects/world_lists.h"
@@ -101,7 +103,9 @@ void Change_Level_At_Brush(bool raise) {
 // Entry point: the modeless "Place Object" dialog (131) opens here on the owner and sets
 // Modeless_Dialog_Open while it is open. Until it is built the object is placed or picked and
 // stays selected without it.
-void Open_Place_Object_Dialog(HWND) {}
+void Open_Place_Object_Dialog(HWND owner) {
+    if (Selected_Object) Open_Tool_Dialog(IDD_PLACE_OBJECT, owner, Place_Object_Dialog);
+}
 
 void Release_Selected_Object() {
     if (Selected_Object) Selected_Object->Release();

@@ -5,14 +5,19 @@
 
 #include "Landshaper/brush.h"
 #include "Landshaper/configuration.h"
+#include "Landshaper/editor_input.h"
 #include "Landshaper/editor_messages.h"
 #include "Landshaper/environment_dialogs.h"
 #include "Landshaper/export/value_readers.h"
 #include "Landshaper/export/world_blob.h"
 #include "Landshaper/file_choosers.h"
+#include "Landshaper/fountain_settings_dialog.h"
+#include "Landshaper/height_filter.h"
 #include "Landshaper/landshaper_resources.h"
 #include "Landshaper/main_window.h"
+#include "Landshaper/object_list_dialog.h"
 #include "Landshaper/object_view.h"
+#include "Landshaper/team_strategy_dialog.h"
 #include "Landshaper/terrain_view.h"
 #include "aisystem/script.h"
 #include "aisystem/script_manager.h"
@@ -312,6 +317,17 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     case ID_MISSION_DESCRIPTION: Run_Mission_Description(window); break;
     case ID_MISSION_SCRIPT: Run_Mission_Script(window, false); break;
     case ID_MISSION_LIBRARY: Run_Mission_Script(window, true); break;
+    // Placed objects, teams, fountains and the height filter
+    case ID_APPLY_FILTER: Apply_Height_Filter_Command(window, Document_Terrain()); break;
+    case ID_FIND_OBJECT: Open_Object_List_Dialog(IDD_FIND_OBJECT, window); break;
+    case ID_TEAM_LISTS: Open_Object_List_Dialog(IDD_TEAM_LIST, window); break;
+    case ID_TEAM_STRATEGIES:
+        if (!Modeless_Dialog_Open)
+            Dialog_Box_Param(IDD_TEAM_STRATEGIES, window, Team_Strategy_Dialog, 0);
+        break;
+    case ID_FOUNTAIN_SETTINGS:
+        Dialog_Box_Param(IDD_FOUNTAIN_SETTINGS, window, Fountain_Settings_Dialog, 0);
+        break;
 
     // Commands that do nothing by design.
     case ID_NEW_WORLD:
@@ -319,15 +335,6 @@ void Terrain_Menu_Command(HWND window, unsigned id) {
     case ID_TEAM_OBJECTIVES:
     case ID_PARTICLE_SYSTEM:
     case ID_GRAPH_CLEAR: break;
-
-    // Entry points of features still to be built; each command does nothing until its
-    // feature is there.
-    case ID_APPLY_FILTER:       // the height filter with its dialog 137
-    case ID_FIND_OBJECT:        // modeless dialog 148 "Find Object"
-    case ID_FOUNTAIN_SETTINGS:  // modal dialog 156 "Fountain Settings"
-    case ID_TEAM_STRATEGIES:    // modeless dialog 154 "Team Strategies"
-    case ID_TEAM_LISTS:         // modeless dialog 149 "Team List"
-        break;
     default: break;
     }
 }

@@ -6,6 +6,7 @@
 #include "Landshaper/cluster_selection_brush.h"
 #include "Landshaper/editor_messages.h"
 #include "Landshaper/elevation_brushes.h"
+#include "Landshaper/fountain_brush.h"
 #include "Landshaper/object_placement_brush.h"
 #include "Landshaper/object_view.h"
 #include "Landshaper/poly_brush.h"
@@ -223,6 +224,8 @@ Brush* Terrain_View::Make_Brush(const Brush_Slot_Spec& spec) {
     case BRUSH_SURFACE_QUALITY:
         return new Surface_Quality_Brush(spec.model, View_Terrain, View_Surface_Table, size, size,
                                          spec.value, Cluster_Flags);
+    case BRUSH_FOUNTAIN:
+        return new Fountain_Brush(spec.model, View_Terrain, size, size, spec.value);
     case BRUSH_POLY:
         return new Poly_Brush(spec.model, View_Terrain, size, size, spec.value,
                               spec.draw_cursor_mesh);
