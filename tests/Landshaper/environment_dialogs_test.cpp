@@ -141,6 +141,8 @@ TEST_F(Environment_Dialogs, Light_Parameters_Spins_Fog_Sun_And_Clipping_With_The
                    {"spin 1005 up 3", IDC_FOG_END_TEXT, "903"},
                    {"spin 1006 down 20", IDC_FOG_INTENSITY_TEXT, "0.00"},  // within 0..1
                    {"spin 1006 up 2", IDC_FOG_INTENSITY_TEXT, "0.02"},
+                   {"spin 1008 up 2", IDC_FOG_GREEN_TEXT, "132"},
+                   {"spin 1009 down", IDC_FOG_BLUE_TEXT, "149"},
                    {"spin 1010 up", IDC_FOG_ALPHA_TEXT, "201"},
                    {"spin 1233 down", IDC_DIFFUSE_TEXT, "0.10"},  // within 0.1..1.0
                    {"spin 1233 up 30", IDC_DIFFUSE_TEXT, "1.00"},
@@ -157,6 +159,7 @@ TEST_F(Environment_Dialogs, Light_Parameters_Spins_Fog_Sun_And_Clipping_With_The
                });
     // A spin leaves the other texts as they were.
     EXPECT_EQ(Text(IDD_LIGHT_PARAMETERS, IDC_SUN_GREEN_TEXT), "240.00");
+    Play_Cases(IDD_LIGHT_PARAMETERS, {{"spin 1012 up 16", IDC_SUN_GREEN_TEXT, "0"}});
 
     // Every spin reached the world.
     Fog_Settings now;
@@ -164,7 +167,7 @@ TEST_F(Environment_Dialogs, Light_Parameters_Spins_Fog_Sun_And_Clipping_With_The
     EXPECT_EQ(now.Start, 0);
     EXPECT_EQ(now.End, 903);
     EXPECT_NEAR(now.Intensity, 0.02, 1e-6);
-    EXPECT_EQ(now.Red, 255);
+    EXPECT_EQ((std::vector<int>{now.Red, now.Green, now.Blue}), (std::vector<int>{255, 132, 149}));
     EXPECT_EQ(now.Alpha, 201);
     EXPECT_EQ(terrain_view->Clipping, 602);
     double ambient, diffuse, x, y, z;
@@ -176,7 +179,7 @@ TEST_F(Environment_Dialogs, Light_Parameters_Spins_Fog_Sun_And_Clipping_With_The
     EXPECT_NEAR(x, 0, 1e-5);
     EXPECT_NEAR(y, std::sin(60 * 0.01745329), 1e-5);
     EXPECT_NEAR(z, std::cos(60 * 0.01745329), 1e-5);
-    EXPECT_EQ((std::vector<int>{red, green, blue}), (std::vector<int>{0, 240, 229}));
+    EXPECT_EQ((std::vector<int>{red, green, blue}), (std::vector<int>{0, 0, 229}));
 
     // Done closes the dialog and frees the interlock: another opens.
     Play("dialog 119\nclick 1\n");
@@ -228,6 +231,7 @@ TEST_F(Environment_Dialogs, Lights_Gives_A_Chosen_Light_Object_A_Light_And_Spins
                {
                    {"spin 1315 down", IDC_LIGHT_RED_TEXT, "254"},
                    {"spin 1306 up", IDC_LIGHT_GREEN_TEXT, "0"},
+                   {"spin 1307 down 5", IDC_LIGHT_BLUE_TEXT, "250"},
                    {"spin 1319 down 50", IDC_LIGHT_RADIUS_TEXT, "0.00"},
                    {"spin 1319 down", IDC_LIGHT_RADIUS_TEXT, "100.00"},  // below 0: 100
                    {"spin 1319 up", IDC_LIGHT_RADIUS_TEXT, "1.00"},      // above 100: 1
@@ -249,7 +253,7 @@ TEST_F(Environment_Dialogs, Lights_Gives_A_Chosen_Light_Object_A_Light_And_Spins
                });
     Light_Settings s;
     Get_Light_Settings(*light, s);
-    EXPECT_EQ((std::vector<int>{s.Red, s.Green, s.Blue}), (std::vector<int>{254, 0, 255}));
+    EXPECT_EQ((std::vector<int>{s.Red, s.Green, s.Blue}), (std::vector<int>{254, 0, 250}));
     EXPECT_FLOAT_EQ(s.Radius, 2.5f);
     EXPECT_NEAR(s.Intensity, 0.9f, 1e-6);
     EXPECT_EQ(s.Umbra, 90.0f);
