@@ -9,6 +9,7 @@
 #include "platform/number_parse.h"
 #include "util/fileio.h"
 #include "platform/data_files.h"
+#include "util/text_file_cache.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ const char* Find_Text_Space(const char* p, const char* end) {
 bool Text_File::Open(const char* name) { return Open_In(Path_Name, name); }
 
 bool Text_File::Open_In(const char* directory, const char* name) {
+    if (Text_File_Cache* cache = Text_File_Cache::Current(); cache && name)
+        return cache->Open(*this, directory, name);
     return Open_Found(name ? Find_Data_File(directory, name) : std::string());
 }
 
@@ -120,6 +123,18 @@ bool Text_File::Open_Found(const std::string& path) {
     if (!ok) return false;
     Owned = std::move(buffer);
     Owned_Size = length;
+    Attach(Owned.get(), Owned_Size);
+    return true;
+}
+
+bool Text_File::Open_Copy(const Text_File& other) {
+    Owned.reset();
+    Owned_Size = 0;
+    Start = Cursor = End = nullptr;
+    if (!other.Is_Open()) return false;
+    Owned = std::make_unique_for_overwrite<char[]>(other.Size() + 1);
+    std::memcpy(Owned.get(), other.Start, other.Size());
+    Owned_Size = other.Size();
     Attach(Owned.get(), Owned_Size);
     return true;
 }

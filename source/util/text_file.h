@@ -19,7 +19,8 @@ public:
 
     // Reads the file name inside the current data directory (Set_Path_Name), or inside
     // directory (null: the working directory). False when the name is refused or the file is
-    // missing or unreadable; the file is then empty.
+    // missing or unreadable; the file is then empty. While a Text_File_Cache is open on the
+    // thread, the text comes from the cache.
     bool Open(const char* name);
     bool Open_In(const char* directory, const char* name);
     // Reads a file the user named (the program's own settings file, a command-line argument):
@@ -64,7 +65,10 @@ public:
     void Set_Read_Position(const char* position) { Cursor = position; }
 
 private:
+    friend class Text_File_Cache;
     bool Open_Found(const std::string& path);
+    // Takes a copy of the text of an open file; false (and empty) when other is not open.
+    bool Open_Copy(const Text_File& other);
 
     std::unique_ptr<char[]> Owned;  // the text of an opened file or of Open_Text
     size_t Owned_Size = 0;

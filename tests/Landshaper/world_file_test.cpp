@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "Landshaper/control_point_marker.h"
@@ -285,6 +286,32 @@ TEST_F(World_File_Test, A_Missing_Graph_File_Keeps_Its_Name_For_The_Next_Save) {
     // Every team the writer writes reads back.
     EXPECT_TRUE(Contains(saved, "\t\t Team_8\t   \n"));
     EXPECT_EQ(Object_At(terrain_view->World_Object_List, 0)->Team, TEAM_FIRST + 7);
+}
+
+TEST_F(World_File_Test, Each_Load_Reads_The_Definitions_As_They_Are_Then) {
+    const std::string world =
+        "Object_Header\n{\n  Object_definition_file\n  {\n      Radar_Object\n"
+        "      tower.stf\n  }\n}\n"
+        "Object_Header\n{\n  Object_definition_file\n  {\n      Radar_Object\n"
+        "      tower.stf\n  }\n}\n";
+    ASSERT_EQ(Load_Text(world), 1);
+    ASSERT_EQ(Object_Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Object_At(terrain_view->World_Object_List, i)->Max_Hit_Points, 800);
+    std::string tower = dir->read("objects/tower.stf");
+    tower.replace(tower.find("HitPoints = 80"), 14, "HitPoints = 12");
+    dir->write("objects/tower.stf", tower);
+    ASSERT_EQ(Load_Text(world), 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Object_At(terrain_view->World_Object_List, i)->Max_Hit_Points, 120);
+    // A definition removed since the last load is missed, once per load.
+    std::filesystem::remove(dir->path() / "objects/tower.stf");
+    size_t boxes = (*ui)->Boxes().size();
+    ASSERT_EQ(Load_Text(world), 1);
+    EXPECT_EQ(Object_Count(), 0);
+    ASSERT_EQ((*ui)->Boxes().size(), boxes + 1);
+    EXPECT_TRUE(Contains((*ui)->Boxes().back().text, "tower.stf not found: 2 placed objects"))
+        << (*ui)->Boxes().back().text;
 }
 
 TEST_F(World_File_Test, A_Load_Replaces_The_Worlds_Contents) {

@@ -11,6 +11,7 @@
 #include "objects/unit.h"
 #include "terrain/surface_table.h"
 #include "util/text_file.h"
+#include "util/text_file_cache.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void World_Document::Close_Block(Text_File& file) {
 }
 
 int World_Document::Read(Text_File& file) {
+    // Every unit of a kind reads the same definition files: each is read once per load.
+    Text_File_Cache definition_texts;
     const Keyword_Table& table = World_Table();
     Settings.User_Message_Present = 0;
     Settings.Sun = Sun_Settings();
