@@ -16,19 +16,6 @@ void Set_Smoothing(Second_Order_Filter& filter) {
     filter.y1 = filter.y2 = 0;
 }
 
-// Every frame of root's subtree, depth first, root first.
-std::vector<Hierarchy_Object*> Frames_Of(Hierarchy_Object* root) {
-    std::vector<Hierarchy_Object*> frames(256);
-    for (;;) {
-        int count = root->List_Frames(frames, root);
-        if (static_cast<size_t>(count) < frames.size()) {
-            frames.resize(static_cast<size_t>(count));
-            return frames;
-        }
-        frames.resize(frames.size() * 2);
-    }
-}
-
 bool Same_Name(const Hierarchy_Object* frame, const Animation_Track* track) {
     return frame->Name && track->Name && std::strcmp(frame->Name, track->Name) == 0;
 }
@@ -72,7 +59,7 @@ void Animation_Controller::Give_Tracks(Hierarchy_Object* root, int32_t index, Gi
     const Animation_Resource* set = Script().Animation(index);
     if (!set || !set->Tracks) return;
     Current_Animation = index;
-    std::vector<Hierarchy_Object*> frames = Frames_Of(root);
+    std::vector<Hierarchy_Object*> frames = root->Frame_List(root);
     std::vector<bool> taken(frames.size(), false);
     for (const Track_Node* node = set->Tracks; node; node = node->Next) {
         for (size_t i = 0; i < frames.size(); ++i) {

@@ -30,7 +30,7 @@ constexpr int MANEUVERABILTY_MIN = -4, MANEUVERABILTY_MAX = 3;
 constexpr float PIECE_TURN_RATE = 1.5707964f;
 constexpr float SPIN_RATE = 0.75f;
 constexpr uint32_t SPINNING_LAYER_BITS = 0x10010000;
-// The frames a model hands out to List_Frames at most.
+// The frames of a model that are posed at most.
 constexpr int POSE_FRAME_LIMIT = 4096;
 
 void Set_Filter(Second_Order_Filter& filter, double a1, double a2, double gain) {
@@ -214,10 +214,7 @@ void Unit::Clear_AI_Alert() {
 }
 
 void Unit::Pose_Parts(float fraction, bool write_pose) {
-    std::vector<Hierarchy_Object*> frames(POSE_FRAME_LIMIT);
-    int count = List_Frames(frames, nullptr);
-    for (int i = 0; i < count; ++i) {
-        Hierarchy_Object* frame = frames[i];
+    for (Hierarchy_Object* frame : Frame_List(nullptr, POSE_FRAME_LIMIT)) {
         if (!frame->Player) continue;
         if (write_pose) frame->Player->Evaluate_Moving(frame->Matrix, fraction);
         else frame->Player->Evaluate(fraction);
@@ -229,10 +226,8 @@ void Unit::Start_Animation(int index, int value) {
 }
 
 void Unit::Set_Part_Player_Values(float value) {
-    std::vector<Hierarchy_Object*> frames(POSE_FRAME_LIMIT);
-    int count = List_Frames(frames, nullptr);
-    for (int i = 0; i < count; ++i) {
-        Animation_Player* player = frames[i]->Player;
+    for (Hierarchy_Object* frame : Frame_List(nullptr, POSE_FRAME_LIMIT)) {
+        Animation_Player* player = frame->Player;
         if (player && !player->Stopped) player->Speed = value;
     }
 }
@@ -258,12 +253,18 @@ Animation_Player* Unit::Find_Animated_Frame(Hierarchy_Object* frame, int* depth)
 }
 
 void Unit::Find_Spinning_Frames() {
-    int slot = 0;
+    // "za", then "za1", "za2" and on.
+    char names[UNIT_SPINNING_FRAMES][16];
+    const char* suffixes[UNIT_SPINNING_FRAMES];
     for (int i = 0; i < UNIT_SPINNING_FRAMES; ++i) {
-        char name[16];
-        if (i == 0) std::snprintf(name, sizeof name, "za");
-        else std::snprintf(name, sizeof name, "za%d", i);
-        Hierarchy_Object* frame = Find_Frame(name);
+        if (i == 0) std::snprintf(names[i], sizeof names[i], "za");
+        else std::snprintf(names[i], sizeof names[i], "za%d", i);
+        suffixes[i] = names[i];
+    }
+    Hierarchy_Object* found[UNIT_SPINNING_FRAMES];
+    Find_Frames(suffixes, found);
+    int slot = 0;
+    for (Hierarchy_Object* frame : found) {
         if (!frame) continue;
         Spinning_Frames[slot++] = Spinning_Frame{frame, SPIN_RATE, 1};
         Any_Spinning_Frame = 1;

@@ -299,17 +299,23 @@ void Hierarchy_Object::Change_Animation(Animation_Track* track) {
 }
 
 int Hierarchy_Object::List_Frames(std::span<Hierarchy_Object*> out, Hierarchy_Object* root) {
+    std::vector<Hierarchy_Object*> frames = Frame_List(root, out.size());
+    std::copy(frames.begin(), frames.end(), out.begin());
+    return static_cast<int>(frames.size());
+}
+
+std::vector<Hierarchy_Object*> Hierarchy_Object::Frame_List(Hierarchy_Object* root, size_t limit) {
     if (!root) root = this;
-    if (out.empty()) return 0;
-    size_t count = 0;
-    out[count++] = root;
+    std::vector<Hierarchy_Object*> frames;
+    if (limit == 0) return frames;
+    frames.push_back(root);
     auto visit = [&](Hierarchy_Object* frame, const Matrix_4x3&) {
-        if (count == out.size()) return false;
-        out[count++] = frame;
+        if (frames.size() == limit) return false;
+        frames.push_back(frame);
         return true;
     };
     Walk_Frames(root->First_Child, Identity_Matrix, visit);
-    return static_cast<int>(count);
+    return frames;
 }
 
 int Hierarchy_Object::Flatten(std::span<Render_Entry> out, Matrix_4x3 m, bool geometry_only) {
@@ -345,25 +351,43 @@ int Hierarchy_Object::Count_Geometry_Frames() {
 
 Hierarchy_Object* Hierarchy_Object::Find_Frame(const char* suffix) {
     if (!suffix) return nullptr;
-    auto matches = [suffix](Hierarchy_Object* frame) {
-        if (!frame->Name) return false;
+    Hierarchy_Object* found = nullptr;
+    Find_Frames({&suffix, 1}, {&found, 1});
+    return found;
+}
+
+void Hierarchy_Object::Find_Frames(std::span<const char* const> suffixes,
+                                   std::span<Hierarchy_Object*> found) {
+    std::fill(found.begin(), found.end(), nullptr);
+    size_t missing = 0;
+    for (const char* suffix : suffixes)
+        if (suffix) ++missing;
+    auto matches = [](Hierarchy_Object* frame, const char* suffix) {
         if (Ends_With_Ignoring_Case(frame->Name, suffix)) return true;
         return frame->Current_Mesh && Ends_With_Ignoring_Case(frame->Current_Mesh->Name, suffix);
+    };
+    auto visit = [&](Hierarchy_Object* frame) {
+        if (!frame->Name) return;
+        for (size_t i = 0; i < suffixes.size(); ++i)
+            if (!found[i] && suffixes[i] && matches(frame, suffixes[i])) {
+                found[i] = frame;
+                --missing;
+            }
     };
     // Each frame's whole sibling chain first; then, backtracking, the first child of the
     // frames met, the most recent first.
     std::vector<Hierarchy_Object*> met;
     Hierarchy_Object* frame = this;
-    for (;;) {
-        for (; frame; frame = frame->Next_Sibling) {
-            if (matches(frame)) return frame;
+    while (missing) {
+        for (; frame && missing; frame = frame->Next_Sibling) {
+            visit(frame);
             met.push_back(frame);
         }
         while (!met.empty() && !frame) {
             frame = met.back()->First_Child;
             met.pop_back();
         }
-        if (!frame) return nullptr;
+        if (!frame) return;
     }
 }
 

@@ -119,6 +119,8 @@ public:
     // subtree, its next sibling); the root's own siblings are not listed. Answers the frames
     // written, at most out.size().
     int List_Frames(std::span<Hierarchy_Object*> out, Hierarchy_Object* root);
+    // The frames List_Frames lists, at most limit of them, in a vector of their number.
+    std::vector<Hierarchy_Object*> Frame_List(Hierarchy_Object* root, size_t limit = SIZE_MAX);
     // Walks this frame, its subtree and its sibling chain depth first, appending each frame
     // with a base mesh (every frame unless geometry_only) with M times its accumulated matrix;
     // a frame skipped for want of a mesh gets its world sphere centre. Answers the entries
@@ -129,6 +131,9 @@ public:
     // The first frame whose name ends with suffix (any letter case), or a named frame whose
     // current mesh's name does; null when none.
     Hierarchy_Object* Find_Frame(const char* suffix);
+    // Find_Frame of each suffix in one walk: found[i] is Find_Frame(suffixes[i]) (found holds
+    // as many entries as suffixes).
+    void Find_Frames(std::span<const char* const> suffixes, std::span<Hierarchy_Object*> found);
     // frame's matrix times those of its ancestors, stopping before ancestor (null, or one not
     // above the frame: up to and including the root); answers out.
     static Matrix_4x3* Get_Frame_Matrix(Matrix_4x3* out, const Hierarchy_Object* frame,

@@ -22,8 +22,8 @@ int Build_Walk_Graph(Walk_Graph* graph) {
     Hierarchy_Object* model = graph->Reference_Model;
     if (!model || model->Count_Geometry_Frames() >= WALK_GRAPH_MAX_FRAMES) return 0;
     // One entry more than the limit tells a model of too many frames.
-    std::vector<Hierarchy_Object*> frames(WALK_GRAPH_MAX_FRAMES + 1);
-    int count = model->List_Frames(frames, nullptr);
+    std::vector<Hierarchy_Object*> frames = model->Frame_List(nullptr, WALK_GRAPH_MAX_FRAMES + 1);
+    int count = static_cast<int>(frames.size());
     if (count > WALK_GRAPH_MAX_FRAMES) return 0;
     graph->Nodes.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {

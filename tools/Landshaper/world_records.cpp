@@ -188,11 +188,8 @@ Point_Light* Make_Light(const Placed_Object_Fields& fields, Unit* unit) {
 // A record of a composite object becomes one unit per frame with geometry; the first is the
 // record's object and carries what the record says, so that a save writes the record again.
 Unit* Split_Object(Unit* whole, std::vector<Scene_Object*>& extra) {
-    std::vector<Hierarchy_Object*> frames(WORLD_SPLIT_FRAME_LIMIT);
-    int count = whole->List_Frames(frames, nullptr);
     Unit* first = nullptr;
-    for (int i = 0; i < count; ++i) {
-        Hierarchy_Object* frame = frames[static_cast<size_t>(i)];
+    for (Hierarchy_Object* frame : whole->Frame_List(nullptr, WORLD_SPLIT_FRAME_LIMIT)) {
         if (!frame->Get_Geometry()) continue;
         auto* piece = new Unit(frame, 0);
         piece->Hit_Points = whole->Hit_Points;
