@@ -169,6 +169,13 @@ TEST(Hierarchy_Object, FlattenCountAndFindCoverTheRootsSiblingsButListFramesDoes
     EXPECT_EQ(built.Root->Flatten(std::span(entries, 3), place, false), 3);
     // Listing from another root: the arm and its hand, not the box after the arm.
     EXPECT_EQ(built.Root->List_Frames(listed, built.Root->First_Child), 2);
+    // The same lists as vectors.
+    ASSERT_EQ(built.Root->List_Frames(listed, nullptr), 4);
+    EXPECT_EQ(built.Root->Frame_List(nullptr), std::vector<Hierarchy_Object*>(listed, listed + 4));
+    EXPECT_EQ(built.Root->Frame_List(nullptr, 2),
+              std::vector<Hierarchy_Object*>(listed, listed + 2));
+    EXPECT_TRUE(built.Root->Frame_List(nullptr, 0).empty());
+    EXPECT_EQ(built.Root->Frame_List(built.Root->First_Child).size(), 2u);
 }
 
 TEST(Hierarchy_Object, FramesWithoutMeshGetTheirWorldSphereWhenFlattenedForGeometry) {
@@ -198,6 +205,13 @@ TEST(Hierarchy_Object, FindFrameMatchesNameEndingsInAnyCaseAndMeshNamesOfNamedFr
     EXPECT_EQ(built.Root->Find_Frame("box"), nullptr);         // the hidden frame has no name
     EXPECT_EQ(built.Root->Find_Frame("root"), built.Root);
     EXPECT_EQ(arm->Find_Frame("root"), nullptr);  // only from the frame down and along
+    // Many suffixes in one walk find what each finds alone; a null suffix finds nothing.
+    const char* suffixes[] = {"hand", "gers", "xLeft_HAND", nullptr, "TAIL", "root", "box", "t"};
+    Hierarchy_Object* found[std::size(suffixes)];
+    built.Root->Find_Frames(suffixes, found);
+    for (size_t i = 0; i < std::size(suffixes); ++i)
+        EXPECT_EQ(found[i], suffixes[i] ? built.Root->Find_Frame(suffixes[i]) : nullptr) << i;
+    EXPECT_EQ(found[7], built.Root);  // "root" ends with "t" too, and comes first
 }
 
 TEST(Hierarchy_Object, DamageTakesHitPointsAndDestroysAtZero) {
