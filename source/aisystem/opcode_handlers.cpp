@@ -18,9 +18,7 @@ namespace {
 // A value of a type into destination bytes: 4 or 12 bytes, or the struct's size.
 bool Store_Value(uint8_t* dest, uint32_t dest_size, const uint8_t* source, uint32_t size) {
     if (!dest || !source || size > dest_size) return false;
-    // A result may be returned from its own register: the bytes may overlap.
-    if (size == 4) Put_U32(dest, Get_U32(source));
-    else std::memmove(dest, source, size);
+    Move_Bytes(dest, source, size);  // a result may be returned from its own register
     return true;
 }
 
@@ -305,6 +303,41 @@ const Code_Entry* Op_Scalar_Binary(const Code_Entry& e) {
     return e.Next;
 }
 
+// Op_Binary for the componentwise operations on a vector destination with a vector right value
+// (a scalar constant was spread when decoded). With the operand hook set it is Op_Binary.
+template <uint32_t OPCODE, bool CONSTANT>
+const Code_Entry* Op_Vector_Binary(const Code_Entry& e) {
+    if (Operand_Hook) return Op_Binary<OPCODE, CONSTANT>(e);
+    const Operand_Reference& target = e.Operands[0];
+    Typed_Value left, right;
+    const uint8_t* target_value = Unwatched_Operand_Bytes(target, 12);
+    if (!target_value) return Machine_Abort();
+    left.Type = QMTYPE_VECTOR;
+    std::memcpy(left.Value, target_value, 12);
+    if (!CONSTANT) {
+        const uint8_t* source_value = Unwatched_Operand_Bytes(e.Operands[1], 12);
+        if (!source_value) return Machine_Abort();
+        right.Type = QMTYPE_VECTOR;
+        std::memcpy(right.Value, source_value, 12);
+    } else if (e.Register_Byte & REGISTER_CONSTANT_LEFT) {
+        right = left;
+        left = e.Constant;
+    } else {
+        right = e.Constant;
+    }
+    uint8_t* dest;
+    if (e.Register_Byte & REGISTER_STORE_TO_OPERAND) {
+        dest = Unwatched_Operand_Bytes(target, 12);
+    } else {
+        uint32_t r = e.Register_Byte & REGISTER_NUMBER_MASK;
+        if (!Retype_Register(r, QMTYPE_VECTOR)) return Machine_Abort();
+        dest = Get_Register(r);
+    }
+    if (!dest) return Machine_Abort();
+    Vector_Binary_Operation<OPCODE>(left, right, dest);
+    return e.Next;
+}
+
 // The constant was spread over a vector destination when decoded.
 const Code_Entry* Op_Mov_VC(const Code_Entry& e) {
     const Operand_Reference& target = e.Operands[0];
@@ -358,6 +391,18 @@ const Entry_Handler SCALAR_BINARY[][2] = {
     LS_SCALAR_BINARY(34), LS_SCALAR_BINARY(35)};
 #undef LS_SCALAR_BINARY
 
+// Op_Vector_Binary of each of MUL .. LOR in the same order (those that are not componentwise
+// are never chosen).
+#define LS_VECTOR_BINARY(op) \
+    { Op_Vector_Binary<op, true>, Op_Vector_Binary<op, false> }
+const Entry_Handler VECTOR_BINARY[][2] = {
+    LS_VECTOR_BINARY(18), LS_VECTOR_BINARY(19), LS_VECTOR_BINARY(20), LS_VECTOR_BINARY(21),
+    LS_VECTOR_BINARY(22), LS_VECTOR_BINARY(23), LS_VECTOR_BINARY(24), LS_VECTOR_BINARY(25),
+    LS_VECTOR_BINARY(26), LS_VECTOR_BINARY(27), LS_VECTOR_BINARY(28), LS_VECTOR_BINARY(29),
+    LS_VECTOR_BINARY(30), LS_VECTOR_BINARY(31), LS_VECTOR_BINARY(32), LS_VECTOR_BINARY(33),
+    LS_VECTOR_BINARY(34), LS_VECTOR_BINARY(35)};
+#undef LS_VECTOR_BINARY
+
 }  // namespace
 
 void Specialize_Entry(uint32_t opcode, bool constant_form, Code_Entry& e) {
@@ -372,9 +417,12 @@ void Specialize_Entry(uint32_t opcode, bool constant_form, Code_Entry& e) {
             e.Constant = Broadcast_Scalar(e.Constant);
         }
     }
-    if (!Is_Binary(opcode) || !Is_Scalar(dest_type)) return;
-    bool scalar_right = constant_form ? e.Constant_Valid && Is_Scalar(e.Constant.Type)
-                                      : Is_Scalar(e.Operands[1].Type);
-    if (scalar_right)
-        e.Handler = SCALAR_BINARY[opcode - uint32_t(Opcode::MUL)][constant_form ? 0 : 1];
+    if (!Is_Binary(opcode)) return;
+    uint32_t right_type = constant_form ? e.Constant.Type : e.Operands[1].Type;
+    if (constant_form && !e.Constant_Valid) return;
+    uint32_t form = constant_form ? 0 : 1, row = opcode - uint32_t(Opcode::MUL);
+    if (Is_Scalar(dest_type) && Is_Scalar(right_type)) e.Handler = SCALAR_BINARY[row][form];
+    if (dest_type == QMTYPE_VECTOR && right_type == QMTYPE_VECTOR &&
+        value_arithmetic::Is_Componentwise(opcode))
+        e.Handler = VECTOR_BINARY[row][form];
 }

@@ -106,22 +106,11 @@ uint8_t* Placed_Operand_Bytes(const Operand_Reference& r, uint32_t length) {
     return nullptr;
 }
 
-bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
-    Script_Data* d = Current_Script_Data;
-    uint8_t* p = Stack_Bytes(int64_t(d->Stack_Top) + d->Staged_Bytes, size);
-    if (!p) return false;
-    // The bytes may be a stack operand overlapping the staging area.
-    std::memmove(p, bytes, size);
-    d->Staged_Bytes += size;
-    if (size) d->Staged_Sizes.push_back(size);
-    return true;
-}
-
-void Commit_Staged_For_Script_Call() {
+void Reverse_Staged_Arguments() {
     Script_Data* d = Current_Script_Data;
     uint32_t total = d->Staged_Bytes;
     uint8_t* area = total ? Stack_Bytes(d->Stack_Top, total) : nullptr;
-    if (area && d->Staged_Sizes.size() > 1) {
+    if (area) {
         // The staged blocks in reverse order: the last argument deepest, the first one just
         // below the frame. Staging stays within the stack, so total is at most its size.
         uint8_t staged[SCRIPT_STACK_SIZE];
@@ -135,5 +124,4 @@ void Commit_Staged_For_Script_Call() {
             }
         }
     }
-    Commit_Staged();
 }

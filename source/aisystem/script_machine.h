@@ -100,6 +100,8 @@ uint8_t* Placed_Operand_Bytes(const Operand_Reference& r, uint32_t length);
 // is none.
 inline uint8_t* Unwatched_Operand_Bytes(const Operand_Reference& r, uint32_t length) {
     if (r.Place == Operand_Place::Fixed) return length <= r.Room ? r.Bytes : nullptr;
+    if (r.Place == Operand_Place::Frame)
+        return Stack_Bytes(int64_t(Current_Script_Data->Frame) + r.Offset, length);
     return Placed_Operand_Bytes(r, length);
 }
 // The same, every resolution shown to the operand hook first.
@@ -144,8 +146,21 @@ inline bool Pop_Word(uint32_t& word) {
     word = Get_U32(d->Stack.data() + d->Stack_Top);
     return true;
 }
+// Copies size bytes that may overlap the destination; most values are a single word.
+inline void Move_Bytes(uint8_t* dest, const uint8_t* source, uint32_t size) {
+    if (size == 4) Put_U32(dest, Get_U32(source));
+    else std::memmove(dest, source, size);
+}
 // Stages size bytes above the top and the staged bytes (arguments of the next call).
-bool Stage_Argument(const uint8_t* bytes, uint32_t size);
+inline bool Stage_Argument(const uint8_t* bytes, uint32_t size) {
+    Script_Data* d = Current_Script_Data;
+    uint8_t* p = Stack_Bytes(int64_t(d->Stack_Top) + d->Staged_Bytes, size);
+    if (!p) return false;
+    Move_Bytes(p, bytes, size);  // the bytes may be a stack operand overlapping the staging area
+    d->Staged_Bytes += size;
+    if (size) d->Staged_Sizes.push_back(size);
+    return true;
+}
 // Moves the top by a signed byte count; false when it would leave the stack.
 inline bool Move_Stack_Top(int32_t count) {
     Script_Data* d = Current_Script_Data;
@@ -162,7 +177,12 @@ inline void Commit_Staged() {
     d->Staged_Bytes = 0;
     d->Staged_Sizes.clear();
 }
+// Reverses the order of the staged arguments in the staging area (see below).
+void Reverse_Staged_Arguments();
 // Makes the staged arguments part of the stack for a call of a script function: the first
 // argument nearest the top, so that a parameter's ARG offset is the byte total of the
 // parameters up to and including it.
-void Commit_Staged_For_Script_Call();
+inline void Commit_Staged_For_Script_Call() {
+    if (Current_Script_Data->Staged_Sizes.size() > 1) Reverse_Staged_Arguments();
+    Commit_Staged();
+}

@@ -8,13 +8,7 @@
 
 namespace {
 
-using namespace scalar_arithmetic;
-
-template <typename Op>
-Operation_Result Componentwise(const Typed_Value& l, const Typed_Value& r, uint8_t* dest, Op op) {
-    for (int i = 0; i < 3; ++i) Write_Float(dest + 4 * i, op(l.Component(i), r.Component(i)));
-    return Operation_Result::Written;
-}
+using namespace value_arithmetic;
 
 // The right value as an int for an int destination; false when its type gives none.
 bool Right_As_Int(const Typed_Value& r, int32_t& out) {
@@ -39,24 +33,6 @@ bool Right_As_Float(const Typed_Value& r, float& out) {
         return true;
     }
     return false;
-}
-
-Operation_Result Vector_Operation(uint32_t opcode, const Typed_Value& l, const Typed_Value& r,
-                                  uint8_t* dest) {
-    switch (Opcode(opcode)) {
-    case Opcode::MUL:
-        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a * b, a, b); });
-    case Opcode::DIV:
-        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a / b, a, b); });
-    case Opcode::ADD:
-        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a + b, a, b); });
-    case Opcode::SUB:
-        return Componentwise(l, r, dest, [](float a, float b) { return Pinned_Nan(a - b, a, b); });
-    default:
-        if (!Is_Comparison(opcode)) return Operation_Result::Nothing;
-        return Componentwise(
-            l, r, dest, [opcode](float a, float b) { return Compare(opcode, a, b) ? 1.0f : 0.0f; });
-    }
 }
 
 }  // namespace
@@ -145,7 +121,7 @@ Operation_Result Apply_Binary_Operation(uint32_t dest_type, const Typed_Value& l
     }
     case QMTYPE_VECTOR:
         if (dest_size < 12) return Operation_Result::Nothing;
-        return Vector_Operation(opcode, left, right, dest);
+        return Vector_Binary_Operation<opcode>(left, right, dest);
     default: return Operation_Result::Nothing;
     }
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "aisystem/scalar_operations.h"
+#include "aisystem/value_arithmetic.h"
 #include "aisystem/typed_value.h"
 
 // Truth of a value: ints and floats when not zero (a NaN is false), vectors when any component

@@ -1,7 +1,8 @@
-// The arithmetic of the script machine on ints and floats: the two-operand family (MUL .. LOR)
-// on an int or float destination and an int or float right value, taken as 32-bit words. The
-// value operations (value_operations.h) use it for every value, and the handlers made for
-// scalar operands call it directly, so that both give the same results.
+// The arithmetic of the script machine's two-operand family (MUL .. LOR) on ints, floats and
+// vectors: an int or float destination with an int or float right value, taken as 32-bit words,
+// and the componentwise operations of vectors. The value operations (value_operations.h) use it
+// for every value, and the handlers made for int, float and vector operands call it directly, so
+// that both give the same results.
 #pragma once
 
 #include <climits>
@@ -17,7 +18,7 @@ enum class Operation_Result : uint8_t {
     Fault,    // integer division or modulo by zero, or the minimum integer divided by -1
 };
 
-namespace scalar_arithmetic {
+namespace value_arithmetic {
 
 inline int32_t Truncate_To_Int(float f) {
     // Out-of-range floats (and NaN) have no integer value; saturate instead of undefined
@@ -143,14 +144,46 @@ inline bool Is_True_Scalar(uint32_t type, uint32_t word) {
     return f != 0.0f && f == f;
 }
 
-}  // namespace scalar_arithmetic
+// The operations a vector destination takes component by component: MUL, DIV, ADD, SUB and
+// the comparisons (1.0 or 0.0 in each component).
+inline bool Is_Componentwise(uint32_t opcode) {
+    return (opcode >= uint32_t(Opcode::MUL) && opcode <= uint32_t(Opcode::SUB) &&
+            opcode != uint32_t(Opcode::MOD)) ||
+           Is_Comparison(opcode);
+}
+
+inline float Component_Operation(uint32_t opcode, float a, float b) {
+    switch (Opcode(opcode)) {
+    case Opcode::MUL: return Pinned_Nan(a * b, a, b);
+    case Opcode::DIV: return Pinned_Nan(a / b, a, b);
+    case Opcode::ADD: return Pinned_Nan(a + b, a, b);
+    case Opcode::SUB: return Pinned_Nan(a - b, a, b);
+    default: return Compare(opcode, a, b) ? 1.0f : 0.0f;
+    }
+}
+
+}  // namespace value_arithmetic
+
+// OPCODE (18..35) on a vector destination: the componentwise operations of the left and right
+// values' three components into the twelve bytes at dest; nothing for the others.
+template <uint32_t OPCODE>
+inline Operation_Result Vector_Binary_Operation(const Typed_Value& left, const Typed_Value& right,
+                                                uint8_t* dest) {
+    using namespace value_arithmetic;
+    if (!Is_Componentwise(OPCODE)) return Operation_Result::Nothing;
+    for (int i = 0; i < 3; ++i)
+        Write_Float(dest + 4 * i,
+                    Component_Operation(OPCODE, left.Component(i), right.Component(i)));
+    return Operation_Result::Written;
+}
 
 // OPCODE (18..35) into the four bytes at dest, for a destination of dest_type and a right value
 // of right_type, both QMTYPE_INT or QMTYPE_FLOAT; left is read as a dest_type value.
 template <uint32_t OPCODE>
-inline Operation_Result Scalar_Binary_Operation(uint32_t dest_type, uint32_t left, uint32_t right_type,
-                                         uint32_t right, uint8_t* dest) {
-    using namespace scalar_arithmetic;
+inline Operation_Result Scalar_Binary_Operation(uint32_t dest_type, uint32_t left,
+                                                uint32_t right_type, uint32_t right,
+                                                uint8_t* dest) {
+    using namespace value_arithmetic;
     if (OPCODE == uint32_t(Opcode::LAND) || OPCODE == uint32_t(Opcode::LOR)) {
         bool l = Is_True_Scalar(dest_type, left), r = Is_True_Scalar(right_type, right);
         Write_Int(dest, (OPCODE == uint32_t(Opcode::LAND) ? l && r : l || r) ? 1 : 0);
