@@ -380,28 +380,23 @@ namespace {
 
 bool Is_Scalar(uint32_t type) { return type == QMTYPE_INT || type == QMTYPE_FLOAT; }
 
-// Op_Scalar_Binary of each opcode MUL .. LOR in opcode order: the VC form, then the VV form.
-#define LS_SCALAR_BINARY(op) \
-    { Op_Scalar_Binary<op, true>, Op_Scalar_Binary<op, false> }
-const Entry_Handler SCALAR_BINARY[][2] = {
-    LS_SCALAR_BINARY(18), LS_SCALAR_BINARY(19), LS_SCALAR_BINARY(20), LS_SCALAR_BINARY(21),
-    LS_SCALAR_BINARY(22), LS_SCALAR_BINARY(23), LS_SCALAR_BINARY(24), LS_SCALAR_BINARY(25),
-    LS_SCALAR_BINARY(26), LS_SCALAR_BINARY(27), LS_SCALAR_BINARY(28), LS_SCALAR_BINARY(29),
-    LS_SCALAR_BINARY(30), LS_SCALAR_BINARY(31), LS_SCALAR_BINARY(32), LS_SCALAR_BINARY(33),
-    LS_SCALAR_BINARY(34), LS_SCALAR_BINARY(35)};
-#undef LS_SCALAR_BINARY
-
-// Op_Vector_Binary of each of MUL .. LOR in the same order (those that are not componentwise
-// are never chosen).
-#define LS_VECTOR_BINARY(op) \
-    { Op_Vector_Binary<op, true>, Op_Vector_Binary<op, false> }
-const Entry_Handler VECTOR_BINARY[][2] = {
-    LS_VECTOR_BINARY(18), LS_VECTOR_BINARY(19), LS_VECTOR_BINARY(20), LS_VECTOR_BINARY(21),
-    LS_VECTOR_BINARY(22), LS_VECTOR_BINARY(23), LS_VECTOR_BINARY(24), LS_VECTOR_BINARY(25),
-    LS_VECTOR_BINARY(26), LS_VECTOR_BINARY(27), LS_VECTOR_BINARY(28), LS_VECTOR_BINARY(29),
-    LS_VECTOR_BINARY(30), LS_VECTOR_BINARY(31), LS_VECTOR_BINARY(32), LS_VECTOR_BINARY(33),
-    LS_VECTOR_BINARY(34), LS_VECTOR_BINARY(35)};
-#undef LS_VECTOR_BINARY
+// A handler template's forms for each opcode MUL .. LOR in opcode order: VC, then VV.
+#define LS_FORMS(handler, op) \
+    { handler<op, true>, handler<op, false> }
+#define LS_BINARY_FORMS(handler)                                                 \
+    {                                                                            \
+        LS_FORMS(handler, 18), LS_FORMS(handler, 19), LS_FORMS(handler, 20),     \
+            LS_FORMS(handler, 21), LS_FORMS(handler, 22), LS_FORMS(handler, 23), \
+            LS_FORMS(handler, 24), LS_FORMS(handler, 25), LS_FORMS(handler, 26), \
+            LS_FORMS(handler, 27), LS_FORMS(handler, 28), LS_FORMS(handler, 29), \
+            LS_FORMS(handler, 30), LS_FORMS(handler, 31), LS_FORMS(handler, 32), \
+            LS_FORMS(handler, 33), LS_FORMS(handler, 34), LS_FORMS(handler, 35)  \
+    }
+const Entry_Handler SCALAR_BINARY[][2] = LS_BINARY_FORMS(Op_Scalar_Binary);
+// (Those that are not componentwise are never chosen.)
+const Entry_Handler VECTOR_BINARY[][2] = LS_BINARY_FORMS(Op_Vector_Binary);
+#undef LS_BINARY_FORMS
+#undef LS_FORMS
 
 }  // namespace
 
