@@ -86,8 +86,10 @@ void Terrain::Destroy_Zone() {
 }
 
 void Terrain::Cache_Stale_Around(float x, float z) {
-    if (!Terrain_Zone) return;
-    int index = Terrain_Zone->Patch_Index(x, z);
+    if (Terrain_Zone) Cache_Stale_Around_Patch(Terrain_Zone->Patch_Index(x, z));
+}
+
+void Terrain::Cache_Stale_Around_Patch(int index) {
     if (index == ZONE_SENTINEL_INDEX) return;
     int column = index % ZONE_PATCHES_PER_SIDE, row = index / ZONE_PATCHES_PER_SIDE;
     for (int r = std::max(row - 1, 0); r <= std::min(row + 1, ZONE_PATCHES_PER_SIDE - 1); ++r)

@@ -150,12 +150,19 @@ private:
     std::vector<int> Patch_Levels() const;
     // Reassigns the patches whose level differs from before.
     void Reassign_Changed_Levels(const std::vector<int>& before);
-    // Calls run(patch, row, first column, count) for each run of points of a footprint row that
-    // lie under one patch, in footprint order; patch is null for a point outside the zone.
+    // Calls run(patch, patch index, row, first column, count) for each run of points of a
+    // footprint row that lie under one patch, in footprint order; patch is null (and the index
+    // the sentinel's) for a point outside the zone.
     template <class Run>
     void For_Each_Footprint_Run(const Footprint_Grid& grid, Run run);
+    // The same for a grid whose points have whole cell coordinates, the first at (u, v).
+    template <class Run>
+    void For_Each_Whole_Cell_Run(const Footprint_Grid& grid, int64_t u_first, int64_t v_first,
+                                 Run run);
     // Marks the cache entries of the patch under the point and of the patches around it.
     void Cache_Stale_Around(float x, float z);
+    // The same for the patch of that index in the zone (none for the sentinel).
+    void Cache_Stale_Around_Patch(int index);
     void Refresh_Cache_Of_Patch(int column, int row);
     uint8_t* Cache_Stale = nullptr;  // per patch: its cache entries wait for recomputing
 };

@@ -1,8 +1,8 @@
 // Footprint edits against the per-point calls they stand for: random footprints over patches of
 // mixed levels (a patch holding objects among them), across patch borders and the zone's edges,
-// in both rounding modes, with random skip lists and water at mid height that rises
-// now and then. Both terrains must
-// end alike in every height, water flag, stale-bounds mark and cached height.
+// on the even points of the grid and a unit off them, in both rounding modes, with random skip
+// lists and water at mid height that rises now and then. Both terrains must end alike in every
+// height, water flag, stale-bounds mark and cached height.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,6 +99,8 @@ TEST_F(Footprint_Edit_Test, Random_Footprints_End_As_The_Per_Point_Calls_Do) {
         grid.Z_First = 2 * start(random);
         if (round % 4 == 1) grid.X_First = 4096 - 2 * start(random) % 64;  // the far corner
         if (round % 4 == 1) grid.Z_First = 4096 - 2 * start(random) % 64;
+        if (round % 5 == 2) ++grid.X_First;  // points between the vertices of the finest level
+        if (round % 7 == 3) ++grid.Z_First;
         grid.X_Last = grid.X_First + 2 * size(random);
         grid.Z_Last = grid.Z_First + 2 * size(random);
         std::vector<int32_t> skip(size_t(grid.Points()));
