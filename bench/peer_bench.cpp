@@ -114,6 +114,19 @@ void Report(const std::vector<Comparison>& comparisons) {
     std::fflush(stdout);
 }
 
+void Run_Store_Loop(benchmark::State& state, int64_t count) {
+    std::vector<uint16_t> values(static_cast<size_t>(count));
+    int pass = 0;
+    for (auto _ : state) {
+        uint16_t* out = values.data();
+        for (int64_t i = 0; i < count; ++i) out[i] = uint16_t(2000 + ((i * 7 + pass) & 255) * 25);
+        ++pass;
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
 void Fail(const std::string& name, const std::string& why) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: FAILED: %s\n", name.c_str(), why.c_str());

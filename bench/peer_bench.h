@@ -37,6 +37,10 @@ bool Copy_With_Cp(const std::string& from, const std::string& to, std::uintmax_t
 void Run_Cp_Side(benchmark::State& state, const std::string& from, const std::string& to,
                  std::uintmax_t size);
 
+// The memory bound of work that stores count 16-bit values (heights): a plain loop storing that
+// many into one array, other values on every iteration, reported as items.
+void Run_Store_Loop(benchmark::State& state, int64_t count);
+
 // Sets the side's counter to its iterations per second (frames, loads).
 void Set_Rate(benchmark::State& state, const std::string& counter);
 

@@ -14,14 +14,13 @@
 
 #include "Landshaper/brush.h"
 #include "Landshaper/elevation_brushes.h"
+#include "finest_terrain.h"
 #include "peer_bench.h"
 #include "platform/rounding.h"
 #include "terrain/terrain.h"
 
 namespace {
 
-constexpr int FINEST_CELL = Patch_Cell_Size(MAX_PATCH_LEVEL);
-constexpr int GRID_SIDE = ZONE_SIZE / FINEST_CELL + 1;
 constexpr int FOOTPRINT_SIDE = BRUSH_LARGEST_SIZE / FINEST_CELL + 1;  // 17 points
 // Footprints 34 units apart tile the terrain's even points without overlapping.
 constexpr int PLACE_STRIDE = BRUSH_LARGEST_SIZE + FINEST_CELL;
@@ -34,24 +33,15 @@ constexpr float SMOOTH_FACTOR = 0.5f;
 // The brush's centre at a place: its footprint runs from centre - 16 to centre + 16.
 int Centre_Of(int place) { return BRUSH_LARGEST_SIZE / 2 + PLACE_STRIDE * place; }
 
+// The finest terrain with ridges, so that smoothing has work to do.
 Terrain* Finest_Terrain() {
     static Terrain* terrain = [] {
-        auto* t = new Terrain();
-        t->Create_Zone(false);
-        for (int level = 1; level < MAX_PATCH_LEVEL; ++level)
-            for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
-                t->Terrain_Zone->Patch(index)->Raise_Level(0);
-        // Ridges, so that smoothing has work to do.
-        Zone* zone = t->Terrain_Zone;
-        for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
-            Terrain_Patch* patch = zone->Patch(index);
-            for (int row = 0; row < patch->Side; ++row)
-                for (int column = 0; column < patch->Side; ++column) {
-                    int gx = patch->X_Min / FINEST_CELL + column,
-                        gz = patch->Z_Min / FINEST_CELL + row;
-                    patch->Set_Grid_Height(column, row, 1000 + ((gx * 37 + gz * 11) % 97) * 13);
-                }
-        }
+        Terrain* t = New_Finest_Terrain();
+        For_Each_Finest_Vertex(t, [](Terrain_Patch* patch, int column, int row, size_t) {
+            const int gx = patch->X_Min / FINEST_CELL + column,
+                      gz = patch->Z_Min / FINEST_CELL + row;
+            patch->Set_Grid_Height(column, row, 1000 + ((gx * 37 + gz * 11) % 97) * 13);
+        });
         return t;
     }();
     return terrain;
@@ -97,7 +87,7 @@ struct Naive_Grid {
     static int Truncated(double hundredths) { return int(Clamp_Not_NaN(hundredths, 0.0, 65535.0)); }
     uint16_t* Row(int place_z, int row) {
         return &heights[size_t(Centre_Of(place_z) / FINEST_CELL - FOOTPRINT_SIDE / 2 + row) *
-                        GRID_SIDE];
+                        FINEST_GRID_SIDE];
     }
     void Elevator_Stroke() {
         for (int pz = 0; pz < PLACES_PER_SIDE; ++pz)
@@ -136,15 +126,11 @@ struct Naive_Grid {
 // The grid holding the terrain's heights as they stand.
 Naive_Grid Copy_Of_Terrain() {
     Naive_Grid grid;
-    grid.heights.assign(size_t(GRID_SIDE) * GRID_SIDE, 0);
-    Zone* zone = Finest_Terrain()->Terrain_Zone;
-    for (int index = 0; index < ZONE_PATCH_COUNT; ++index) {
-        const Terrain_Patch* patch = zone->Patch(index);
-        for (int row = 0; row < patch->Side; ++row)
-            for (int column = 0; column < patch->Side; ++column)
-                grid.heights[size_t(patch->Z_Min / FINEST_CELL + row) * GRID_SIDE +
-                             patch->X_Min / FINEST_CELL + column] = patch->Raw_Height(column, row);
-    }
+    grid.heights.assign(size_t(FINEST_GRID_SIDE) * FINEST_GRID_SIDE, 0);
+    For_Each_Finest_Vertex(Finest_Terrain(),
+                           [&](const Terrain_Patch* patch, int column, int row, size_t at) {
+                               grid.heights[at] = uint16_t(patch->Raw_Height(column, row));
+                           });
     return grid;
 }
 
@@ -172,19 +158,6 @@ void Run_Strokes(benchmark::State& state, Pass pass) {
     state.SetItemsProcessed(int64_t(state.iterations()) * EDITS);
 }
 
-void Plain_Store_Loop(benchmark::State& state) {
-    std::vector<uint16_t> values(EDITS);
-    int pass = 0;
-    for (auto _ : state) {
-        uint16_t* out = values.data();
-        for (int64_t i = 0; i < EDITS; ++i) out[i] = uint16_t(2000 + ((i * 7 + pass) & 255) * 25);
-        ++pass;
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * EDITS);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,7 +178,9 @@ int main(int argc, char** argv) {
     side("brush/elevator/naive-grid", [] { Grid().Elevator_Stroke(); });
     side("brush/smooth/ours", [] { Stroke(Smoother()); });
     side("brush/smooth/naive-grid", [] { Grid().Smooth_Stroke(); });
-    peer_bench::Side("brush/memory-bound", Plain_Store_Loop)->Unit(benchmark::kMillisecond);
+    peer_bench::Side("brush/memory-bound", [](benchmark::State& s) {
+        peer_bench::Run_Store_Loop(s, EDITS);
+    })->Unit(benchmark::kMillisecond);
     session.Run();
     auto rate = [&](const char* name) { return session.Median(name, "items_per_second") / 1e6; };
     peer_bench::Report({

@@ -25,6 +25,7 @@
 
 #include "Landshaper/brush.h"
 #include "Landshaper/elevation_brushes.h"
+#include "finest_terrain.h"
 #include "peer_bench.h"
 #include "platform/rounding.h"
 #include "terrain/footprint_edit.h"
@@ -35,24 +36,14 @@
 namespace {
 
 constexpr int64_t PASS_EDITS = int64_t(ZONE_PATCH_COUNT) * MAX_PATCH_SIDE * MAX_PATCH_SIDE;
-constexpr int FINEST_CELL = Patch_Cell_Size(MAX_PATCH_LEVEL);  // world units
-constexpr int GRID_SIDE = ZONE_SIZE / FINEST_CELL + 1;         // vertices per side
-
-Terrain* New_Finest_Terrain() {
-    auto* terrain = new Terrain();
-    terrain->Create_Zone(false);
-    for (int level = 1; level < MAX_PATCH_LEVEL; ++level)
-        for (int index = 0; index < ZONE_PATCH_COUNT; ++index)
-            terrain->Terrain_Zone->Patch(index)->Raise_Level(0);
-    return terrain;
-}
-
 // The naive store: index, clamp, quantise, store.
 struct Naive_Grid {
-    std::vector<uint16_t> heights = std::vector<uint16_t>(size_t(GRID_SIDE) * GRID_SIDE);
+    std::vector<uint16_t> heights =
+        std::vector<uint16_t>(size_t(FINEST_GRID_SIDE) * FINEST_GRID_SIDE);
 
     static int Index(int column, int row) {
-        return std::clamp(row, 0, GRID_SIDE - 1) * GRID_SIDE + std::clamp(column, 0, GRID_SIDE - 1);
+        return std::clamp(row, 0, FINEST_GRID_SIDE - 1) * FINEST_GRID_SIDE +
+               std::clamp(column, 0, FINEST_GRID_SIDE - 1);
     }
     template <Rounding_Mode Mode>
     static uint16_t Quantised(float height) {
@@ -104,7 +95,7 @@ std::string Compare_With_Grid(const Ground& ground) {
         if (patch->Cell_Size != FINEST_CELL) return "a patch is not at the finest level";
         for (int row = 0; row < patch->Side; ++row)
             for (int column = 0; column < patch->Side; ++column) {
-                const size_t at = size_t(patch->Z_Min / FINEST_CELL + row) * GRID_SIDE +
+                const size_t at = size_t(patch->Z_Min / FINEST_CELL + row) * FINEST_GRID_SIDE +
                                   patch->X_Min / FINEST_CELL + column;
                 if (patch->Raw_Height(column, row) != ground.grid.heights[at])
                     return "patch " + std::to_string(index) + " differs at column " +
@@ -158,20 +149,6 @@ void Run_Passes(benchmark::State& state, Pass pass) {
     int n = 0;
     for (auto _ : state) {
         pass(++n);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * PASS_EDITS);
-}
-
-void Plain_Store_Loop(benchmark::State& state) {
-    std::vector<uint16_t> values(PASS_EDITS);
-    int pass = 0;
-    for (auto _ : state) {
-        uint16_t* out = values.data();
-        for (int64_t i = 0; i < PASS_EDITS; ++i)
-            out[i] = uint16_t(2000 + ((i * 7 + pass) & 255) * 25);
-        ++pass;
-        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * PASS_EDITS);
@@ -408,8 +385,9 @@ int main(int argc, char** argv) {
     peer_bench::Side("terrain-edit/pass/naive-grid", [](benchmark::State& s) {
         Run_Passes(s, Naive_Pass);
     })->Unit(benchmark::kMillisecond);
-    peer_bench::Side("terrain-edit/pass/memory-bound", Plain_Store_Loop)
-        ->Unit(benchmark::kMillisecond);
+    peer_bench::Side("terrain-edit/pass/memory-bound", [](benchmark::State& s) {
+        peer_bench::Run_Store_Loop(s, PASS_EDITS);
+    })->Unit(benchmark::kMillisecond);
     peer_bench::Side("terrain-edit/footprint-edits/ours", [](benchmark::State& s) {
         Run_Strokes(s, Footprint_Strokes);
     })->Unit(benchmark::kMillisecond);

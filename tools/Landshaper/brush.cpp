@@ -147,14 +147,21 @@ void Brush::Resize_On_Press() {
     else if (Mouse_Pressed & MOUSE_SHRINK_BIT) Resize(0);
 }
 
-void Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera) {
+void Brush::Frame_Step(uint32_t key_mask, Terrain* terrain, Camera* camera, bool left, bool right,
+                       const Brush_Mouse_Rule& rule) {
     Brush_Cursor::Handle_Input(key_mask, terrain, camera);
-    if (Mouse_Held & MOUSE_LEFT_BIT) Apply(1);
-    else if (Mouse_Held & MOUSE_RIGHT_BIT) Apply(0);
+    if (left) Apply(1);
+    else if (right) Apply(0);
     Resize_On_Press();
-    Follow_Mouse(terrain, camera, BRUSH_MOUSE);
+    Follow_Mouse(terrain, camera, rule);
     Compute_Footprint();
     Mouse_Pressed = 0;
+}
+
+// The effect repeats every frame while a button is held.
+void Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera) {
+    Frame_Step(key_mask, terrain, camera, Mouse_Held & MOUSE_LEFT_BIT, Mouse_Held & MOUSE_RIGHT_BIT,
+               BRUSH_MOUSE);
 }
 
 Footprint_Grid Brush::Grid() const {

@@ -158,6 +158,11 @@ protected:
     // The footprint mesh drawn with the material and render flags, each triangle on its own,
     // white with specular 0; false when the footprint has no points.
     bool Draw_Footprint(D3D_View* view, uint32_t render_flags);
+    // The frame step's five stages: the keys, Apply(1) when left, else Apply(0) when right (the
+    // caller's test of the buttons), the grow or shrink press, the mouse step by the rule, the
+    // footprint; then the presses are used up.
+    void Frame_Step(uint32_t key_mask, Terrain* terrain, Camera* camera, bool left, bool right,
+                    const Brush_Mouse_Rule& rule);
     // Stage 4 of the frame step: the mouse offsets move the brush by the rule.
     void Follow_Mouse(Terrain* terrain, const Camera* camera, const Brush_Mouse_Rule& rule);
     // Stage 3: the grow or shrink press.

@@ -57,14 +57,10 @@ Smooth_Brush::Smooth_Brush(const char* model_file_name, Terrain* terrain, int32_
                            int32_t depth, float value)
     : Brush(model_file_name, terrain, width, depth, value, 1) {}
 
+// Once per click.
 void Smooth_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera) {
-    Brush_Cursor::Handle_Input(key_mask, terrain, camera);
-    if (Mouse_Pressed & MOUSE_LEFT_BIT) Apply(1);
-    else if (Mouse_Pressed & MOUSE_RIGHT_BIT) Apply(0);
-    Resize_On_Press();
-    Follow_Mouse(terrain, camera, BRUSH_MOUSE_PAINTING);
-    Compute_Footprint();
-    Mouse_Pressed = 0;
+    Frame_Step(key_mask, terrain, camera, Mouse_Pressed & MOUSE_LEFT_BIT,
+               Mouse_Pressed & MOUSE_RIGHT_BIT, BRUSH_MOUSE_PAINTING);
 }
 
 // The mean is a single-precision sum over every point (a coarse patch's vertex counted once

@@ -24,14 +24,10 @@ Texture_Brush::Texture_Brush(const char* model_file_name, Terrain* terrain, int3
     Value = float(PAINT_SINGLE_QUADRANT);
 }
 
+// Paints every frame while the left button is held, mirrors once per right click.
 void Texture_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camera) {
-    Brush_Cursor::Handle_Input(key_mask, terrain, camera);
-    if (Mouse_Held & MOUSE_LEFT_BIT) Apply(1);
-    else if (Mouse_Pressed & MOUSE_RIGHT_BIT) Apply(0);
-    Resize_On_Press();
-    Follow_Mouse(terrain, camera, BRUSH_MOUSE_PAINTING);
-    Compute_Footprint();
-    Mouse_Pressed = 0;
+    Frame_Step(key_mask, terrain, camera, Mouse_Held & MOUSE_LEFT_BIT,
+               Mouse_Pressed & MOUSE_RIGHT_BIT, BRUSH_MOUSE_PAINTING);
 }
 
 void Texture_Brush::Apply(int mode) {
