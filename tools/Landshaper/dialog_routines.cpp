@@ -172,6 +172,14 @@ void Set_Real_Text(HWND dialog, int control, double value) {
     Set_Dlg_Item_Text(dialog, control, Format_String("%4.2f", value).c_str());
 }
 
+void Set_Checked(HWND dialog, int control, bool on) {
+    Check_Dlg_Button(dialog, control, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool Is_Checked(HWND dialog, int control) {
+    return Is_Dlg_Button_Checked(dialog, control) == BST_CHECKED;
+}
+
 void Set_Scroll_Position(HWND dialog, int control, int value) {
     Set_Dlg_Scroll_Pos(dialog, control, value);
 }

@@ -35,6 +35,9 @@ int Message_Control_Id(LPARAM lparam);
 // The value as "%d", and as "%4.2f".
 void Set_Int_Text(HWND dialog, int control, int value);
 void Set_Real_Text(HWND dialog, int control, double value);
+// A check box or radio button set or cleared, and whether it is checked.
+void Set_Checked(HWND dialog, int control, bool on);
+bool Is_Checked(HWND dialog, int control);
 // A scroll bar's position, kept for show only.
 void Set_Scroll_Position(HWND dialog, int control, int value);
 

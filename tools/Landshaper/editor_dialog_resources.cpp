@@ -14,10 +14,6 @@
 
 namespace {
 
-Control_Template Radio(int id, const char* text, UINT style = 0) {
-    return {Control_Kind::Radio_Button, id, text, style};
-}
-
 const Dialog_Template Surface_List_Template = {
     IDD_SURFACE_LIST,
     "Surface List",

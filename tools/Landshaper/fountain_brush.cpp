@@ -38,12 +38,6 @@ Vector_3D Position_Of(const Matrix_4x3& matrix) {
     return Vector_3D{matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]};
 }
 
-void Set_Check(HWND dialog, int id, bool on) {
-    Check_Dlg_Button(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool Is_Checked(HWND dialog, int id) { return Is_Dlg_Button_Checked(dialog, id) == BST_CHECKED; }
-
 // The three floats in their fields.
 void Set_Float_Text(HWND dialog, int id, float value) {
     Set_Dlg_Item_Text(dialog, id, Format_String("%3.4f", double(value)).c_str());
@@ -58,19 +52,19 @@ void Fill(HWND dialog, const Fountain& fountain) {
     Set_Float_Text(dialog, IDC_FOUNTAIN_KILL_DISTANCE, fountain.Kill_Distance);
     uint32_t flags = 0;
     fountain.Get_Flags(&flags);
-    Set_Check(dialog, IDC_FOUNTAIN_HOMOGENEOUS, flags & 0xFF);
-    Set_Check(dialog, IDC_FOUNTAIN_INVISIBLE_SPAWN, flags & 0xFF00);
+    Set_Checked(dialog, IDC_FOUNTAIN_HOMOGENEOUS, flags & 0xFF);
+    Set_Checked(dialog, IDC_FOUNTAIN_INVISIBLE_SPAWN, flags & 0xFF00);
     const int mode = fountain.Get_Spawn_Mode();
     const int method = mode == 1   ? IDC_FOUNTAIN_MARCH
                        : mode == 2 ? IDC_FOUNTAIN_RANDOM
                                    : IDC_FOUNTAIN_SMART;
     for (int id : {IDC_FOUNTAIN_SMART, IDC_FOUNTAIN_MARCH, IDC_FOUNTAIN_RANDOM})
-        Set_Check(dialog, id, id == method);
+        Set_Checked(dialog, id, id == method);
     Fill_Team_List_With(dialog, IDC_FOUNTAIN_TEAM, fountain.Get_Team());
     Set_Dlg_Item_Text(dialog, IDC_FOUNTAIN_NAME, fountain.Get_Name() ? fountain.Get_Name() : "");
     const Script* script = fountain.Get_Script();
     Fill_Script_List(dialog, nullptr, script ? script->Name : nullptr);
-    Set_Check(dialog, IDC_FOUNTAIN_SCRIPTED, script != nullptr);
+    Set_Checked(dialog, IDC_FOUNTAIN_SCRIPTED, script != nullptr);
 }
 
 void Store(HWND dialog, Fountain& fountain) {

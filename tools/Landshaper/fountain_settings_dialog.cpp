@@ -29,7 +29,7 @@ int32_t Whole_Number(HWND dialog, int id) {
 }
 
 void Store_Settings(HWND dialog, FountainSystem& system) {
-    system.Set_Active(Is_Dlg_Button_Checked(dialog, IDC_FOUNTAINS_ENABLED) == BST_CHECKED);
+    system.Set_Active(Is_Checked(dialog, IDC_FOUNTAINS_ENABLED));
     system.Set_Max_Living(Whole_Number(dialog, IDC_FOUNTAIN_MAX_ALIVE));
     system.Pop_Limit = Whole_Number(dialog, IDC_FOUNTAIN_POPULATION_LIMIT);
 }
@@ -39,8 +39,7 @@ void Add_Unit(HWND dialog) {
     if (!system) return;
     const std::string file = Dialog_Item_Text(dialog, IDC_FOUNTAIN_UNIT_FILE, FOUNTAIN_TEXT_SIZE);
     std::optional<std::string> script;
-    if (Is_Dlg_Button_Checked(dialog, IDC_FOUNTAIN_UNIT_SCRIPTED) == BST_CHECKED)
-        script = Chosen_Script_Name(dialog);
+    if (Is_Checked(dialog, IDC_FOUNTAIN_UNIT_SCRIPTED)) script = Chosen_Script_Name(dialog);
     Keyword_Token type = WORLD_TOKEN_REGULAR_OBJECT;
     const int line = List_Get_Cur_Sel(dialog, IDC_FOUNTAIN_UNIT_TYPE);
     if (line >= 0) type = Keyword_Token(List_Get_Item_Data(dialog, IDC_FOUNTAIN_UNIT_TYPE, line));
@@ -64,8 +63,7 @@ INT_PTR Fountain_Settings_Dialog(HWND dialog, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         if (system) {
-            Check_Dlg_Button(dialog, IDC_FOUNTAINS_ENABLED,
-                             system->Active ? BST_CHECKED : BST_UNCHECKED);
+            Set_Checked(dialog, IDC_FOUNTAINS_ENABLED, system->Active);
             Set_Int_Text(dialog, IDC_FOUNTAIN_MAX_ALIVE, system->Max_Living);
             Set_Int_Text(dialog, IDC_FOUNTAIN_POPULATION_LIMIT, system->Pop_Limit);
         }

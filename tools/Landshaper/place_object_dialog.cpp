@@ -24,16 +24,10 @@ constexpr double FINE_POSE_STEP = 0.01;
 
 Unit* Selected_Unit() { return dynamic_cast<Unit*>(Selected_Object); }
 
-void Set_Check(HWND dialog, int id, bool on) {
-    Check_Dlg_Button(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool Is_Checked(HWND dialog, int id) { return Is_Dlg_Button_Checked(dialog, id) == BST_CHECKED; }
-
 void Fill(HWND dialog) {
     Unit* unit = Selected_Unit();
     if (!unit) return;
-    Set_Check(dialog, IDC_PLACE_USER_CONTROLLED, unit->User_Controlled);
+    Set_Checked(dialog, IDC_PLACE_USER_CONTROLLED, unit->User_Controlled);
     Fill_Type_List_For(dialog, IDC_PLACE_TYPE);
     Fill_Team_List(dialog, IDC_PLACE_TEAM);
     const std::string ai_name = unit->Get_AI_Name();
@@ -42,12 +36,12 @@ void Fill(HWND dialog) {
                           ? ai_name.c_str()
                           : "");
     Fill_Script_List(dialog, nullptr, unit->Program ? unit->Program->Name : nullptr);
-    Set_Check(dialog, IDC_PLACE_SCRIPTED, unit->Program != nullptr);
+    Set_Checked(dialog, IDC_PLACE_SCRIPTED, unit->Program != nullptr);
     const Walk_Graph* graph = unit->Get_Walk_Graph();
     Set_Dlg_Item_Text(dialog, IDC_PLACE_GRAPH_FILE, graph ? graph->File_Name.c_str() : "");
-    Set_Check(dialog, IDC_PLACE_USES_GRAPH, graph != nullptr);
-    Set_Check(dialog, IDC_PLACE_FINE_ROT, false);
-    Set_Check(dialog, IDC_PLACE_FINE_POS, false);
+    Set_Checked(dialog, IDC_PLACE_USES_GRAPH, graph != nullptr);
+    Set_Checked(dialog, IDC_PLACE_FINE_ROT, false);
+    Set_Checked(dialog, IDC_PLACE_FINE_POS, false);
 }
 
 void Store_Script(HWND dialog, Unit& unit) {
@@ -69,8 +63,6 @@ void Store_Graph(HWND dialog, Unit& unit) {
     graph.File_Name = name;
     unit.Copy_Walk_Graph(&graph);
     unit.Refresh_Walk_Graph();
-    if (graph.Reference_Model) graph.Reference_Model->Release();
-    graph.Reference_Model = nullptr;
 }
 
 // OK: the attributes stored, then the selection ends and the dialog closes.
@@ -95,7 +87,7 @@ void Store(HWND dialog) {
 void Browse(HWND dialog) {
     const char* name = Choose_Grx_File(dialog);
     Set_Dlg_Item_Text(dialog, IDC_PLACE_GRAPH_FILE, name ? name : "");
-    if (name) Set_Check(dialog, IDC_PLACE_USES_GRAPH, true);
+    if (name) Set_Checked(dialog, IDC_PLACE_USES_GRAPH, true);
 }
 
 void Press(HWND dialog, int id) {

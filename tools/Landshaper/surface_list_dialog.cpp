@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Landshaper/dialog_numbers.h"
+#include "Landshaper/dialog_routines.h"
 #include "Landshaper/editor_messages.h"
 #include "Landshaper/surface_quality_brush.h"
 #include "platform/format.h"
@@ -39,12 +40,6 @@ Surface_Entry* Current_Entry() {
 void Set_Int(HWND dialog, int id, int value) {
     Set_Dlg_Item_Text(dialog, id, Format_String("%d", value).c_str());
 }
-
-void Set_Check(HWND dialog, int id, bool on) {
-    Check_Dlg_Button(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool Is_Checked(HWND dialog, int id) { return Is_Dlg_Button_Checked(dialog, id) == BST_CHECKED; }
 
 uint8_t Colour_Byte(HWND dialog, int id) {
     return uint8_t(std::clamp(Dialog_Item_Int(dialog, id, NUMBER_TEXT_SIZE), 0, 255));
@@ -141,16 +136,16 @@ void Show_Surface(HWND dialog, const Surface_Entry& entry) {
     Set_Int(dialog, IDC_SURFACE_DUST_BLUE, entry.Dust_Colour[2]);
     Set_Dlg_Item_Text(dialog, IDC_SURFACE_WAVE_FILE,
                       entry.Wave_File ? entry.Wave_File->c_str() : "");
-    Set_Check(dialog, IDC_SURFACE_USES_DEFAULT, !entry.Wave_File);
-    Set_Check(dialog, IDC_SURFACE_RESTRICT_CAMERA, entry.Flags & SURFACE_RESTRICT_CAMERA);
-    Set_Check(dialog, IDC_SURFACE_RESTRICT_USER, entry.Flags & SURFACE_RESTRICT_USER);
+    Set_Checked(dialog, IDC_SURFACE_USES_DEFAULT, !entry.Wave_File);
+    Set_Checked(dialog, IDC_SURFACE_RESTRICT_CAMERA, entry.Flags & SURFACE_RESTRICT_CAMERA);
+    Set_Checked(dialog, IDC_SURFACE_RESTRICT_USER, entry.Flags & SURFACE_RESTRICT_USER);
     const int32_t walkability =
         (entry.Flags & SURFACE_WALKABILITY_MASK) >> SURFACE_WALKABILITY_SHIFT;
     const int radio = walkability == SURFACE_ALWAYS_WALKABLE  ? IDC_SURFACE_ALWAYS_WALKABLE
                       : walkability == SURFACE_NEVER_WALKABLE ? IDC_SURFACE_NEVER_WALKABLE
                                                               : IDC_SURFACE_NORMAL;
     for (int id : {IDC_SURFACE_NORMAL, IDC_SURFACE_ALWAYS_WALKABLE, IDC_SURFACE_NEVER_WALKABLE})
-        Set_Check(dialog, id, id == radio);
+        Set_Checked(dialog, id, id == radio);
 }
 
 void Store_Surface_Extras(HWND dialog, Surface_Entry& entry) {

@@ -14,8 +14,6 @@ constexpr int STRATEGY_BUTTONS[] = {IDC_STRATEGY_OFFENSIVE, IDC_STRATEGY_DEFENSI
 
 Keyword_Token Shown_Team = WORLD_TOKEN_NO_TEAM;
 
-bool Is_Checked(HWND dialog, int id) { return Is_Dlg_Button_Checked(dialog, id) == BST_CHECKED; }
-
 void Store_Shown(HWND dialog) {
     if (!Main_Terrain_View) return;
     Team_Slot record;
@@ -32,10 +30,8 @@ void Show_Team_Strategy(HWND dialog, Keyword_Token team) {
     if (!slot) return;
     slot->Team_Number = int32_t(team) - WORLD_TOKEN_NO_TEAM;
     for (int strategy = 0; strategy < 3; ++strategy)
-        Check_Dlg_Button(dialog, STRATEGY_BUTTONS[strategy],
-                         slot->Strategy == strategy ? BST_CHECKED : BST_UNCHECKED);
-    Check_Dlg_Button(dialog, IDC_STRATEGY_AUTO_SQUADING,
-                     slot->Auto_Squad ? BST_CHECKED : BST_UNCHECKED);
+        Set_Checked(dialog, STRATEGY_BUTTONS[strategy], slot->Strategy == strategy);
+    Set_Checked(dialog, IDC_STRATEGY_AUTO_SQUADING, slot->Auto_Squad);
 }
 
 void Read_Team_Strategy(HWND dialog, Team_Slot& record, Keyword_Token team) {

@@ -16,6 +16,10 @@ inline Control_Template Button(int id, const char* text, UINT style = 0) {
 inline Control_Template Check(int id, const char* text) {
     return {Control_Kind::Check_Box, id, text};
 }
+// A radio button; CTL_GROUP starts a new group.
+inline Control_Template Radio(int id, const char* text, UINT style = 0) {
+    return {Control_Kind::Radio_Button, id, text, style};
+}
 inline Control_Template Edit(int id, UINT style = 0) { return {Control_Kind::Edit, id, "", style}; }
 inline Control_Template Combo(int id) { return {Control_Kind::Combo_Box, id, ""}; }
 inline Control_Template List(int id, UINT style = 0) {
