@@ -211,7 +211,8 @@ GtkWidget* Make_Widget(Ui_Control& control, Gtk_Control_Widgets& widgets) {
         return combo;
     }
     case Control_Kind::Scroll_Bar: {
-        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        // The two arrows side by side, so that a dialog of many values keeps one line each.
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
         GtkWidget* up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
         GtkWidget* down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
         Connect(up, "clicked", G_CALLBACK(On_Spin_Up), control);
