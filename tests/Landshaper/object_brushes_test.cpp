@@ -423,7 +423,9 @@ TEST_F(Object_Placement, The_Same_Seed_Scatters_The_Same_Copies) {
 
 TEST_F(Object_Placement, Ok_Commits_Cancel_And_The_Right_Button_Discard) {
     Arm("4", {{40, 70}});
-    placement->Apply(1);
+    Mouse_Held = MOUSE_LEFT_BIT;
+    Frame(placement);
+    EXPECT_EQ(Mouse_Held, 0u) << "one scatter per press";
     ASSERT_GT(placement->Pending_Count, 0);
     auto* first = static_cast<Unit*>(placement->Pending.Head->Item);
     placement->Apply(0);

@@ -86,6 +86,8 @@ struct Brush_Mouse_Rule {
 };
 constexpr Brush_Mouse_Rule BRUSH_MOUSE = {0.01, 0, true};
 constexpr Brush_Mouse_Rule BRUSH_MOUSE_PAINTING = {0.05, BRUSH_KEY_LOWEST, false};
+// The object and path brushes: on the ground, on a space terrain as well.
+constexpr Brush_Mouse_Rule BRUSH_MOUSE_ON_GROUND = {0.01, 0, false};
 
 class Brush_Cursor : public Hierarchy_Object {
 public:

@@ -1,6 +1,5 @@
 #include "Landshaper/cluster_selection_brush.h"
 
-#include "Landshaper/brush_steps.h"
 #include "Landshaper/cluster_flag.h"
 #include "Landshaper/configuration.h"
 #include "Landshaper/editor_input.h"
@@ -29,7 +28,7 @@ void Cluster_Selection_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, 
         Toggle_Flag();
         Mouse_Held &= ~MOUSE_LEFT_BIT;
     }
-    Slide_Brush_With_Mouse(this, terrain, camera);
+    Follow_Mouse(terrain, camera, BRUSH_MOUSE_ON_GROUND);
     Compute_Footprint();
     Mouse_Pressed = 0;
 }

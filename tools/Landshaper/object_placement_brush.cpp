@@ -90,7 +90,7 @@ void Object_Placement_Brush::Dialog_Closed() {
 // point takes one with a chance of 1 in k, where k is the number of grid steps along x (at
 // least 2). A prototype without a positive radius places nothing.
 int Object_Placement_Brush::Scatter(Unit* object, float density) {
-    if (Main_Terrain_View) Main_Terrain_View->Set_Change_Flags(WORLD_EDITED);
+    Mark_World_Edited();
     Zone* zone = Brush_Terrain ? Brush_Terrain->Terrain_Zone : nullptr;
     if (!object || !zone || !Flag_List) return 0;
     const int n = int(density);

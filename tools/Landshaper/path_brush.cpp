@@ -1,6 +1,5 @@
 #include "Landshaper/path_brush.h"
 
-#include "Landshaper/brush_steps.h"
 #include "Landshaper/brush_tool_resources.h"
 #include "Landshaper/control_point_marker.h"
 #include "Landshaper/curve_tool.h"
@@ -152,8 +151,7 @@ void Path_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camer
         Apply(0);
         Mouse_Held &= ~MOUSE_RIGHT_BIT;
     }
-    if (Mouse_Pressed & MOUSE_GROW_BIT) Resize(1);
-    else if (Mouse_Pressed & MOUSE_SHRINK_BIT) Resize(0);
+    Resize_On_Press();
     if (Curve_Mode) {
         for (Control_Point_Marker* marker : {Pair_First_Marker(), Pair_Second_Marker(), Handle})
             if (marker) marker->On_Collide(nullptr);
@@ -162,7 +160,7 @@ void Path_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* camer
     }
     Key_Commands(camera);
     if (Preview_Running) Step_Preview();
-    Slide_Brush_With_Mouse(this, terrain, camera);
+    Follow_Mouse(terrain, camera, BRUSH_MOUSE_ON_GROUND);
     Compute_Footprint();
     Mouse_Pressed = 0;
 }
@@ -344,7 +342,7 @@ void Path_Brush::Delete_Selected_Point() {
 
 void Path_Brush::Move_Path(double dx, double dy, double dz, const Camera* camera) {
     if (!Path) return;
-    const Vector_3D s = Camera_Step_To_World(camera, dx, dz);
+    const Vector_3D s = World_Step(camera, dx, dz);
     const Vector_3D& anchor = Path->Get_Anchor();
     Path->Move_To(Vector_3D(anchor.x + s.x, anchor.y + dy, anchor.z + s.z));
 }
@@ -352,7 +350,7 @@ void Path_Brush::Move_Path(double dx, double dy, double dz, const Camera* camera
 void Path_Brush::Move_Selected(double dx, double dy, double dz, const Camera* camera) {
     Control_Point_Marker* marker = Working_Marker();
     if (!marker || !Path) return;
-    const Vector_3D s = Camera_Step_To_World(camera, dx, dz);
+    const Vector_3D s = World_Step(camera, dx, dz);
     const Vector_3D at = Plus(Translation_Of(marker), Vector_3D(s.x, dy, s.z));
     Place_At(marker, at);
     if (Path->Markers.Head && Marker_At(Path->Markers.Head) == marker) Path->Set_Anchor(at);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Landshaper/brush_steps.h"
 #include "Landshaper/editor_input.h"
 #include "Landshaper/editor_view.h"
 #include "Landshaper/main_window.h"
@@ -152,8 +151,11 @@ void Select_Brush::Handle_Input(uint32_t key_mask, Terrain* terrain, Camera* cam
     } else if ((Mouse_Held & MOUSE_RIGHT_BIT) && Selected_Object) {
         Selected_Object->Deactivate();  // the frame step drops it from its lists
         Release_Selected_Object();
-    } else if (Slide_Brush_With_Mouse(this, terrain, camera) && Selected_Object) {
-        for (int axis = 0; axis < 3; ++axis) Selected_Object->Matrix.m[3][axis] = Matrix.m[3][axis];
+    } else if (Mouse_Offset_X != 0 || Mouse_Offset_Y != 0) {
+        Follow_Mouse(terrain, camera, BRUSH_MOUSE_ON_GROUND);
+        if (Selected_Object)
+            for (int axis = 0; axis < 3; ++axis)
+                Selected_Object->Matrix.m[3][axis] = Matrix.m[3][axis];
     }
     Compute_Footprint();
     Mouse_Pressed = 0;
