@@ -25,6 +25,18 @@ int List_Count(const Linked_List* list) {
     return count;
 }
 
+bool Listed(const Linked_List* list, const void* item) {
+    for (const List_Node* node = list ? list->Head : nullptr; node; node = node->Next)
+        if (node->Item == item) return true;
+    return false;
+}
+
+void Pump_Messages() {
+    MSG message;
+    while (Peek_Message(message, PM_REMOVE) && message.message != WM_QUIT)
+        Dispatch_Message(message);
+}
+
 void Main_Window_Test::SetUp() {
     Register_Landshaper_Resources();
     Editor_Views_Test::SetUp();

@@ -18,6 +18,11 @@ namespace test_support {
 
 // The number of items of a list.
 int List_Count(const Linked_List* list);
+// Whether the item is in the list.
+bool Listed(const Linked_List* list, const void* item);
+// Dispatches the queued messages (to the open dialogs among others). With no session left the
+// backend asks the program to quit: that ends the pump.
+void Pump_Messages();
 
 // A brush that keeps the modes it was applied with and counts its parameter dialogs.
 class Recording_Brush : public Brush {

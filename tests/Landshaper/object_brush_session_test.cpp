@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "render/animation_file.h"
 #include "render/animation_track.h"
+#include "main_window_fixture.h"
 #include "session_fixture.h"
 
 namespace {
@@ -37,11 +38,7 @@ void Expect_Golden(const std::string& text, const char* name) {
     EXPECT_EQ(text, golden.str()) << "the text differs from " << path;
 }
 
-int Count(const Linked_List* list) {
-    int count = 0;
-    for (const List_Node* node = list ? list->Head : nullptr; node; node = node->Next) ++count;
-    return count;
-}
+using test_support::List_Count;
 
 class Object_Brush_Session : public test_support::Landshaper_Session_Test {
 protected:
@@ -119,8 +116,8 @@ TEST_F(Object_Brush_Session, Flagged_Patches_Get_A_Seeded_Scatter_That_Ok_Keeps)
              node = node->Next)
             active += static_cast<Cluster_Flag*>(node->Item)->Is_Active() ? 1 : 0;
         flags.push_back(active);
-        objects.push_back(Count(Main_Terrain_View->World_Object_List));
-        drawn.push_back(Count(Main_Terrain_View->Draw_List));
+        objects.push_back(List_Count(Main_Terrain_View->World_Object_List));
+        drawn.push_back(List_Count(Main_Terrain_View->Draw_List));
     };
     const std::string world = Run_And_Save_World(
         "frames 2\n"

@@ -33,12 +33,8 @@
 namespace {
 
 using test_support::List_Count;
-
-bool Listed(const Linked_List* list, const void* item) {
-    for (const List_Node* node = list->Head; node; node = node->Next)
-        if (node->Item == item) return true;
-    return false;
-}
+using test_support::Listed;
+using test_support::Pump_Messages;
 
 class Object_Brushes : public test_support::Main_Window_Test {
 protected:
@@ -310,17 +306,11 @@ protected:
         ASSERT_EQ(placement->Armed, 1);
         ASSERT_NE(placement->Dialog_Window, nullptr);
         ASSERT_TRUE(User_Set_Text(placement->Dialog_Window, IDC_PLACEMENT_DENSITY, density));
-        Pump_Dialog_Messages();
-    }
-    void Pump_Dialog_Messages() {
-        MSG message;
-        // With no session left the backend asks the program to quit: that ends the pump.
-        while (Peek_Message(message, PM_REMOVE) && message.message != WM_QUIT)
-            Dispatch_Message(message);
+        Pump_Messages();
     }
     void Press_Button(int id) {
         ASSERT_TRUE(User_Click(placement->Dialog_Window, id));
-        Pump_Dialog_Messages();
+        Pump_Messages();
     }
 
     Object_Placement_Brush* placement = nullptr;
@@ -339,7 +329,7 @@ TEST_F(Object_Placement, The_Dialog_Shows_The_Density_And_Reads_It_Back) {
     // A second opening, or another brush's, is refused while it is open.
     EXPECT_EQ(placement->Show_Dialog(nullptr, window), 0);
     ASSERT_TRUE(User_Set_Text(placement->Dialog_Window, IDC_PLACEMENT_DENSITY, "3.75x"));
-    Pump_Dialog_Messages();
+    Pump_Messages();
     EXPECT_EQ(placement->Get_Density(), 3.75f);
     Press_Button(IDCANCEL);
     EXPECT_EQ(placement->Armed, 0);

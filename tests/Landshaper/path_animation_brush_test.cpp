@@ -29,12 +29,8 @@
 namespace {
 
 using test_support::List_Count;
-
-bool Listed(const Linked_List* list, const void* item) {
-    for (const List_Node* node = list->Head; node; node = node->Next)
-        if (node->Item == item) return true;
-    return false;
-}
+using test_support::Listed;
+using test_support::Pump_Messages;
 
 class Path_Animation : public test_support::Main_Window_Test {
 protected:
@@ -72,14 +68,9 @@ protected:
     static std::string Choose_Tower() {
         return "choose \"" + std::string(LS_SOURCE_DIR) + "/samples/objects/tower.stf\"\n";
     }
-    void Pump() {
-        MSG message;
-        while (Peek_Message(message, PM_REMOVE) && message.message != WM_QUIT)
-            Dispatch_Message(message);
-    }
     void Click_Frames(int id) {
         ASSERT_TRUE(User_Click(brush->Dialog_Window, id));
-        Pump();
+        Pump_Messages();
     }
     std::string Frames_Text(int id) { return Get_Dlg_Item_String(brush->Dialog_Window, id); }
     void Frame() { brush->Handle_Input(0, terrain_view->View_Terrain, terrain_view->Camera); }
@@ -170,10 +161,10 @@ TEST_F(Path_Animation, Stepping_Carries_The_Object_Over_The_Curves_And_Back) {
     EXPECT_EQ(Frames_Text(IDC_FRAMES_TIME), "1.0050");
     EXPECT_EQ(brush->History.Count(), 1);
     ASSERT_TRUE(User_Set_Text(brush->Dialog_Window, IDC_FRAMES_TIME, "1.25"));
-    Pump();
+    Pump_Messages();
     EXPECT_DOUBLE_EQ(brush->Parameter, 0.25);
     ASSERT_TRUE(User_Set_Text(brush->Dialog_Window, IDC_FRAMES_INCREMENT, "0.5"));
-    Pump();
+    Pump_Messages();
     EXPECT_EQ(brush->Increment, 0.5);
 }
 

@@ -26,12 +26,8 @@
 namespace {
 
 using test_support::List_Count;
-
-bool Listed(const Linked_List* list, const void* item) {
-    for (const List_Node* node = list->Head; node; node = node->Next)
-        if (node->Item == item) return true;
-    return false;
-}
+using test_support::Listed;
+using test_support::Pump_Messages;
 
 Vector_3D At(Scene_Object* object) { return Translation_Of(object); }
 
@@ -57,14 +53,9 @@ protected:
         ASSERT_TRUE((*ui)->Load_Session(path_list_steps, error)) << error;
         brush->Open_Dialog(window);
     }
-    void Pump() {
-        MSG message;
-        while (Peek_Message(message, PM_REMOVE) && message.message != WM_QUIT)
-            Dispatch_Message(message);
-    }
     void Click_Path_Dialog(int id) {
         ASSERT_TRUE(User_Click(brush->Dialog_Window, id));
-        Pump();
+        Pump_Messages();
     }
     void Frame() { brush->Handle_Input(0, terrain_view->View_Terrain, terrain_view->Camera); }
     void Stand(double x, double z) {
