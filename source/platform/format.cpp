@@ -3,9 +3,12 @@
 // exact ties are rounded away from zero.
 #include "platform/format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -152,9 +155,11 @@ private:
     Big_Unsigned wide_fraction{0};
 };
 
-// Adds one to the decimal digit string; answers whether it grew a new leading digit.
+// Adds one to the decimal digit string (a decimal point in it is passed over); answers whether
+// it grew a new leading digit.
 bool Increment_Digits(std::string& digits) {
     for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '.') continue;
         if (digits[i] != '9') {
             ++digits[i];
             return false;
@@ -165,17 +170,68 @@ bool Increment_Digits(std::string& digits) {
     return true;
 }
 
-// round(magnitude * 10^precision), ties away from zero, as digits; integer_length tells how
-// many of them lie before the decimal point.
-std::string Fixed_Digits(double magnitude, int precision, size_t& integer_length) {
+// The most fraction digits Short_Fixed_Text works out, and the room its text needs: the 20
+// digits of an integer below 2^64, the point and the fraction digits.
+constexpr int SHORT_FIXED_PRECISION = 20;
+constexpr size_t SHORT_FIXED_SIZE = 20 + 1 + SHORT_FIXED_PRECISION;
+
+// Fixed_Text of a finite non-negative double below 2^64 whose fraction has at most 60 bits and
+// of a precision of at most SHORT_FIXED_PRECISION, into text: the digits worked out in 64-bit
+// integers (the fraction's numerator times ten stays below 2^64). Answers the length of the
+// text, or 0 (nothing written) for the other doubles and precisions.
+size_t Short_Fixed_Text(char (&text)[SHORT_FIXED_SIZE], double magnitude, int precision,
+                        bool with_point) {
+    if (precision > SHORT_FIXED_PRECISION) return 0;
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t stored = bits & ((uint64_t{1} << 52) - 1);
+    uint64_t integer = 0, fraction = 0;
+    int point = 0;  // the fraction is its numerator over 2^point
+    if (biased == 0) {
+        if (stored) return 0;  // subnormal
+    } else {
+        const uint64_t mantissa = stored | uint64_t{1} << 52;
+        const int exponent = biased - 1075;  // magnitude = mantissa * 2^exponent
+        if (exponent > 11 || exponent < -60) return 0;
+        if (exponent >= 0) {
+            integer = mantissa << exponent;
+        } else {
+            point = -exponent;
+            integer = mantissa >> point;
+            fraction = mantissa & ((uint64_t{1} << point) - 1);
+        }
+    }
+    const uint64_t mask = (uint64_t{1} << point) - 1;
+    auto next_digit = [&] {
+        fraction *= 10;
+        const int digit = static_cast<int>(fraction >> point);
+        fraction &= mask;
+        return digit;
+    };
+    char digits[SHORT_FIXED_PRECISION];
+    for (int i = 0; i < precision; ++i) digits[i] = static_cast<char>('0' + next_digit());
+    if (next_digit() >= 5) {
+        int i = precision - 1;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i >= 0) ++digits[i];
+        else ++integer;  // a fraction to round means an integer part below 2^53
+    }
+    char* end = std::to_chars(text, text + 20, integer).ptr;
+    if (precision > 0 || with_point) *end++ = '.';
+    end = std::copy(digits, digits + precision, end);
+    return static_cast<size_t>(end - text);
+}
+
+// The magnitude with precision digits after the decimal point, the last rounded with ties away
+// from zero; the point is written when there are digits after it or with_point asks for it.
+void Fixed_Text(std::string& body, double magnitude, int precision, bool with_point) {
     Decimal_Expansion expansion(magnitude);
-    std::string digits = expansion.Integer_Digits();
-    integer_length = digits.size();
-    digits.reserve(digits.size() + precision + 1);
+    body = expansion.Integer_Digits();
+    if (precision > 0 || with_point) body += '.';
     for (int i = 0; i < precision; ++i)
-        digits += static_cast<char>('0' + expansion.Next_Fraction_Digit());
-    if (expansion.Next_Fraction_Digit() >= 5 && Increment_Digits(digits)) ++integer_length;
-    return digits;
+        body += static_cast<char>('0' + expansion.Next_Fraction_Digit());
+    if (expansion.Next_Fraction_Digit() >= 5) Increment_Digits(body);
 }
 
 // The first `count` significant digits, rounded with ties away from zero, and the decimal
@@ -220,8 +276,8 @@ struct Conversion_Spec {
 
 // Writes prefix (sign, "0x") and body padded to the width; zeros go between them when the
 // zero flag applies.
-void Emit_Padded(std::string& out, const Conversion_Spec& spec, const std::string& prefix,
-                 const std::string& body, bool zero_allowed) {
+void Emit_Padded(std::string& out, const Conversion_Spec& spec, std::string_view prefix,
+                 std::string_view body, bool zero_allowed) {
     size_t length = prefix.size() + body.size();
     size_t fill =
         spec.width > 0 && static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
@@ -256,7 +312,7 @@ void Strip_Trailing_Zeros(std::string& fraction) {
 void Format_Floating(std::string& out, const Conversion_Spec& spec, double value) {
     char conversion = spec.conversion;
     bool upper = conversion == 'F' || conversion == 'E' || conversion == 'G';
-    std::string sign = std::signbit(value) ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    std::string_view sign = std::signbit(value) ? "-" : spec.plus ? "+" : spec.space ? " " : "";
     double magnitude = std::fabs(value);
     if (!std::isfinite(value)) {
         std::string body = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
@@ -266,12 +322,13 @@ void Format_Floating(std::string& out, const Conversion_Spec& spec, double value
     std::string body;
     char lower = static_cast<char>(conversion | 0x20);
     if (lower == 'f') {
-        int precision = spec.precision < 0 ? 6 : spec.precision;
-        size_t integer_length;
-        std::string digits = Fixed_Digits(magnitude, precision, integer_length);
-        body = digits.substr(0, integer_length);
-        if (precision > 0 || spec.alternate) body += '.';
-        body.append(digits, integer_length, std::string::npos);
+        const int precision = spec.precision < 0 ? 6 : spec.precision;
+        char text[SHORT_FIXED_SIZE];
+        if (size_t length = Short_Fixed_Text(text, magnitude, precision, spec.alternate)) {
+            Emit_Padded(out, spec, sign, std::string_view(text, length), true);
+            return;
+        }
+        Fixed_Text(body, magnitude, precision, spec.alternate);
     } else if (lower == 'e') {
         int precision = spec.precision < 0 ? 6 : spec.precision;
         int exponent;
@@ -311,14 +368,22 @@ void Format_Integer(std::string& out, const Conversion_Spec& spec, uint64_t magn
     char conversion = spec.conversion;
     unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
     const char* digit_set = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string digits;
-    for (uint64_t rest = magnitude; rest; rest /= base) digits += digit_set[rest % base];
-    std::string body(digits.rbegin(), digits.rend());
-    int precision = spec.precision < 0 ? 1 : spec.precision;
-    if (static_cast<int>(body.size()) < precision) body.insert(0, precision - body.size(), '0');
-    if (conversion == 'o' && spec.alternate && (body.empty() || body[0] != '0'))
-        body.insert(0, "0");
-    std::string prefix;
+    char buffer[24];  // the 22 octal digits of 2^64 - 1 at most
+    char* end = buffer + sizeof buffer;
+    char* digits = end;
+    for (uint64_t rest = magnitude; rest; rest /= base) *--digits = digit_set[rest % base];
+    std::string_view body(digits, size_t(end - digits));
+    // The precision's leading zeros; an alternate octal number begins with a zero.
+    size_t precision = spec.precision < 0 ? 1 : size_t(spec.precision);
+    size_t zeros = body.size() < precision ? precision - body.size() : 0;
+    if (conversion == 'o' && spec.alternate && zeros == 0) zeros = 1;
+    std::string padded;
+    if (zeros) {
+        padded.assign(zeros, '0');
+        padded += body;
+        body = padded;
+    }
+    std::string_view prefix;
     if (conversion == 'd' || conversion == 'i')
         prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
     else if (base == 16 && spec.alternate && magnitude != 0)
@@ -357,7 +422,7 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
         if (*p != '%') {
             const char* run = p;
             while (*p && *p != '%') ++p;
-            out.append(run, p);
+            out.append(run, static_cast<size_t>(p - run));
             continue;
         }
         const char* start = p++;
@@ -448,15 +513,15 @@ void Format_Append_V(std::string& out, const char* format, va_list args) {
             break;
         }
         case 'c': {
-            std::string body(1, static_cast<char>(va_arg(args, int)));
-            Emit_Padded(out, spec, "", body, false);
+            const char character = static_cast<char>(va_arg(args, int));
+            Emit_Padded(out, spec, "", std::string_view(&character, 1), false);
             break;
         }
         case 's': {
             const char* text = va_arg(args, const char*);
             if (!text) text = "(null)";
             size_t size = spec.precision < 0 ? std::strlen(text) : strnlen(text, spec.precision);
-            Emit_Padded(out, spec, "", std::string(text, size), false);
+            Emit_Padded(out, spec, "", std::string_view(text, size), false);
             break;
         }
         case 'p': {
