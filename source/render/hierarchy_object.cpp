@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 Render_Entry Render_Entries[RENDER_ENTRY_COUNT];
@@ -30,16 +31,13 @@ Vector_3D Transformed(const Matrix_4x3& m, double x, double y, double z) {
     return point;
 }
 
-bool Ends_With_Ignoring_Case(const char* text, const char* suffix) {
-    size_t length = std::strlen(text);
-    size_t suffix_length = std::strlen(suffix);
-    if (length < suffix_length) return false;
-    const char* tail = text + length - suffix_length;
-    for (size_t i = 0; i < suffix_length; ++i) {
-        auto a = static_cast<unsigned char>(tail[i]);
-        auto b = static_cast<unsigned char>(suffix[i]);
-        if (std::tolower(a) != std::tolower(b)) return false;
-    }
+// Letter case is ASCII's: the program keeps the C locale.
+bool Ends_With_Ignoring_Case(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char* tail = text.data() + text.size() - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (lower(tail[i]) != lower(suffix[i])) return false;
     return true;
 }
 
@@ -362,14 +360,16 @@ void Hierarchy_Object::Find_Frames(std::span<const char* const> suffixes,
     size_t missing = 0;
     for (const char* suffix : suffixes)
         if (suffix) ++missing;
-    auto matches = [](Hierarchy_Object* frame, const char* suffix) {
-        if (Ends_With_Ignoring_Case(frame->Name, suffix)) return true;
-        return frame->Current_Mesh && Ends_With_Ignoring_Case(frame->Current_Mesh->Name, suffix);
-    };
     auto visit = [&](Hierarchy_Object* frame) {
         if (!frame->Name) return;
+        const std::string_view name = frame->Name;
+        const std::string_view mesh = frame->Current_Mesh ? frame->Current_Mesh->Name : "";
+        auto matches = [&](const char* suffix) {
+            return Ends_With_Ignoring_Case(name, suffix) ||
+                   (frame->Current_Mesh && Ends_With_Ignoring_Case(mesh, suffix));
+        };
         for (size_t i = 0; i < suffixes.size(); ++i)
-            if (!found[i] && suffixes[i] && matches(frame, suffixes[i])) {
+            if (!found[i] && suffixes[i] && matches(suffixes[i])) {
                 found[i] = frame;
                 --missing;
             }

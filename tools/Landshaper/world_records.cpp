@@ -212,10 +212,10 @@ Unit* Split_Object(Unit* whole, std::vector<Scene_Object*>& extra) {
 
 // A number as "%5.3f" writes it and "%lf" reads it back.
 double Three_Decimals(double value) {
-    char text[512];
-    Format_Buffer(text, sizeof text, "%5.3f", value);
+    std::string text;
+    Format_Append(text, "%5.3f", value);
     double back = value;
-    Parse_Double(text, text + std::strlen(text), &back);
+    Parse_Double(text.data(), text.data() + text.size(), &back);
     return back;
 }
 
