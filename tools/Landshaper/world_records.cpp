@@ -361,28 +361,27 @@ void World_Document::Write_Placed_Object(FILE* file, Unit* unit) const {
             Format_Append(out, "  %s  \"%s\" \n", text(WORLD_TOKEN_WALKABLE_GRAPH),
                           graph->File_Name.c_str());
     }
-    Format_Append(out, "  %s\n  %s  \n", text(WORLD_TOKEN_OBJECT_DEFINITION_FILE), open);
-    Format_Append(out, "      %s    \n",
+    Format_Append(out, "  %s\n  %s  \n      %s    \n      %s    \n\t\t %s\t   \n  %s        \n",
+                  text(WORLD_TOKEN_OBJECT_DEFINITION_FILE), open,
                   text(Is_Object_Type(unit->Unit_Type_Token) ? unit->Unit_Type_Token
-                                                             : WORLD_TOKEN_REGULAR_OBJECT));
-    Format_Append(out, "      %s    \n", unit->Name ? unit->Name : "");
-    Format_Append(out, "\t\t %s\t   \n",
-                  Is_Placed_Team(unit->Team) ? text(unit->Team) : text(WORLD_TOKEN_NO_TEAM));
-    Format_Append(out, "  %s        \n", close);
+                                                             : WORLD_TOKEN_REGULAR_OBJECT),
+                  unit->Name ? unit->Name : "",
+                  Is_Placed_Team(unit->Team) ? text(unit->Team) : text(WORLD_TOKEN_NO_TEAM), close);
 
     const Quaternion q = Record_Quaternion(*unit->Get_Matrix());
     double a, b, c;
     unit->Get_Rotation_Angles(&a, &b, &c);
     const double* t = unit->Get_Matrix()->m[3];
-    Format_Append(out, "  %s\n  %s                  \n", text(WORLD_TOKEN_OBJECT_WORLD_STATE),
-                  open);
-    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_POSITION), t[0],
-                  t[1], t[2]);
-    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_ROTATION),
-                  a * DEGREES_PER_RADIAN, b * DEGREES_PER_RADIAN, c * DEGREES_PER_RADIAN);
-    Format_Append(out, "      %s\t%5.3f;%5.3f;%5.3f;%5.3f;\n", text(WORLD_TOKEN_OBJECT_QUATERNION),
-                  q.w, q.x, q.y, q.z);
-    Format_Append(out, "  %s                        \n", close);
+    Format_Append(out,
+                  "  %s\n  %s                  \n"
+                  "      %s\t%5.3f;%5.3f;%5.3f;\n"
+                  "      %s\t%5.3f;%5.3f;%5.3f;\n"
+                  "      %s\t%5.3f;%5.3f;%5.3f;%5.3f;\n"
+                  "  %s                        \n",
+                  text(WORLD_TOKEN_OBJECT_WORLD_STATE), open, text(WORLD_TOKEN_OBJECT_POSITION),
+                  t[0], t[1], t[2], text(WORLD_TOKEN_OBJECT_ROTATION), a * DEGREES_PER_RADIAN,
+                  b * DEGREES_PER_RADIAN, c * DEGREES_PER_RADIAN,
+                  text(WORLD_TOKEN_OBJECT_QUATERNION), q.w, q.x, q.y, q.z, close);
 
     if (unit->Program && unit->Program->Name) {
         Format_Append(out, "  %s\n  %s                  \n", text(WORLD_TOKEN_SCRIPT_FILE), open);
