@@ -420,9 +420,9 @@ Format_Length Read_Format_Length(const char*& p) {
 void Format_Append_V(std::string& out, const char* format, va_list args) {
     for (const char* p = format; *p;) {
         if (*p != '%') {
-            const char* run = p;
-            while (*p && *p != '%') ++p;
-            out.append(run, static_cast<size_t>(p - run));
+            const size_t run = std::strcspn(p, "%");
+            out.append(p, run);
+            p += run;
             continue;
         }
         const char* start = p++;
