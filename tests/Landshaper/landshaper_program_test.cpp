@@ -69,7 +69,8 @@ TEST_F(Landshaper_Program, A_Session_Loads_The_Sample_World_And_Exports_It) {
                                std::pair{"Missions mission/", "Missions worlds/outpost/missions/"}})
         configuration.replace(configuration.find(key), std::string(key).size(), folder);
     dir.write("lndshapr.cfg", configuration);
-    fs::copy(dir.path() / "worlds/outpost/Allwpns.lst", dir.path() / "Allwpns.lst");
+    fs::copy(dir.path() / "worlds/outpost/Allwpns.lst", dir.path() / "Allwpns.lst",
+             fs::copy_options::overwrite_existing);
     const fs::path missions = dir.path() / "worlds/outpost/missions";
     const fs::path objects = dir.path() / "worlds/outpost/objects";
     // The brush cursors that start-up loads from the objects directory.
