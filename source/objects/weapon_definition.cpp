@@ -17,6 +17,7 @@
 #include "util/ref.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
+#include "util/weapon_definition_tokens.h"
 
 namespace {
 
@@ -32,40 +33,6 @@ constexpr int FLASH_CODE_MAX = 9;
 const Keyword_Table& Weapon_Table() {
     static const Keyword_Table table(Weapon_Keywords);
     return table;
-}
-
-// How each Header keyword's value is written: as a word, a float, an int, or not at all.
-enum class Header_Value { None, Word, Float, Int, Bare };
-
-Header_Value Header_Value_Of(Keyword_Token token) {
-    switch (token) {
-    case WEAPON_TOKEN_POF:
-    case WEAPON_TOKEN_FIRING_SOUND:
-    case WEAPON_TOKEN_BULLET_SOUND:
-    case WEAPON_TOKEN_EMPTY_SOUND:
-    case WEAPON_TOKEN_DAMAGED_SOUND:
-    case WEAPON_TOKEN_WEAPON_NAME: return Header_Value::Word;
-    case WEAPON_TOKEN_NEXT_ROUND_TIME:
-    case WEAPON_TOKEN_BULLET_VELOCITY:
-    case WEAPON_TOKEN_MIN_RANGE:
-    case WEAPON_TOKEN_MAX_RANGE:
-    case WEAPON_TOKEN_NEXT_BURST:
-    case WEAPON_TOKEN_DAMAGES:
-    case WEAPON_TOKEN_COLLATERAL_RADIUS:
-    case WEAPON_TOKEN_MORTAR_ANGLE: return Header_Value::Float;
-    case WEAPON_TOKEN_BURST:
-    case WEAPON_TOKEN_AMMUNITION:
-    case WEAPON_TOKEN_RETICLE:
-    case WEAPON_TOKEN_TRAIL_EFFECT:
-    case WEAPON_TOKEN_FLASH_EFFECT:
-    case WEAPON_TOKEN_AUTO_BURST: return Header_Value::Int;
-    case WEAPON_TOKEN_TWO_HANDED_WEAPON:
-    case WEAPON_TOKEN_MELEE_WEAPON:
-    case WEAPON_TOKEN_GRENADE_WEAPON:
-    case WEAPON_TOKEN_HAY_WIRE_GRENADE_WEAPON:
-    case WEAPON_TOKEN_REMOTE_GRENADE_WEAPON: return Header_Value::Bare;
-    default: return Header_Value::None;  // Smoke_Grenade_Weapon and the other keywords
-    }
 }
 
 // One Header entry: its token and the value read after it.
@@ -216,15 +183,15 @@ void Weapon::Read_Header(Text_File& file) {
         entry.Token = token;
         // A value that cannot be read leaves its field as it was.
         bool read = true;
-        switch (Header_Value_Of(token)) {
-        case Header_Value::Word:
+        switch (Weapon_Header_Value_Of(token)) {
+        case Weapon_Header_Value::Word:
             entry.Word = Read_Word(file);
             read = !entry.Word.empty();
             break;
-        case Header_Value::Float: read = file.Scan("%f", &entry.Float_Value) == 1; break;
-        case Header_Value::Int: read = file.Scan("%i", &entry.Int_Value) == 1; break;
-        case Header_Value::Bare: break;
-        case Header_Value::None: continue;
+        case Weapon_Header_Value::Float: read = file.Scan("%f", &entry.Float_Value) == 1; break;
+        case Weapon_Header_Value::Int: read = file.Scan("%i", &entry.Int_Value) == 1; break;
+        case Weapon_Header_Value::Bare: break;
+        case Weapon_Header_Value::None: continue;
         }
         if (read) Apply_Header_Entry(*this, entry, false);
     }
@@ -243,12 +210,12 @@ bool Weapon::Load_Tokens(Stream_Cursor& cursor) {
                  (entry_token = Read_Int(block)) != TOKEN_CLOSE_BLOCK && block.Ok();) {
                 Header_Entry entry;
                 entry.Token = entry_token;
-                switch (Header_Value_Of(entry_token)) {
-                case Header_Value::Word: entry.Word = Read_String(block); break;
-                case Header_Value::Float: entry.Float_Value = Read_Float(block); break;
-                case Header_Value::Int: entry.Int_Value = Read_Int(block); break;
-                case Header_Value::Bare: break;
-                case Header_Value::None: continue;  // skipped as one bare word
+                switch (Weapon_Header_Value_Of(entry_token)) {
+                case Weapon_Header_Value::Word: entry.Word = Read_String(block); break;
+                case Weapon_Header_Value::Float: entry.Float_Value = Read_Float(block); break;
+                case Weapon_Header_Value::Int: entry.Int_Value = Read_Int(block); break;
+                case Weapon_Header_Value::Bare: break;
+                case Weapon_Header_Value::None: continue;  // skipped as one bare word
                 }
                 if (block.Ok()) Apply_Header_Entry(*this, entry, true);
             }

@@ -9,40 +9,15 @@
 #include "platform/format.h"
 #include "util/text_file.h"
 #include "util/token_stream.h"
+#include "util/weapon_definition_tokens.h"
 
 namespace {
 
-// How a Header entry's value is compiled after its token; Skipped entries leave no trace.
-enum class Header_Value { Skipped, Text, Float, Int, Bare };
-
-Header_Value Header_Value_Of(Keyword_Token token) {
-    switch (token) {
-    case WEAPON_TOKEN_POF:
-    case WEAPON_TOKEN_FIRING_SOUND:
-    case WEAPON_TOKEN_BULLET_SOUND:
-    case WEAPON_TOKEN_EMPTY_SOUND:
-    case WEAPON_TOKEN_DAMAGED_SOUND:
-    case WEAPON_TOKEN_WEAPON_NAME: return Header_Value::Text;
-    case WEAPON_TOKEN_NEXT_ROUND_TIME:
-    case WEAPON_TOKEN_BULLET_VELOCITY:
-    case WEAPON_TOKEN_MIN_RANGE:
-    case WEAPON_TOKEN_MAX_RANGE:
-    case WEAPON_TOKEN_NEXT_BURST:
-    case WEAPON_TOKEN_DAMAGES:
-    case WEAPON_TOKEN_COLLATERAL_RADIUS:
-    case WEAPON_TOKEN_MORTAR_ANGLE: return Header_Value::Float;
-    case WEAPON_TOKEN_BURST:
-    case WEAPON_TOKEN_AMMUNITION:
-    case WEAPON_TOKEN_RETICLE:
-    case WEAPON_TOKEN_TRAIL_EFFECT:
-    case WEAPON_TOKEN_FLASH_EFFECT:
-    case WEAPON_TOKEN_AUTO_BURST: return Header_Value::Int;
-    case WEAPON_TOKEN_TWO_HANDED_WEAPON:
-    case WEAPON_TOKEN_MELEE_WEAPON:
-    case WEAPON_TOKEN_GRENADE_WEAPON:
-    case WEAPON_TOKEN_HAY_WIRE_GRENADE_WEAPON: return Header_Value::Bare;
-    default: return Header_Value::Skipped;
-    }
+// How a Header entry's value is compiled after its token. The exporter writes no
+// Remote_Grenade_Weapon token: that entry is skipped (None) like any keyword the game ignores.
+Weapon_Header_Value Compiled_Header_Value(Keyword_Token token) {
+    if (token == WEAPON_TOKEN_REMOTE_GRENADE_WEAPON) return Weapon_Header_Value::None;
+    return Weapon_Header_Value_Of(token);
 }
 
 // What the warnings after the compile need to know of the definition.
@@ -67,13 +42,13 @@ struct Weapon_Compile {
         size_t block = Out.Begin_Checked_Block();
         Out.Write_Int(Next());
         for (Keyword_Token token; (token = Next()) != 0 && token != WEAPON_TOKEN_CLOSE_BRACE;) {
-            Header_Value value = Header_Value_Of(token);
-            if (value == Header_Value::Skipped) continue;
+            Weapon_Header_Value value = Compiled_Header_Value(token);
+            if (value == Weapon_Header_Value::None) continue;
             Out.Write_Int(token);
             switch (value) {
-            case Header_Value::Text: Read_Word_Value(File, Out); break;
-            case Header_Value::Float: Read_Float(File, Out); break;
-            case Header_Value::Int: Read_Int(File, Out); break;
+            case Weapon_Header_Value::Word: Read_Word_Value(File, Out); break;
+            case Weapon_Header_Value::Float: Read_Float(File, Out); break;
+            case Weapon_Header_Value::Int: Read_Int(File, Out); break;
             default: break;
             }
             Facts.POF |= token == WEAPON_TOKEN_POF;
