@@ -210,13 +210,31 @@ Unit* Split_Object(Unit* whole, std::vector<Scene_Object*>& extra) {
     return first;
 }
 
-// A number as "%5.3f" writes it and "%lf" reads it back.
-double Three_Decimals(double value) {
+// A number as "%5.3f" writes it and "%lf" reads it back, through the text.
+double Three_Decimals_Through_Text(double value) {
     std::string text;
     Format_Append(text, "%5.3f", value);
     double back = value;
     Parse_Double(text.data(), text.data() + text.size(), &back);
     return back;
+}
+
+// The same number worked out: the thousandths rounded with exact ties away from zero, as the
+// formatter rounds, then one correctly rounded division by 1000, as the reader takes a plain
+// decimal. The magnitude times 1000 is exactly the rounded product plus its remainder (fma),
+// so the rounding is decided exactly. A trillion and more, and numbers that are not finite, go
+// through the text.
+double Three_Decimals(double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e12)) return Three_Decimals_Through_Text(value);
+    const double product = magnitude * 1000.0;
+    const double remainder = std::fma(magnitude, 1000.0, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    // Whether fraction + remainder >= 0.5: the remainder is far below 0.25, and from 0.25 on
+    // fraction - 0.5 is exact.
+    const bool up = fraction >= 0.25 && fraction - 0.5 >= -remainder;
+    return std::copysign((whole + (up ? 1.0 : 0.0)) / 1000.0, value);
 }
 
 Quaternion Normalised(const Quaternion& q) {
