@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "peer_bench.h"
 #include "platform/headless/png_565.h"
@@ -181,6 +182,13 @@ Draw_Arrays Arrays_Of(const std::string& bench, const Dx_Draw_Record& record, GL
     return draw;
 }
 
+int Every_Core() {
+    const int every_core = std::max(1, int(std::thread::hardware_concurrency()));
+    if (!std::getenv("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS", std::to_string(every_core).c_str(), 1);
+    return every_core;
+}
+
 std::vector<std::uint16_t> Recorded_Frame(const std::string& bench,
                                           const std::function<void()>& frame,
                                           const std::function<std::vector<std::uint16_t>()>& pixels,
@@ -218,6 +226,18 @@ std::pair<double, double> Measure_Frame_Rates(peer_bench::Session& session,
         })->Unit(benchmark::kMillisecond);
     session.Run();
     return {session.Median(bench + "/ours", "fps"), session.Median(bench + "/llvmpipe", "fps")};
+}
+
+std::pair<double, double> Checked_Frame_Rates(
+    peer_bench::Session& session, const std::string& bench, const char* dump_variable,
+    const std::string& dump_name, const std::vector<std::uint16_t>& our_frame,
+    std::function<void()> ours, std::function<void()> peer,
+    const std::function<std::vector<std::uint16_t>()>& peer_pixels, int width, int height) {
+    peer();
+    const std::vector<std::uint16_t> peer_frame = peer_pixels();
+    Dump_Frames(dump_variable, dump_name, our_frame, peer_frame, width, height);
+    Check_Frames(bench, our_frame, peer_frame, width, height);
+    return Measure_Frame_Rates(session, bench, std::move(ours), std::move(peer));
 }
 
 }  // namespace llvmpipe_peer

@@ -99,6 +99,10 @@ void Check_Frames(const std::string& bench, const std::vector<std::uint16_t>& ou
 Draw_Arrays Arrays_Of(const std::string& bench, const Dx_Draw_Record& record, GLuint texture,
                       int width, int height);
 
+// Gives llvmpipe a thread per core unless LP_NUM_THREADS is set, before its first context is
+// made (llvmpipe takes its thread count once, then); answers the number of cores.
+int Every_Core();
+
 // Our side's frame, drawn on one core and then on every core (the two must be equal), the draw
 // calls of the second left recorded in Dx_Recorded_Draws.
 std::vector<std::uint16_t> Recorded_Frame(const std::string& bench,
@@ -117,5 +121,13 @@ void Dump_Frames(const char* variable, const std::string& name,
 std::pair<double, double> Measure_Frame_Rates(peer_bench::Session& session,
                                               const std::string& bench, std::function<void()> ours,
                                               std::function<void()> peer);
+
+// The peer's frame drawn once (peer_frame then peer_pixels), written out beside ours when the
+// dump variable asks, checked against ours, and then the frame rates of both sides measured.
+std::pair<double, double> Checked_Frame_Rates(
+    peer_bench::Session& session, const std::string& bench, const char* dump_variable,
+    const std::string& dump_name, const std::vector<std::uint16_t>& our_frame,
+    std::function<void()> ours, std::function<void()> peer,
+    const std::function<std::vector<std::uint16_t>()>& peer_pixels, int width, int height);
 
 }  // namespace llvmpipe_peer

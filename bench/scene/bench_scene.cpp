@@ -17,7 +17,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "llvmpipe_peer.h"
@@ -170,10 +169,7 @@ struct Peer_Scene {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int every_core = std::max(1, int(std::thread::hardware_concurrency()));
-    // llvmpipe takes its thread count once, when its first context is made.
-    if (!std::getenv("LP_NUM_THREADS"))
-        setenv("LP_NUM_THREADS", std::to_string(every_core).c_str(), 1);
+    const int every_core = llvmpipe_peer::Every_Core();
     peer_bench::Session session(argc, argv);
 
     static Our_Scene* ours = new Our_Scene();
@@ -187,12 +183,9 @@ int main(int argc, char** argv) {
     std::map<D3DTEXTUREHANDLE, int> pattern_of;
     for (int n = 0; n < TEXTURES; ++n) pattern_of[ours->materials[n]->Texture_Handle] = n;
     static Peer_Scene* peer = new Peer_Scene(Dx_Recorded_Draws(), pattern_of);
-    peer->Frame();
-    const std::vector<std::uint16_t> peer_frame = peer->Pixels();
-    llvmpipe_peer::Dump_Frames("SCENE_BENCH_DUMP", "scene", our_frame, peer_frame, W, H);
-    llvmpipe_peer::Check_Frames("scene", our_frame, peer_frame, W, H);
-    const auto [our_fps, peer_fps] = llvmpipe_peer::Measure_Frame_Rates(
-        session, "scene", [] { ours->Frame(); }, [] { peer->Frame(); });
+    const auto [our_fps, peer_fps] = llvmpipe_peer::Checked_Frame_Rates(
+        session, "scene", "SCENE_BENCH_DUMP", "scene", our_frame, [] { ours->Frame(); },
+        [] { peer->Frame(); }, [] { return peer->Pixels(); }, W, H);
     delete peer;
     delete ours;
     peer_bench::Report({{"scene", our_fps, peer_fps, 1}});

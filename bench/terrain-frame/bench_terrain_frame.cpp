@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "llvmpipe_peer.h"
@@ -257,9 +256,7 @@ struct Peer_Terrain {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int every_core = std::max(1, int(std::thread::hardware_concurrency()));
-    if (!std::getenv("LP_NUM_THREADS"))
-        setenv("LP_NUM_THREADS", std::to_string(every_core).c_str(), 1);
+    const int every_core = llvmpipe_peer::Every_Core();
     peer_bench::Session session(argc, argv);
     const std::filesystem::path folder = peer_bench::Scratch_Directory("terrain-frame");
     std::filesystem::create_directories(folder);
@@ -279,12 +276,9 @@ int main(int argc, char** argv) {
         emitted, triangles, Dx_Recorded_Draws().size());
 
     static Peer_Terrain* peer = new Peer_Terrain(Dx_Recorded_Draws(), *ours);
-    peer->Frame();
-    const std::vector<std::uint16_t> peer_frame = peer->Pixels();
-    llvmpipe_peer::Dump_Frames("TERRAIN_FRAME_DUMP", "terrain_frame", our_frame, peer_frame, W, H);
-    llvmpipe_peer::Check_Frames("terrain-frame", our_frame, peer_frame, W, H);
-    const auto [our_fps, peer_fps] = llvmpipe_peer::Measure_Frame_Rates(
-        session, "terrain-frame", [] { ours->Frame(); }, [] { peer->Frame(); });
+    const auto [our_fps, peer_fps] = llvmpipe_peer::Checked_Frame_Rates(
+        session, "terrain-frame", "TERRAIN_FRAME_DUMP", "terrain_frame", our_frame,
+        [] { ours->Frame(); }, [] { peer->Frame(); }, [] { return peer->Pixels(); }, W, H);
     delete peer;
     delete ours;
     std::filesystem::remove_all(folder);
