@@ -190,7 +190,9 @@ TEST(KeywordTable, LookupAgreesWithCharacterComparison) {
             const int hit = table.Find_Keyword(word.c_str(), &found);
             const Keyword* expected = expected_entry(word);
             ASSERT_EQ(hit, expected ? 1 : 0) << '"' << word << '"';
-            if (expected) ASSERT_EQ(found, expected) << '"' << word << '"';
+            if (expected) {
+                ASSERT_EQ(found, expected) << '"' << word << '"';
+            }
             Text_File file;
             file.Open_Text(" " + word + "\t");
             ASSERT_EQ(table.Next_Token(file), expected ? expected->Token : 0) << '"' << word << '"';

@@ -19,8 +19,8 @@ TEST(TextScans, SkipAndFindAnswerAsByteByByteScans) {
         "        x",
         "       \tx",
         "          \n\n  \r\n\v\f y",
-        "word\x01with\x7f controls\x1f\x20end",
-        "\xff\xa0\x85 high\x80\x89bytes  ",
+        "word\x01with\x7f controls\x1f end",
+        "\xff\xa0\x85 high\x80\211bytes  ",  // \211 is 0x89: a hex escape would take the b
         "exactly8  exactly16exactly16       ",
         std::string("nul\0inside  \0 ", 14),
         "Object_position:\t3960.000;10.000;0.000;\n      Object_Rotation:",

@@ -48,7 +48,9 @@ TEST(Token_Stream, WritesOfEverySizeKeepTheirOrder) {
         stream.Write_String("ab");
         expected.insert(expected.end(), {'a', 'b', 0});
         ASSERT_EQ(stream.Size(), expected.size());
-        if (round % 50 == 7) ASSERT_EQ(stream.Bytes(), expected) << round;
+        if (round % 50 == 7) {
+            ASSERT_EQ(stream.Bytes(), expected) << round;
+        }
     }
     EXPECT_EQ(stream.Bytes(), expected);
     EXPECT_EQ(stream.Take_Bytes(), expected);
